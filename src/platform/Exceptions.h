@@ -1,0 +1,64 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The error types the program raises. Every message is the German text the user sees (UTF-8);
+// commands let them propagate and the application shows them in its error box.
+class EOndulisError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Opening, reading or writing a file failed ("Datei nicht gefunden", "E/A-Fehler %d", ...).
+class EInOutError : public EOndulisError
+{
+public:
+    EInOutError(const std::string &message, int errorCode) : EOndulisError(message), code(errorCode)
+    {
+    }
+    int code;
+};
+
+// Floating-point faults: invalid operation, division by zero, overflow.
+class EMathError : public EOndulisError
+{
+public:
+    using EOndulisError::EOndulisError;
+};
+
+class EInvalidOp : public EMathError
+{
+public:
+    EInvalidOp() : EMathError("Ungültige Gleitkommaoperation") {}
+};
+
+class EZeroDivide : public EMathError
+{
+public:
+    EZeroDivide() : EMathError("Gleitkommadivision durch Null") {}
+};
+
+class EOverflow : public EMathError
+{
+public:
+    EOverflow() : EMathError("Gleitkommaüberlauf") {}
+};
+
+// Text that should hold a number does not.
+class EConvertError : public EOndulisError
+{
+public:
+    using EOndulisError::EOndulisError;
+};
+
+// An index outside a list.
+class EListError : public EOndulisError
+{
+public:
+    explicit EListError(long long index)
+        : EOndulisError("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")")
+    {
+    }
+};
