@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Number text as the user sees it: written and read with the decimal separator of the
+// user's regional settings, which is one process-wide setting.
+namespace NumberText {
+
+char DecimalSeparator();
+void SetDecimalSeparator(char separator);
+// Takes the separator from the user's locale (LC_NUMERIC / LANG); called once at start-up.
+void InitDecimalSeparatorFromLocale();
+
+// General format, at most 15 significant digits, no trailing zeros: 7080.5, -2.5, 5E-5, 1E15.
+std::string FloatToStr(long double value);
+
+// Reads number text: blanks, sign, digits, separator, digits, exponent, blanks. A lone separator is 0.
+// False for anything else, the empty text included, and for values beyond the 80-bit range.
+bool TryStrToFloat(std::string_view text, long double &value);
+
+// As TryStrToFloat, but raises EConvertError "'<text>' ist kein gültiger Gleitkommawert".
+long double StrToFloat(std::string_view text);
+
+// "%.4f" with the user's separator: fixed notation, four decimals, no thousands separators.
+std::string FormatFixed4(long double value);
+
+// Reads one token of a measurement file's data row: "." as separator whatever the locale,
+// optional sign, digits with optional fraction, optional exponent. Correctly rounded to 80 bits.
+// False when the token is no such number or lies outside the 80-bit range.
+bool ParseDataToken(std::string_view token, long double &value);
+
+} // namespace NumberText
