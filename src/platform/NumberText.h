@@ -15,8 +15,8 @@ void InitDecimalSeparatorFromLocale();
 // General format, at most 15 significant digits, no trailing zeros: 7080.5, -2.5, 5E-5, 1E15.
 std::string FloatToStr(long double value);
 
-// Reads number text: blanks, sign, digits, separator, digits, exponent, blanks. A lone separator is 0.
-// False for anything else, the empty text included, and for values beyond the 80-bit range.
+// Reads number text: blanks, sign, digits, separator, digits, exponent, blanks. A lone separator is
+// 0. False for anything else, the empty text included, and for values beyond the 80-bit range.
 bool TryStrToFloat(std::string_view text, long double &value);
 
 // As TryStrToFloat, but raises EConvertError "'<text>' ist kein gültiger Gleitkommawert".

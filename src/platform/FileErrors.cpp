@@ -1,0 +1,99 @@
+#include "FileErrors.h"
+
+#include "Exceptions.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileErrors {
+namespace {
+
+bool ParentFolderExists(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return true;
+    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+    struct stat st
+    {
+    };
+    return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+void RaiseInOutError(int error, const std::string &path)
+{
+    switch (error) {
+    case ENOENT:
+        if (!path.empty() && ParentFolderExists(path))
+            throw EInOutError("Datei nicht gefunden", 2);
+        throw EInOutError("Ungültiger Dateiname", 3);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        throw EInOutError("Ungültiger Dateiname", 3);
+    case EMFILE:
+    case ENFILE:
+        throw EInOutError("Zu viele geöffnete Dateien", 4);
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        throw EInOutError("Dateizugriff verweigert", 5);
+    default:
+        throw EInOutError("E/A-Fehler " + std::to_string(error), error);
+    }
+}
+
+std::string ReadWholeFile(const std::string &path)
+{
+    if (path.empty())
+        RaiseInOutError(ENOENT, path);
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        RaiseInOutError(errno, path);
+    struct stat st
+    {
+    };
+    if (::fstat(fd.get(), &st) != 0)
+        RaiseInOutError(errno, path);
+    if (S_ISDIR(st.st_mode))
+        RaiseInOutError(EISDIR, path);
+
+    std::string content;
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        content.reserve(static_cast<size_t>(st.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseInOutError(errno, path);
+        }
+        if (n == 0)
+            break;
+        content.append(chunk, static_cast<size_t>(n));
+    }
+    return content;
+}
+
+} // namespace FileErrors

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace FileErrors {
+
+// Raises EInOutError for a failed open or read of `path` with the German message a user
+// expects for the cause: "Datei nicht gefunden", "Ungültiger Dateiname",
+// "Zu viele geöffnete Dateien", "Dateizugriff verweigert" or "E/A-Fehler <errno>".
+[[noreturn]] void RaiseInOutError(int error, const std::string &path);
+
+// Reads a whole file into memory; raises as above when it cannot be opened or read.
+// A directory given as a file counts as access denied.
+std::string ReadWholeFile(const std::string &path);
+
+} // namespace FileErrors

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Exceptions.h"
+
+#include <cmath>
+#include <cstdint>
+
+// Checked 80-bit arithmetic. Every input the program computes with is finite, so a result of
+// +, - or * that is not finite can only come from an overflow; divisions and logarithms are
+// checked before they run. Underflow and precision loss pass silently.
+namespace FloatMath {
+
+// Raises "Gleitkommaüberlauf" when x is not finite; returns x otherwise.
+inline long double Finite(long double x)
+{
+    if (!std::isfinite(x))
+        throw EOverflow();
+    return x;
+}
+
+// a / b; 0/0 is an invalid operation, x/0 a division by zero.
+inline long double Divide(long double a, long double b)
+{
+    if (b == 0.0L) {
+        if (a == 0.0L)
+            throw EInvalidOp();
+        throw EZeroDivide();
+    }
+    return Finite(a / b);
+}
+
+// Natural logarithm; ln of a negative number is invalid, ln 0 a division by zero.
+inline long double Ln(long double x)
+{
+    if (x < 0.0L)
+        throw EInvalidOp();
+    if (x == 0.0L)
+        throw EZeroDivide();
+    return std::log(x);
+}
+
+// Round to the nearest integer, halves to even. A value beyond the 64-bit range is invalid.
+inline std::int64_t Round(long double x)
+{
+    const long double r = std::nearbyint(x);
+    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
+        throw EInvalidOp();
+    return static_cast<std::int64_t>(r);
+}
+
+} // namespace FloatMath

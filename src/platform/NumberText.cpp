@@ -1,0 +1,339 @@
+#include "NumberText.h"
+
+#include "Exceptions.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace NumberText {
+namespace {
+
+std::atomic<char> g_separator{'.'};
+
+locale_t CLocale()
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return cLocale;
+}
+
+// strtold in the "C" locale, whatever the process locale says.
+long double StrToLongDoubleC(const char *text, char **end)
+{
+    return strtold_l(text, end, CLocale());
+}
+
+// snprintf with "." as decimal point: the GUI toolkit switches the process to the user's locale.
+template <typename... Args> int FormatC(char *buffer, size_t size, const char *format, Args... args)
+{
+    const locale_t previous = uselocale(CLocale());
+    const int n = std::snprintf(buffer, size, format, args...);
+    uselocale(previous);
+    return n;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A number split into its parts, as read from text.
+struct NumberParts
+{
+    bool negative = false;
+    std::string_view integerDigits;
+    std::string_view fractionDigits;
+    bool exponentNegative = false;
+    std::string_view exponentDigits;
+};
+
+// Scans sign, digits, separator, digits, exponent starting at text[pos]. Needs a digit or the
+// separator before the exponent when allowLoneSeparator, else at least one digit.
+bool ScanNumber(std::string_view text, size_t &pos, char separator, bool allowLoneSeparator,
+                NumberParts &parts)
+{
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        parts.negative = text[pos++] == '-';
+    size_t start = pos;
+    while (pos < text.size() && IsDigit(text[pos]))
+        ++pos;
+    parts.integerDigits = text.substr(start, pos - start);
+    bool hasSeparator = false;
+    if (pos < text.size() && text[pos] == separator) {
+        hasSeparator = true;
+        start = ++pos;
+        while (pos < text.size() && IsDigit(text[pos]))
+            ++pos;
+        parts.fractionDigits = text.substr(start, pos - start);
+    }
+    const bool hasDigits = !parts.integerDigits.empty() || !parts.fractionDigits.empty();
+    if (!hasDigits && !(allowLoneSeparator && hasSeparator))
+        return false;
+    if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
+        ++pos;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+            parts.exponentNegative = text[pos++] == '-';
+        start = pos;
+        while (pos < text.size() && IsDigit(text[pos]))
+            ++pos;
+        parts.exponentDigits = text.substr(start, pos - start);
+        if (parts.exponentDigits.empty())
+            return false;
+    }
+    return true;
+}
+
+// Significant digits beyond this many only decide the rounding through being non-zero.
+constexpr size_t kMaxSignificantDigits = 20000;
+constexpr long long kExponentLimit = 1000000000000000LL;
+
+// Converts the parts with correct rounding to 80 bits (nearest, ties to even).
+bool PartsToLongDouble(const NumberParts &parts, long double &value)
+{
+    long long exponent = 0;
+    for (char c : parts.exponentDigits) {
+        exponent = exponent * 10 + (c - '0');
+        if (exponent > kExponentLimit)
+            exponent = kExponentLimit;
+    }
+    if (parts.exponentNegative)
+        exponent = -exponent;
+
+    // Significant digits without leading zeros; the exponent moves with the decimal point.
+    std::string digits;
+    bool sticky = false;
+    auto addDigit = [&](char c) {
+        if (digits.empty() && c == '0')
+            return false;
+        if (digits.size() < kMaxSignificantDigits)
+            digits.push_back(c);
+        else if (c != '0')
+            sticky = true;
+        return true;
+    };
+    long long integerPlaces = 0;
+    for (char c : parts.integerDigits)
+        if (addDigit(c) || !digits.empty())
+            ++integerPlaces;
+    long long leadingFractionZeros = 0;
+    for (char c : parts.fractionDigits) {
+        const bool wasEmpty = digits.empty();
+        addDigit(c);
+        if (wasEmpty && digits.empty())
+            ++leadingFractionZeros;
+    }
+    if (digits.empty()) {
+        value = parts.negative ? -0.0L : 0.0L;
+        return true;
+    }
+    if (sticky)
+        digits.push_back('1');
+    // value = 0.<digits> * 10^(decimalExponent)
+    const long long decimalExponent = exponent + integerPlaces - leadingFractionZeros;
+    std::string text = parts.negative ? "-0." : "0.";
+    text += digits;
+    text += 'e';
+    text += std::to_string(decimalExponent);
+    errno = 0;
+    value = StrToLongDoubleC(text.c_str(), nullptr);
+    return std::isfinite(value);
+}
+
+// Exact powers of ten: every 10^k up to 10^27 fits the 64-bit significand.
+constexpr int kMaxExactPower = 27;
+long double ExactPowerOfTen(int k)
+{
+    static const auto table = [] {
+        std::array<long double, kMaxExactPower + 1> t{};
+        long double p = 1.0L;
+        for (auto &e : t) {
+            e = p;
+            p *= 10.0L;
+        }
+        return t;
+    }();
+    return table[static_cast<size_t>(k)];
+}
+
+// Short plain numbers: an integer of at most 19 digits times or divided by an exact power of
+// ten is one correctly rounded operation. Returns false when the slow path must decide.
+bool FastDataToken(std::string_view token, long double &value)
+{
+    size_t pos = 0;
+    bool negative = false;
+    if (pos < token.size() && (token[pos] == '+' || token[pos] == '-'))
+        negative = token[pos++] == '-';
+    std::uint64_t mantissa = 0;
+    int digitCount = 0;
+    int scale = 0;
+    bool anyDigit = false;
+    for (; pos < token.size() && IsDigit(token[pos]); ++pos) {
+        anyDigit = true;
+        if (mantissa == 0 && token[pos] == '0')
+            continue;
+        if (++digitCount > 19)
+            return false;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(token[pos] - '0');
+    }
+    if (pos < token.size() && token[pos] == '.') {
+        for (++pos; pos < token.size() && IsDigit(token[pos]); ++pos) {
+            anyDigit = true;
+            --scale;
+            if (mantissa == 0 && token[pos] == '0')
+                continue;
+            if (++digitCount > 19)
+                return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(token[pos] - '0');
+        }
+    }
+    if (!anyDigit || pos != token.size())
+        return false; // exponent, junk or nothing: let the full scanner decide
+    if (-scale > kMaxExactPower)
+        return false;
+    long double result = static_cast<long double>(mantissa);
+    if (scale < 0)
+        result /= ExactPowerOfTen(-scale);
+    value = negative ? -result : result;
+    return true;
+}
+
+} // namespace
+
+char DecimalSeparator()
+{
+    return g_separator.load(std::memory_order_relaxed);
+}
+
+void SetDecimalSeparator(char separator)
+{
+    g_separator.store(separator, std::memory_order_relaxed);
+}
+
+void InitDecimalSeparatorFromLocale()
+{
+    // Reading the locale's own conventions gives the separator the user chose.
+    const char *previous = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = previous ? previous : "C";
+    std::setlocale(LC_NUMERIC, "");
+    const struct lconv *conv = std::localeconv();
+    char separator = '.';
+    if (conv && conv->decimal_point && std::strlen(conv->decimal_point) == 1)
+        separator = conv->decimal_point[0];
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    SetDecimalSeparator(separator);
+}
+
+std::string FloatToStr(long double value)
+{
+    if (value == 0.0L)
+        return "0";
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+
+    char buffer[64];
+    FormatC(buffer, sizeof buffer, "%.14Le", value); // d.dddddddddddddde±x: 15 digits
+    const char *p = buffer;
+    std::string result;
+    if (*p == '-') {
+        result = "-";
+        ++p;
+    }
+    std::string digits;
+    for (; *p && *p != 'e'; ++p)
+        if (IsDigit(*p))
+            digits.push_back(*p);
+    const int exponent10 = std::atoi(p + 1);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    const int e = exponent10 + 1; // value = 0.d1d2... * 10^e
+    const char separator = DecimalSeparator();
+    if (e >= -3 && e <= 15) {
+        if (e > 0) {
+            for (int i = 0; i < e; ++i)
+                result.push_back(
+                    i < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(i)] : '0');
+            if (static_cast<int>(digits.size()) > e) {
+                result.push_back(separator);
+                result.append(digits, static_cast<size_t>(e));
+            }
+        } else {
+            result += '0';
+            result.push_back(separator);
+            result.append(static_cast<size_t>(-e), '0');
+            result += digits;
+        }
+        return result;
+    }
+    result.push_back(digits[0]);
+    if (digits.size() > 1) {
+        result.push_back(separator);
+        result.append(digits, 1);
+    }
+    result += 'E';
+    result += std::to_string(e - 1);
+    return result;
+}
+
+bool TryStrToFloat(std::string_view text, long double &value)
+{
+    size_t pos = 0;
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    NumberParts parts;
+    if (!ScanNumber(text, pos, DecimalSeparator(), true, parts))
+        return false;
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    if (pos != text.size())
+        return false;
+    return PartsToLongDouble(parts, value);
+}
+
+long double StrToFloat(std::string_view text)
+{
+    long double value = 0;
+    if (!TryStrToFloat(text, value))
+        throw EConvertError("'" + std::string(text) + "' ist kein gültiger Gleitkommawert");
+    return value;
+}
+
+std::string FormatFixed4(long double value)
+{
+    char buffer[128];
+    const int n = FormatC(buffer, sizeof buffer, "%.4Lf", value);
+    std::string result;
+    if (n >= static_cast<int>(sizeof buffer)) {
+        result.resize(static_cast<size_t>(n) + 1);
+        FormatC(result.data(), result.size(), "%.4Lf", value);
+        result.resize(static_cast<size_t>(n));
+    } else {
+        result.assign(buffer, static_cast<size_t>(n));
+    }
+    const auto point = result.find('.');
+    if (point != std::string::npos)
+        result[point] = DecimalSeparator();
+    return result;
+}
+
+bool ParseDataToken(std::string_view token, long double &value)
+{
+    if (FastDataToken(token, value))
+        return true;
+    size_t pos = 0;
+    NumberParts parts;
+    if (!ScanNumber(token, pos, '.', false, parts) || pos != token.size())
+        return false;
+    return PartsToLongDouble(parts, value);
+}
+
+} // namespace NumberText
