@@ -1,0 +1,229 @@
+#include "TCanvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// Products of two line lengths (up to 33 bits each) during clipping.
+using Wide = __int128;
+
+// Writes one colour into the pixels of an image in a pen mode. Coordinates must lie inside.
+class PixelMixer
+{
+public:
+    PixelMixer(QImage &image, TColor color, TPenMode mode)
+        : FBits(reinterpret_cast<QRgb *>(image.bits())), FStride(image.bytesPerLine() / 4),
+          FColor(TColorToQRgb(color)), FMode(mode)
+    {
+    }
+
+    void Pixel(long long x, long long y) const { Mix(FBits[y * FStride + x]); }
+
+    void Span(long long left, long long right, long long y) const
+    {
+        QRgb *row = FBits + y * FStride;
+        if (FMode == pmCopy) {
+            std::fill(row + left, row + right, FColor);
+            return;
+        }
+        for (long long x = left; x < right; ++x)
+            Mix(row[x]);
+    }
+
+private:
+    void Mix(QRgb &pixel) const
+    {
+        // Both alpha bytes are 0xFF, so the complement of their XOR keeps the pixel opaque.
+        pixel = FMode == pmCopy ? FColor : ~(FColor ^ pixel);
+    }
+
+    QRgb *FBits;
+    qsizetype FStride;
+    QRgb FColor;
+    TPenMode FMode;
+};
+
+// Half-open interval of step numbers.
+struct StepRange
+{
+    long long first;
+    long long end;
+};
+
+Wide CeilDiv(Wide numerator, Wide denominator)
+{
+    return numerator >= 0 ? (numerator + denominator - 1) / denominator
+                          : -(-numerator / denominator);
+}
+
+long long ClampStep(Wide step, long long count)
+{
+    return static_cast<long long>(std::clamp<Wide>(step, 0, count));
+}
+
+// A line moving one pixel along its major axis per step: step i (0 <= i < count) lies at
+// major + majorSign * i and minor + minorSign * k(i), k(i) = floor((2 i rise + count) / (2 count)),
+// that is i * rise / count rounded with halves away from the start. Step count is the end point.
+// The major axis is x, or y for a steep line.
+struct BresenhamLine
+{
+    bool steep;
+    long long major;
+    long long minor;
+    int majorSign;
+    int minorSign;
+    long long count;
+    long long rise;
+
+    // First step whose minor offset reaches k; k(i) never decreases.
+    Wide FirstStepReaching(long long k) const
+    {
+        return CeilDiv(Wide(2) * count * k - count, 2 * Wide(rise));
+    }
+
+    // The steps whose pixels lie inside a picture of the given size. Clipping this way, before
+    // stepping, keeps lines between far-away points cheap.
+    StepRange StepsInside(long long width, long long height) const
+    {
+        const long long majorSize = steep ? height : width;
+        const long long minorSize = steep ? width : height;
+        const long long majorLow = majorSign > 0 ? -major : major - majorSize + 1;
+        const long long minorLow = minorSign > 0 ? -minor : minor - minorSize + 1;
+        StepRange steps{ClampStep(majorLow, count), ClampStep(Wide(majorLow) + majorSize, count)};
+        if (rise == 0) {
+            if (minorLow > 0 || minorLow + minorSize <= 0)
+                steps.end = steps.first;
+            return steps;
+        }
+        steps.first = std::max(steps.first, ClampStep(FirstStepReaching(minorLow), count));
+        steps.end = std::min(steps.end, ClampStep(FirstStepReaching(minorLow + minorSize), count));
+        return steps;
+    }
+
+    // Calls plot(x, y) for each step of the range, in order.
+    template <typename Plot> void Walk(StepRange steps, Plot plot) const
+    {
+        const Wide numerator = 2 * Wide(steps.first) * rise + count;
+        long long k = static_cast<long long>(numerator / (2 * count));
+        long long rest = static_cast<long long>(numerator % (2 * count));
+        for (long long i = steps.first; i < steps.end; ++i) {
+            const long long a = major + majorSign * i;
+            const long long b = minor + minorSign * k;
+            if (steep)
+                plot(b, a);
+            else
+                plot(a, b);
+            rest += 2 * rise;
+            if (rest >= 2 * count) {
+                rest -= 2 * count;
+                ++k;
+            }
+        }
+    }
+};
+
+int Sign(long long value)
+{
+    return value < 0 ? -1 : 1;
+}
+
+BresenhamLine LineBetween(QPoint from, QPoint to)
+{
+    const long long dx = static_cast<long long>(to.x()) - from.x();
+    const long long dy = static_cast<long long>(to.y()) - from.y();
+    if (std::llabs(dx) >= std::llabs(dy))
+        return {false, from.x(), from.y(), Sign(dx), Sign(dy), std::llabs(dx), std::llabs(dy)};
+    return {true, from.y(), from.x(), Sign(dy), Sign(dx), std::llabs(dy), std::llabs(dx)};
+}
+
+} // namespace
+
+TCanvas::TCanvas(QImage &image) : FImage(image) {}
+
+void TCanvas::MoveTo(int x, int y)
+{
+    FPenPos = QPoint(x, y);
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    const BresenhamLine line = LineBetween(FPenPos, QPoint(x, y));
+    FPenPos = QPoint(x, y);
+    if (Pen.Style == psClear || line.count == 0 || FImage.isNull())
+        return;
+    const PixelMixer mixer(FImage, Pen.Color, Pen.Mode);
+    line.Walk(line.StepsInside(FImage.width(), FImage.height()),
+              [&mixer](long long px, long long py) { mixer.Pixel(px, py); });
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    const long long left = std::min(x1, x2);
+    const long long top = std::min(y1, y2);
+    const long long right = std::max(x1, x2);
+    const long long bottom = std::max(y1, y2);
+    if (left == right || top == bottom)
+        return;
+    if (Pen.Style == psClear) {
+        if (Brush.Style == bsSolid)
+            FillRect(left, top, right - 1, bottom - 1, Brush.Color, Pen.Mode);
+        return;
+    }
+    FillRect(left, top, right, top + 1, Pen.Color, Pen.Mode);
+    if (bottom - 1 > top)
+        FillRect(left, bottom - 1, right, bottom, Pen.Color, Pen.Mode);
+    FillRect(left, top + 1, left + 1, bottom - 1, Pen.Color, Pen.Mode);
+    if (right - 1 > left)
+        FillRect(right - 1, top + 1, right, bottom - 1, Pen.Color, Pen.Mode);
+    if (Brush.Style == bsSolid)
+        FillRect(left + 1, top + 1, right - 1, bottom - 1, Brush.Color, Pen.Mode);
+}
+
+void TCanvas::TextOut(int x, int y, const std::string &text)
+{
+    const QString string = QString::fromUtf8(text);
+    const QFontMetrics metrics(Font.Face);
+    const long long right = static_cast<long long>(x) + metrics.horizontalAdvance(string);
+    const long long bottom = static_cast<long long>(y) + metrics.height();
+    FPenPos = QPoint(static_cast<int>(std::min<long long>(right, INT_MAX)), y);
+    if (FImage.isNull() || x >= FImage.width() || y >= FImage.height() || right <= 0 || bottom <= 0)
+        return;
+
+    if (Brush.Style == bsSolid)
+        FillRect(x, y, right, bottom, Brush.Color, pmCopy);
+    QPainter painter(&FImage);
+    painter.setFont(Font.Face);
+    painter.setPen(QColor::fromRgb(TColorToQRgb(Font.Color)));
+    painter.drawText(QPoint(x, y + metrics.ascent()), string);
+}
+
+int TCanvas::TextWidth(const std::string &text) const
+{
+    return QFontMetrics(Font.Face).horizontalAdvance(QString::fromUtf8(text));
+}
+
+int TCanvas::TextHeight(const std::string &) const
+{
+    return QFontMetrics(Font.Face).height();
+}
+
+// Clipped to the image; right and bottom are exclusive.
+void TCanvas::FillRect(long long left, long long top, long long right, long long bottom,
+                       TColor color, TPenMode mode)
+{
+    left = std::max(left, 0LL);
+    top = std::max(top, 0LL);
+    right = std::min<long long>(right, FImage.width());
+    bottom = std::min<long long>(bottom, FImage.height());
+    if (left >= right || top >= bottom)
+        return;
+    const PixelMixer mixer(FImage, color, mode);
+    for (long long y = top; y < bottom; ++y)
+        mixer.Span(left, right, y);
+}
