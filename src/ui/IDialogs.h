@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFont>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// What a file dialog should check before it accepts a name. Hiding the read-only box and a
+// resizable dialog are what every file dialog does anyway.
+struct FileDialogOptions
+{
+    bool fileMustExist = false;   // open dialogs
+    bool overwritePrompt = false; // save dialogs
+};
+
+// The standard dialogs and message boxes, behind an interface so that tests can answer them
+// without a modal window. Filters are written as "Description|mask|Description|mask".
+class IDialogs
+{
+public:
+    virtual ~IDialogs() = default;
+
+    // The chosen full file name, or an empty string when the user cancels.
+    virtual QString getOpenFileName(QWidget *parent, const QString &title, const QString &filter,
+                                    FileDialogOptions options) = 0;
+    // As getOpenFileName; defaultSuffix (without dot) is appended to a name without extension.
+    virtual QString getSaveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                    const QString &defaultSuffix, FileDialogOptions options) = 0;
+    // A modal box with one "OK" button.
+    virtual void messageBox(QWidget *parent, const QString &caption, const QString &text,
+                            QMessageBox::Icon icon) = 0;
+    virtual void beep() = 0;
+    // The chosen font; ok tells whether the user confirmed (otherwise initial comes back).
+    virtual QFont chooseFont(QWidget *parent, const QFont &initial, bool &ok) = 0;
+};
+
+// The dialogs the program uses: the Qt ones unless a test has installed its own.
+IDialogs &Dialogs();
+// Installs dialogs for the whole process; nullptr goes back to the Qt dialogs. The caller
+// keeps ownership.
+void SetDialogs(IDialogs *dialogs);

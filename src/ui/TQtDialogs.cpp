@@ -1,0 +1,92 @@
+#include "TQtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QRegularExpression>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString QtPatterns(const QString &mask)
+{
+    QStringList patterns = mask.split(u';', Qt::SkipEmptyParts);
+    for (QString &pattern : patterns) {
+        pattern = pattern.trimmed();
+        if (pattern == u"*.*")
+            pattern = u"*"_s;
+    }
+    return patterns.join(u' ');
+}
+
+// Qt reads the patterns from the description's trailing parentheses, so they are replaced by
+// the patterns of the mask.
+QString QtFilterEntry(QString description, const QString &mask)
+{
+    static const QRegularExpression trailingPatterns(uR"(\s*\([^()]*\)\s*$)"_s);
+    description.remove(trailingPatterns);
+    return description + u" ("_s + QtPatterns(mask) + u')';
+}
+
+QString ChosenFile(QFileDialog &dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
+QString TQtDialogs::getOpenFileName(QWidget *parent, const QString &title, const QString &filter,
+                                    FileDialogOptions options)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(QtFilter(filter));
+    return ChosenFile(dialog);
+}
+
+QString TQtDialogs::getSaveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                    const QString &defaultSuffix, FileDialogOptions options)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwritePrompt);
+    dialog.setNameFilter(QtFilter(filter));
+    // Qt adds the suffix to a name without one, also behind a native dialog, before it asks
+    // about overwriting.
+    dialog.setDefaultSuffix(defaultSuffix);
+    return ChosenFile(dialog);
+}
+
+void TQtDialogs::messageBox(QWidget *parent, const QString &caption, const QString &text,
+                            QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    // Messages quote file names and user input, which must never be read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void TQtDialogs::beep()
+{
+    QApplication::beep();
+}
+
+QFont TQtDialogs::chooseFont(QWidget *parent, const QFont &initial, bool &ok)
+{
+    return QFontDialog::getFont(&ok, initial, parent);
+}
+
+QString TQtDialogs::QtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    // A description without a mask behind it is dropped.
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries.append(QtFilterEntry(parts.at(i), parts.at(i + 1)));
+    return entries.join(u";;"_s);
+}

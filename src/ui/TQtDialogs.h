@@ -1,0 +1,22 @@
+#pragma once
+
+#include "IDialogs.h"
+
+// The dialogs of a running program: Qt's file, font and message dialogs and the system beep.
+class TQtDialogs : public IDialogs
+{
+public:
+    QString getOpenFileName(QWidget *parent, const QString &title, const QString &filter,
+                            FileDialogOptions options) override;
+    QString getSaveFileName(QWidget *parent, const QString &title, const QString &filter,
+                            const QString &defaultSuffix, FileDialogOptions options) override;
+    void messageBox(QWidget *parent, const QString &caption, const QString &text,
+                    QMessageBox::Icon icon) override;
+    void beep() override;
+    QFont chooseFont(QWidget *parent, const QFont &initial, bool &ok) override;
+
+    // "Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*" becomes "Bitmap (*.bmp);;Alle Dateien (*)".
+    // Masks separated by ";" become a blank-separated list, and "*.*" becomes "*" because Qt,
+    // unlike Windows, would hide files without an extension behind "*.*".
+    static QString QtFilter(const QString &filter);
+};

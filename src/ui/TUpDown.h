@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QToolButton;
+
+enum class UpDownDirection { None, Up, Down };
+
+// A pair of arrow buttons, up above down, that step a position within Min..Max. Before the
+// position changes, OnChangingEx may refuse the change. At either end of the range the request
+// stays at the end (Min or Max) with the direction None.
+class TUpDown : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TUpDown(QWidget *parent = nullptr);
+
+    int Min() const { return min; }
+    void SetMin(int value);
+    int Max() const { return max; }
+    void SetMax(int value);
+    // Kept within Min..Max; an associated edit shows it.
+    int Position() const { return position; }
+    void SetPosition(int value);
+    int Increment() const { return increment; }
+    void SetIncrement(int value);
+
+    // The edit shows the position, and its Up and Down keys act as the arrows. Text typed into
+    // it does not change the position. nullptr detaches the edit.
+    void Associate(QLineEdit *edit);
+    QLineEdit *Associate() const { return associate; }
+
+    // Acts as a press of the arrow of that direction; None does nothing.
+    void Click(UpDownDirection direction);
+
+    QSize sizeHint() const override;
+
+    std::function<void(TUpDown *sender, bool &allowChange, int newValue, UpDownDirection direction)>
+        OnChangingEx;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QToolButton *CreateArrow(Qt::ArrowType arrow, UpDownDirection direction);
+    void PressArrow(QToolButton *arrow, UpDownDirection direction);
+    void ShowPosition();
+
+    QToolButton *upArrow;
+    QToolButton *downArrow;
+    QPointer<QLineEdit> associate;
+    int min = 0;
+    int max = 100;
+    int position = 0;
+    int increment = 1;
+};

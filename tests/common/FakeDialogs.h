@@ -1,0 +1,90 @@
+#pragma once
+
+#include "ui/IDialogs.h"
+
+#include <QList>
+
+#include <deque>
+#include <optional>
+
+// Answers the dialogs from queues and records what was asked, so that no test waits on a
+// modal window. Installs itself while it lives.
+class TFakeDialogs : public IDialogs
+{
+public:
+    struct FileDialogCall
+    {
+        QString title;
+        QString filter;
+        QString defaultSuffix;
+        FileDialogOptions options;
+    };
+    struct MessageBoxCall
+    {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+
+    TFakeDialogs() { SetDialogs(this); }
+    ~TFakeDialogs() override { SetDialogs(nullptr); }
+    TFakeDialogs(const TFakeDialogs &) = delete;
+    TFakeDialogs &operator=(const TFakeDialogs &) = delete;
+
+    // Each file dialog takes the next answer; an empty answer or an empty queue is a cancel.
+    // A save answer without extension gets the default suffix, as the real dialog gives it.
+    std::deque<QString> openFileNames;
+    std::deque<QString> saveFileNames;
+    // Each font dialog takes the next answer; nullopt or an empty queue is a cancel.
+    std::deque<std::optional<QFont>> fonts;
+
+    QList<FileDialogCall> openDialogs;
+    QList<FileDialogCall> saveDialogs;
+    QList<MessageBoxCall> messageBoxes;
+    int fontDialogs = 0;
+    int beeps = 0;
+
+    QString getOpenFileName(QWidget *, const QString &title, const QString &filter,
+                            FileDialogOptions options) override
+    {
+        openDialogs.append({title, filter, QString(), options});
+        return Take(openFileNames).value_or(QString());
+    }
+
+    QString getSaveFileName(QWidget *, const QString &title, const QString &filter,
+                            const QString &defaultSuffix, FileDialogOptions options) override
+    {
+        saveDialogs.append({title, filter, defaultSuffix, options});
+        const QString fileName = Take(saveFileNames).value_or(QString());
+        const bool hasExtension = fileName.sliced(fileName.lastIndexOf(u'/') + 1).contains(u'.');
+        if (fileName.isEmpty() || hasExtension || defaultSuffix.isEmpty())
+            return fileName;
+        return fileName + u'.' + defaultSuffix;
+    }
+
+    void messageBox(QWidget *, const QString &caption, const QString &text,
+                    QMessageBox::Icon icon) override
+    {
+        messageBoxes.append({caption, text, icon});
+    }
+
+    void beep() override { ++beeps; }
+
+    QFont chooseFont(QWidget *, const QFont &initial, bool &ok) override
+    {
+        ++fontDialogs;
+        const std::optional<QFont> chosen = Take(fonts).value_or(std::nullopt);
+        ok = chosen.has_value();
+        return chosen.value_or(initial);
+    }
+
+private:
+    template <typename T> static std::optional<T> Take(std::deque<T> &answers)
+    {
+        if (answers.empty())
+            return std::nullopt;
+        T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
