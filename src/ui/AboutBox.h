@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPixmap;
+class QPlainTextEdit;
+class QPushButton;
+class QUrl;
+
+// The about box: program name and version, a description with the freeware notice, two links
+// and a clickable logo. ShowAbout makes one for each showing.
+class TAboutForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TAboutForm(QWidget *owner = nullptr);
+    ~TAboutForm() override;
+
+    // Hovering a link underlines it; both links use these, acting on the sender.
+    void Label6MouseEnter(QObject *sender);
+    void Label6MouseLeave(QObject *sender);
+    void Label6Click();
+    void Label7Click();
+    void LogoImageClick();
+
+    // The mail link: address, subject from the program name and version.
+    QString MailLink() const;
+
+    QLabel *NameLabel;
+    QLabel *VersionLabel;
+    QPlainTextEdit *Memo;
+    QFrame *Shape1;
+    QLabel *Label6;
+    QLabel *Label7;
+    QLabel *BgImage;
+    QLabel *IconImage;
+    QLabel *LogoImage;
+    QPushButton *OKButton;
+    QFrame *Bevel1;
+    QFrame *Bevel2;
+    QFrame *Bevel3;
+    QFrame *Bevel4;
+    QFrame *Bevel5;
+    QFrame *Bevel6;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateBevels();
+    void CreateLabels();
+    void CreateImages();
+    void CreateMemo();
+};
+
+// The memo's lines for a memo that shows visibleLines lines: the description at the top and the
+// freeware notice on the last visible line, or right after one empty line when the memo is too
+// short, in which case it needs its scroll bar.
+struct AboutMemoContent
+{
+    QStringList lines;
+    bool needsScrollBar = false;
+};
+AboutMemoContent AboutMemoLines(const QString &text, int visibleLines);
+
+// Builds the about box owned by owner, shows it modally and frees it. A null picture leaves the
+// picture area empty.
+void ShowAbout(const QString &text, const QPixmap &picture, QWidget *owner);
+
+// "Version a.b.c    built d" of the named program file, of the running program when the name
+// is blank, or the empty text for a file that carries no version.
+QString GetVersionText(const QString &fileName);
+
+// The running program's folder, ending in "/".
+QString GetAppPath();
+
+// Hands a file path, a web address or a mail link to the desktop. Failures are shown to the user
+// in a "Fehler" box and go no further.
+void ShellOpen(const QString &target);
+
+// What hands an address to the desktop; true when it was accepted. Tests install their own so
+// that no program is started; an empty opener goes back to the desktop's.
+using UrlOpener = std::function<bool(const QUrl &)>;
+void SetUrlOpener(UrlOpener opener);

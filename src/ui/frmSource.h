@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <string>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+
+// Shows the raw text of a measurement file. The text can be edited but is never saved; it is
+// read again at every opening. Closing only hides the window, so font, wrapping and position
+// carry over to the next opening.
+class TSourceForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TSourceForm(QWidget *owner = nullptr);
+    ~TSourceForm() override;
+
+    // Replaces the text by the file's content, then shows the window and brings it to the front.
+    // Raises EInOutError when the file cannot be opened; the text and the visibility then stay
+    // as they were.
+    void ShowFile(const std::string &fileName);
+
+    void CloseMenuClick();
+    void FontMenuClick();
+    // Reads the check mark that the click has already toggled.
+    void WordWrapMenuClick();
+
+    QPlainTextEdit *Memo;
+    QMenu *FileMenu;
+    QAction *CloseMenu;
+    QMenu *ViewMenu;
+    QAction *FontMenu;
+    QAction *WordWrapMenu;
+
+private:
+    void CreateMenus();
+};
