@@ -6,4 +6,4 @@ source scripts/ensure-packages.sh
 ensure_packages
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DONDULIS_BUILD_TESTS=OFF >/dev/null
 cmake --build build-release -j"$(nproc)" --target ondulis
-exec ./build-release/src/ondulis
+exec ./build-release/src/app/ondulis
