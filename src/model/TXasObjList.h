@@ -1,6 +1,10 @@
 #pragma once
 
+#include "IPlotView.h"
+#include "TPlotTransform.h"
 #include "TXasObject.h"
+
+#include "platform/TColor.h"
 
 #include <memory>
 #include <string>
@@ -27,6 +31,49 @@ public:
     // The file name without its folder: everything after the last "/", "\" or ":".
     static std::string NameOfPath(const std::string &path);
 
+    // Plot state of the last render; set here, kept for the lifetime of the list.
+    bool Zooming = false; // only while the re-render of a zoom runs
+    long double MarkerEnergy = 0;
+    bool MarkerVisible = false; // the range marker is in the picture
+    long double PlotMinEnergy = 0;
+    long double PlotMaxEnergy = 0;
+    long double PlotMinValue = 0;
+    long double PlotMaxValue = 0;
+    long double EnergyScale = 0;
+    long double ValueScale = 0;
+    int PlotWidth = 600; // picture size; 600 × 400 is 100 %
+    int PlotHeight = 400;
+
+    // The spectrum at list index i is drawn in CurveColors[i % CurveColorCount].
+    static constexpr int CurveColorCount = 10;
+    static constexpr TColor CurveColors[CurveColorCount] = {
+        clMaroon, clGreen, clOlive, clPurple, clTeal, clRed, clLime, clBlue, clFuchsia, clGray};
+
+    // Draws the selected spectra into the plot view, creating the view on first use, and shows it.
+    void Plot();
+    // Renders again at percent (held to 50 … 500) of 600 × 400. The stored values are reused for
+    // the spectra whose settings did not change since the last render; the others are recomputed.
+    void Zoom(int percent);
+    void SetZooming(bool value);
+
+    // The range marker: a vertical navy line at an energy, mixed into the picture so that drawing
+    // it again restores every pixel.
+    void ShowMarker(long double energy);
+    void HideMarker();
+    void DrawMarker();
+
+    // Makes the plot view at the first render; without one, the list makes a headless view.
+    void SetPlotViewFactory(PlotViewFactory factory);
+    // The plot view, owned by the list; null until the first render that finds a selection.
+    IPlotView *PlotForm() const { return m_plotForm.get(); }
+    TPlotTransform PlotTransform() const;
+
 private:
     std::vector<std::unique_ptr<TXasObject>> m_items;
+
+    friend class TPlotRenderer;
+    IPlotView &CreatePlotForm();
+
+    PlotViewFactory m_plotViewFactory;
+    std::unique_ptr<IPlotView> m_plotForm;
 };

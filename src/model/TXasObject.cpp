@@ -1,6 +1,7 @@
 #include "TXasObject.h"
 
 #include "LeastSquares.h"
+#include "TCurveDrawing.h"
 #include "platform/FloatMath.h"
 
 #include <algorithm>
@@ -246,4 +247,22 @@ void TXasObject::FitPostCurve()
     PostC2 = p.c2;
     PostC1 = p.c1;
     PostC0 = p.c0;
+}
+
+// Lines first, so that the spectrum's own curve lies over them.
+void TXasObject::Draw(TBitmap &image, TColor color, long double energyOffset,
+                      long double valueOffset, long double energyScale, long double valueScale)
+{
+    if (!HasPoints())
+        return;
+    TCurveDrawing drawing(image, {energyOffset, valueOffset, energyScale, valueScale});
+    const size_t last = PointCount() - 1;
+    const auto energy = [this](size_t i) { return Energy(i); };
+    if (PlotNormPre)
+        drawing.DrawSegment(clBlack, Energy(0), PreLine(Energy(0)), Energy(last),
+                            PreLine(Energy(last)));
+    if (PlotNormPost)
+        drawing.DrawAveraged(clBlack, PointCount(), energy,
+                             [this](size_t i) { return PostCurve(Energy(i)); });
+    drawing.DrawAveraged(color, PointCount(), energy, [this](size_t i) { return Value(i); });
 }

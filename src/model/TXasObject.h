@@ -1,11 +1,17 @@
 #pragma once
 
+#include "TSpectrumSettings.h"
 #include "TXasData.h"
+
+#include "platform/TColor.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+class TBitmap;
 
 // One spectrum: a measurement file, the user's processing settings and the fitted pre-edge
 // line and post-edge curve. Point i is row i of the data; its energy is column 0 plus Shift,
@@ -42,6 +48,9 @@ public:
     bool PlotNormPre = false;
     bool PlotNormPost = false;
     long double Shift = 0;
+    // The settings and coefficients under which the last successful render stored ValueCache;
+    // empty while the stored values may belong to other settings.
+    std::optional<TSpectrumSettings> RenderedSettings;
 
     // Number of points (rows) and whether the spectrum has anything to plot at all.
     size_t PointCount() const { return Data->Values.RowCount(); }
@@ -62,6 +71,11 @@ public:
     void SetDenominator(int column, bool on);
     bool IsNumerator(int column) const;
     bool IsDenominator(int column) const;
+
+    // Paints the pre-edge line and the post-edge curve (black, when switched on) and then the
+    // spectrum's own curve in color; nothing for a spectrum without points.
+    void Draw(TBitmap &image, TColor color, long double energyOffset, long double valueOffset,
+              long double energyScale, long double valueScale);
 
     void UpdateFits();
     void FitPreLine();

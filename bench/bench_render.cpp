@@ -1,0 +1,176 @@
+// Rendering ten selected spectra of 100,000 points each, with both normalisations on, at 500 %
+// (3000 × 2000): the whole render, a zoom re-render that reuses the stored values, and each step
+// of the render on its own (fits, value ranges, background and axes, curves, legend).
+
+#include "model/TPlotAxes.h"
+#include "model/TXasObjList.h"
+#include "platform/TBitmap.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kSpectra = 10;
+constexpr size_t kPoints = 100000;
+constexpr int kZoomPercent = 500;
+
+// Energy, I0 and I1 of a K edge near 7112 eV, shifted a little from spectrum to spectrum.
+std::string WriteMeasurementFile(int index)
+{
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("ondulis_bench_render_" + std::to_string(index) + ".txt");
+    std::ofstream out(path, std::ios::binary);
+    out << "%c\r\nbenchmark\r\n%d\r\nCol 1 Energy eV\r\nCol 2 I0 a\r\nCol 3 I1 a\r\n"
+           "   Energy I0 I1\r\n";
+    char line[128];
+    for (size_t i = 0; i < kPoints; ++i) {
+        const double energy = 6900.0 + 0.01 * static_cast<double>(i);
+        const double edge = 1.0 / (1.0 + std::exp(-(energy - 7112.0 - index) / 2.0));
+        const double i0 = 1.2e5 + 800.0 * std::sin(0.017 * static_cast<double>(i));
+        const double i1 = i0 * std::exp(-(0.3 + 0.05 * index + 0.8 * edge));
+        const int n = std::snprintf(line, sizeof line, "%.4f %.6e %.6e\r\n", energy, i0, i1);
+        out.write(line, n);
+    }
+    return path.string();
+}
+
+// ln(I0 / I1) with the pre-edge line subtracted and divided by the post-edge curve.
+std::unique_ptr<TXasObject> NormalisedSpectrum(int index)
+{
+    const std::string path = WriteMeasurementFile(index);
+    auto xas = std::make_unique<TXasObject>(path);
+    std::filesystem::remove(path);
+    xas->Selected = true;
+    xas->SetNumerator(1, true);
+    xas->SetDenominator(2, true);
+    xas->Ln = true;
+    xas->NormPre = xas->NormPost = true;
+    xas->NormPreRangeA = 6950;
+    xas->NormPreRangeB = 7080;
+    xas->NormPostRangeA = 7200;
+    xas->NormPostRangeB = 7850;
+    return xas;
+}
+
+// One list for all cases, rendered once at 500 % so that the transform and the stored values
+// exist for the steps measured alone.
+TXasObjList &List()
+{
+    static const std::unique_ptr<TXasObjList> list = [] {
+        auto spectra = std::make_unique<TXasObjList>();
+        for (int i = 0; i < kSpectra; ++i)
+            spectra->Append(NormalisedSpectrum(i));
+        spectra->Zoom(kZoomPercent);
+        return spectra;
+    }();
+    return *list;
+}
+
+void BM_Render(benchmark::State &state)
+{
+    TXasObjList &list = List();
+    for (auto _ : state)
+        list.Plot();
+    state.SetItemsProcessed(state.iterations() * kSpectra * kPoints);
+}
+
+void BM_ZoomReusingStoredValues(benchmark::State &state)
+{
+    TXasObjList &list = List();
+    list.Plot();
+    for (auto _ : state)
+        list.Zoom(kZoomPercent);
+    state.SetItemsProcessed(state.iterations() * kSpectra * kPoints);
+}
+
+void BM_StepFits(benchmark::State &state)
+{
+    TXasObjList &list = List();
+    for (auto _ : state)
+        for (int i = 0; i < list.Count(); ++i)
+            list.Xas(i).UpdateFits();
+}
+
+void BM_StepRanges(benchmark::State &state)
+{
+    TXasObjList &list = List();
+    for (auto _ : state)
+        for (int i = 0; i < list.Count(); ++i) {
+            TXasObject &xas = list.Xas(i);
+            benchmark::DoNotOptimize(xas.MinEnergy());
+            benchmark::DoNotOptimize(xas.MaxEnergy());
+            benchmark::DoNotOptimize(xas.MinValue());
+            benchmark::DoNotOptimize(xas.MaxValue());
+        }
+}
+
+void BM_StepBackgroundAndAxes(benchmark::State &state)
+{
+    TXasObjList &list = List();
+    TBitmap &image = list.PlotForm()->Bitmap();
+    for (auto _ : state) {
+        TCanvas &canvas = image.Canvas();
+        canvas.Pen = TPen{clBlack, psSolid, pmCopy};
+        canvas.Brush = TBrush{clWhite, bsSolid};
+        canvas.Rectangle(0, 0, list.PlotWidth, list.PlotHeight);
+        TPlotAxes axes(image, list.PlotTransform(), list.PlotMaxEnergy, list.PlotMaxValue);
+        axes.DrawEnergyAxis();
+        axes.DrawValueAxis();
+    }
+}
+
+void BM_StepCurves(benchmark::State &state)
+{
+    TXasObjList &list = List();
+    TBitmap &image = list.PlotForm()->Bitmap();
+    for (auto _ : state)
+        for (int i = 0; i < list.Count(); ++i)
+            list.Xas(i).Draw(image, TXasObjList::CurveColors[i % TXasObjList::CurveColorCount],
+                             list.PlotMinEnergy, list.PlotMinValue, list.EnergyScale,
+                             list.ValueScale);
+    state.SetItemsProcessed(state.iterations() * kSpectra * kPoints);
+}
+
+void BM_StepLegend(benchmark::State &state)
+{
+    TXasObjList &list = List();
+    IPlotView &view = *list.PlotForm();
+    for (auto _ : state) {
+        view.ClearLegend();
+        for (int i = 0; i < list.Count(); ++i)
+            view.AddLegendEntry(TXasObjList::CurveColors[i % TXasObjList::CurveColorCount],
+                                TXasObjList::NameOfPath(list.Xas(i).FileName));
+    }
+}
+
+BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomReusingStoredValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepFits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepRanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepBackgroundAndAxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepCurves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepLegend)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// Tick labels are text, which needs a QGuiApplication; offscreen, so no display is needed.
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

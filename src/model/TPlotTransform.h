@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// The coordinate transform of one render: energies to pixel columns, values to pixel rows. The
+// curves, the axes, the range marker and the mouse read-out all work from these four numbers.
+struct TPlotTransform
+{
+    long double PlotMinEnergy = 0; // energy at the left edge of column 0
+    long double PlotMinValue = 0;  // value of the bottom row
+    long double EnergyScale = 0;   // pixel columns per energy unit
+    long double ValueScale = 0;    // pixel rows per value unit
+
+    // Round((energy - PlotMinEnergy) * EnergyScale): the column of a tick or of the range marker.
+    std::int64_t Column(long double energy) const;
+    // height - 1 - Round((value - PlotMinValue) * ValueScale); rows count downwards from the top.
+    std::int64_t Row(long double value, int height) const;
+
+    // The energy at which column c begins for the curves: c / EnergyScale + PlotMinEnergy.
+    long double ColumnBound(std::int64_t c) const;
+    // The first column c >= from with ColumnBound(c) > energy, as counting c up one by one from
+    // `from` finds it, but in logarithmic time; at most limit. EnergyScale must be positive.
+    std::int64_t FirstColumnAbove(long double energy, std::int64_t from, std::int64_t limit) const;
+};
+
+// A pixel coordinate clamped into the canvas's int range; the canvas clips what lies outside.
+int CanvasCoordinate(std::int64_t coordinate);

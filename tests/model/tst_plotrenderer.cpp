@@ -1,0 +1,440 @@
+#include "PlotFixture.h"
+
+#include "platform/Exceptions.h"
+#include "platform/NumberText.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <functional>
+#include <set>
+
+using PlotFixture::Picture;
+using PlotFixture::Points;
+using PlotFixture::Ramp;
+using PlotFixture::View;
+
+namespace {
+
+bool IsBlack(const QImage &image, int x, int y)
+{
+    return QRgbToTColor(image.pixel(x, y)) == clBlack;
+}
+
+// The columns of one row (or the rows of one column) that are black, within [from, to].
+QList<int> BlackColumns(const QImage &image, int row, int from, int to)
+{
+    QList<int> columns;
+    for (int x = from; x <= to; ++x)
+        if (IsBlack(image, x, row))
+            columns.append(x);
+    return columns;
+}
+
+QList<int> BlackRows(const QImage &image, int column, int from, int to)
+{
+    QList<int> rows;
+    for (int y = from; y <= to; ++y)
+        if (IsBlack(image, column, y))
+            rows.append(y);
+    return rows;
+}
+
+int LabelWidth(const std::string &text)
+{
+    TBitmap bitmap(1, 1);
+    return bitmap.Canvas().TextWidth(text);
+}
+
+int LabelHeight()
+{
+    TBitmap bitmap(1, 1);
+    return bitmap.Canvas().TextHeight("0");
+}
+
+// The label of the energy tick at this column, with the white column either side of it.
+bool HasEnergyLabel(const QImage &picture, int column, const std::string &text)
+{
+    const int left = column - LabelWidth(text) / 2;
+    return PlotFixture::ShowsLabel(picture, left, picture.height() - 35, text, left - 1,
+                                   left + LabelWidth(text));
+}
+
+// The label of the value tick at this row, alone between the frame and the tick.
+bool HasValueLabel(const QImage &picture, int row, const std::string &text)
+{
+    return PlotFixture::ShowsLabel(picture, 34 - LabelWidth(text), row - LabelHeight() / 2, text, 1,
+                                   34);
+}
+
+// Runs f and returns the message of the error it raises (empty when it raises none).
+QString ErrorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const EOndulisError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+} // namespace
+
+class TestPlotRenderer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { NumberText::SetDecimalSeparator(','); }
+
+    void layoutFrameAxesAndTicks();
+    void tickLabelsShowRoundedTicks();
+    void coloursByListIndexAndLegend();
+    void laterSpectrumCoversEarlier();
+    void errors_data();
+    void errors();
+    void nothingSelectedKeepsThePreviousPlot();
+    void failureWhileDrawingTheCurves();
+    void zoomSizes_data();
+    void zoomSizes();
+    void zoomShowsAnOrdinaryRender_data();
+    void zoomShowsAnOrdinaryRender();
+    void zoomReusesTheStoredValues();
+    void zoomWithNothingSelected();
+};
+
+// Energies 7000 … 8000 and values 0 … 1 at 600 × 400.
+void TestPlotRenderer::layoutFrameAxesAndTicks()
+{
+    QTemporaryDir dir;
+    TXasObjList list;
+    PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 11));
+    list.Plot();
+
+    QCOMPARE(list.EnergyScale, 540.0L / 1000);
+    QCOMPARE(list.ValueScale, 340.0L);
+    QCOMPARE(list.PlotMinEnergy, 7000 - 50 / (540.0L / 1000));
+    QCOMPARE(list.PlotMaxEnergy, 8000 + 10 / (540.0L / 1000));
+    QCOMPARE(list.PlotMinValue, 0 - 50 / 340.0L);
+    QCOMPARE(list.PlotMaxValue, 1 + 10 / 340.0L);
+    const TPlotTransform readOut = View(list).ReadOut();
+    QCOMPARE(readOut.PlotMinEnergy, list.PlotMinEnergy);
+    QCOMPARE(readOut.PlotMinValue, list.PlotMinValue);
+    QCOMPARE(readOut.EnergyScale, list.EnergyScale);
+    QCOMPARE(readOut.ValueScale, list.ValueScale);
+    QVERIFY(View(list).Visible());
+
+    const QImage picture = Picture(list);
+    QCOMPARE(picture.size(), QSize(600, 400));
+    QCOMPARE(BlackColumns(picture, 0, 0, 599).size(), 600);
+    QCOMPARE(BlackColumns(picture, 399, 0, 599).size(), 600);
+    QCOMPARE(BlackRows(picture, 0, 0, 399).size(), 400);
+    QCOMPARE(BlackRows(picture, 599, 0, 399).size(), 400);
+    QCOMPARE(BlackColumns(picture, 360, 38, 599).size(), 600 - 39); // energy axis, row H - 40
+    QCOMPARE(BlackRows(picture, 39, 0, 364).size(), 361); // value axis down to the energy axis
+
+    QList<int> energyTicks;
+    for (int x = 50; x <= 590; x += 54)
+        energyTicks.append(x);
+    for (int row = 361; row <= 364; ++row)
+        QCOMPARE(BlackColumns(picture, row, 40, 598), energyTicks);
+    QCOMPARE(BlackColumns(picture, 365, 40, 598).contains(104), false); // tick ends at H - 36
+    for (int column = 35; column <= 38; ++column)
+        QCOMPARE(BlackRows(picture, column, 1, 359), QList<int>({9, 349}));
+    QVERIFY(!IsBlack(picture, 34, 349));
+
+    QVERIFY(HasEnergyLabel(picture, 50, "7000"));
+    QVERIFY(HasEnergyLabel(picture, 104, "7100"));
+    QVERIFY(HasEnergyLabel(picture, 536, "7900")); // the box of "8000" reaches into the frame
+    QVERIFY(HasValueLabel(picture, 349, "0"));
+    QVERIFY(HasValueLabel(picture, 9, "1"));
+}
+
+// Values -0.37 … 0.41 give ticks 0.1 apart; added up from -0.3 they miss 0 by about 1.4E-20,
+// which the label does not show.
+void TestPlotRenderer::tickLabelsShowRoundedTicks()
+{
+    QTemporaryDir dir;
+    TXasObjList list;
+    PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, -0.37, 0.41, 11));
+    list.Plot();
+    const QImage picture = Picture(list);
+    const TPlotTransform transform = list.PlotTransform();
+    for (const auto &[value, label] :
+         {std::pair{-0.3L, "-0,3"}, {-0.1L, "-0,1"}, {0.0L, "0"}, {0.1L, "0,1"}, {0.4L, "0,4"}}) {
+        const int row = static_cast<int>(transform.Row(value, picture.height()));
+        QVERIFY2(HasValueLabel(picture, row, label), label);
+    }
+}
+
+void TestPlotRenderer::coloursByListIndexAndLegend()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("sub");
+    TXasObjList list;
+    for (int i = 0; i < 11; ++i)
+        PlotFixture::AddSpectrum(list, dir, QString("sub/s%1.txt").arg(i),
+                                 Ramp(7000, 8000, i, i + 0.5, 20), i == 0 || i == 2 || i == 10);
+    list.Plot();
+    const QImage first = Picture(list);
+    list.Plot();
+
+    QCOMPARE(Picture(list), first);
+    QCOMPARE(PlotFixture::ColoursOf(first),
+             std::set<TColor>({clWhite, clBlack, clMaroon, clOlive}));
+    const std::vector<THeadlessPlotView::LegendEntry> legend{
+        {clMaroon, "s0.txt"}, {clOlive, "s2.txt"}, {clMaroon, "s10.txt"}};
+    QVERIFY(View(list).Legend() == legend);
+}
+
+void TestPlotRenderer::laterSpectrumCoversEarlier()
+{
+    QTemporaryDir dir;
+    TXasObjList list;
+    PlotFixture::AddSpectrum(list, dir, "a.txt", Ramp(7000, 8000, 0, 1, 50));
+    PlotFixture::AddSpectrum(list, dir, "b.txt", Ramp(7000, 8000, 0, 1, 50));
+    list.Plot();
+    QCOMPARE(PlotFixture::ColoursOf(Picture(list)), std::set<TColor>({clWhite, clBlack, clGreen}));
+}
+
+void TestPlotRenderer::errors_data()
+{
+    QTest::addColumn<QList<int>>("pointCounts"); // one spectrum each, all selected but the first
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("viewCreated");
+
+    QTest::newRow("nothing selected")
+        << QList<int>{5} << "Es ist kein Eintrag zum Plotten ausgewählt." << false;
+    QTest::newRow("no selected spectrum has points")
+        << QList<int>{5, 0, 0} << "Keiner der ausgewählten Einträge enthält Messwerte." << false;
+    QTest::newRow("a single point spans no energy")
+        << QList<int>{5, 1, 0} << "Gleitkommadivision durch Null" << true;
+}
+
+void TestPlotRenderer::errors()
+{
+    QFETCH(QList<int>, pointCounts);
+    QFETCH(QString, message);
+    QFETCH(bool, viewCreated);
+    QTemporaryDir dir;
+    TXasObjList list;
+    for (int i = 0; i < pointCounts.size(); ++i)
+        PlotFixture::AddSpectrum(list, dir, QString("s%1.txt").arg(i),
+                                 Ramp(7000, 7000 + pointCounts[i], 1, 2, pointCounts[i]), i > 0);
+
+    QCOMPARE(ErrorOf([&] { list.Plot(); }), message);
+
+    QCOMPARE(list.PlotForm() != nullptr, viewCreated);
+    if (viewCreated) {
+        QVERIFY(!View(list).Visible());
+        QVERIFY(View(list).Legend().empty());
+        QCOMPARE(Picture(list).size(), QSize(600, 400));
+        QCOMPARE(PlotFixture::ColoursOf(Picture(list)), std::set<TColor>{clWhite});
+        QCOMPARE(list.PlotMinEnergy, 7000.0L); // the unwidened ranges of the single point
+        QCOMPARE(list.PlotMaxEnergy, 7000.0L);
+        QCOMPARE(list.PlotMinValue, 1.0L);
+        QCOMPARE(list.PlotMaxValue, 1.0L);
+    } else {
+        QCOMPARE(list.PlotMinEnergy, 0.0L);
+        QCOMPARE(list.PlotMaxValue, 0.0L);
+    }
+    QCOMPARE(list.EnergyScale, 0.0L);
+}
+
+void TestPlotRenderer::nothingSelectedKeepsThePreviousPlot()
+{
+    QTemporaryDir dir;
+    TXasObjList list;
+    TXasObject &xas = PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 11));
+    list.Plot();
+    const QImage picture = Picture(list);
+    const auto legend = View(list).Legend();
+    const TPlotTransform transform = list.PlotTransform();
+
+    xas.Selected = false;
+    QCOMPARE(ErrorOf([&] { list.Plot(); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
+    QCOMPARE(Picture(list), picture);
+    QVERIFY(View(list).Legend() == legend);
+    QCOMPARE(list.PlotTransform().PlotMinEnergy, transform.PlotMinEnergy);
+    QCOMPARE(list.PlotTransform().ValueScale, transform.ValueScale);
+}
+
+// The post-edge curve x² fitted to (1, 1), (2, 4), (3, 9) is looked at only at the first and last
+// energies for the value range; at the energy 1e10 in between, its row is far beyond any integer.
+void TestPlotRenderer::failureWhileDrawingTheCurves()
+{
+    QTemporaryDir dir;
+    TXasObjList list;
+    PlotFixture::AddSpectrum(list, dir, "plain.txt", Ramp(0, 4, 0, 16, 5));
+    TXasObject &wild = PlotFixture::AddSpectrum(
+        list, dir, "wild.txt", {{0, 0}, {1, 1}, {2, 4}, {3, 9}, {1e10, 0}, {4, 0}});
+    wild.PlotNormPost = true;
+    wild.NormPostRangeA = -1;
+    wild.NormPostRangeB = 2.5;
+    list.ShowMarker(2);
+
+    QCOMPARE(ErrorOf([&] { list.Plot(); }), "Ungültige Gleitkommaoperation");
+
+    QVERIFY(!list.MarkerVisible);
+    QVERIFY(!View(list).Visible());
+    const std::vector<THeadlessPlotView::LegendEntry> legend{{clMaroon, "plain.txt"}};
+    QVERIFY(View(list).Legend() == legend);
+    QVERIFY(PlotFixture::ColoursOf(Picture(list)).count(clMaroon));
+}
+
+void TestPlotRenderer::zoomSizes_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("75") << 75 << QSize(450, 300);
+    QTest::newRow("125") << 125 << QSize(750, 500);
+    QTest::newRow("500") << 500 << QSize(3000, 2000);
+    QTest::newRow("20 is held at 50") << 20 << QSize(300, 200);
+    QTest::newRow("525 is held at 500") << 525 << QSize(3000, 2000);
+}
+
+void TestPlotRenderer::zoomSizes()
+{
+    QFETCH(int, percent);
+    QFETCH(QSize, size);
+    QTemporaryDir dir;
+    TXasObjList list;
+    PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 11));
+    PlotFixture::AddSpectrum(list, dir, "off.txt", Ramp(7000, 8000, 0, 1, 11), false);
+    list.Plot();
+
+    View(list).RequestZoom(percent);
+
+    QCOMPARE(QSize(list.PlotWidth, list.PlotHeight), size);
+    QCOMPARE(Picture(list).size(), size);
+    QVERIFY(!list.Zooming);
+    QVERIFY(!list.Xas(0).UseCache && !list.Xas(1).UseCache);
+}
+
+namespace {
+
+// An absorption edge at 7400 on a bent background.
+Points Edge(long double height)
+{
+    Points points;
+    for (int i = 0; i < 200; ++i) {
+        const long double e = 7000 + 5 * i;
+        const long double above = e - 7400;
+        const long double jump = above > 0 ? height + 2e-4L * above - 1e-7L * above * above : 0;
+        points.emplace_back(e, 0.1L + 1e-4L * (e - 7000) + 1e-6L * (e - 7000) * (e - 7000) + jump);
+    }
+    return points;
+}
+
+TXasObject &AddEdge(TXasObjList &list, const QTemporaryDir &dir, const QString &name,
+                    long double height)
+{
+    return PlotFixture::AddSpectrum(list, dir, name, Edge(height));
+}
+
+TXasObject &AddNormalised(TXasObjList &list, const QTemporaryDir &dir, const QString &name,
+                          long double height)
+{
+    TXasObject &xas = AddEdge(list, dir, name, height);
+    xas.NormPre = xas.NormPost = true;
+    xas.NormPreRangeA = 7000;
+    xas.NormPreRangeB = 7300;
+    xas.NormPostRangeA = 7500;
+    xas.NormPostRangeB = 8000;
+    return xas;
+}
+
+enum class Change { None, Negate, Shift, PreRange, Append, ReplaceFirst };
+
+} // namespace
+
+void TestPlotRenderer::zoomShowsAnOrdinaryRender_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("settings unchanged") << int(Change::None);
+    QTest::newRow("negated") << int(Change::Negate);
+    QTest::newRow("shifted") << int(Change::Shift);
+    QTest::newRow("pre-edge range moved") << int(Change::PreRange);
+    QTest::newRow("spectrum appended") << int(Change::Append);
+    QTest::newRow("first removed, another appended") << int(Change::ReplaceFirst);
+}
+
+// The zoom re-render and an ordinary render at the zoomed size give the same picture.
+void TestPlotRenderer::zoomShowsAnOrdinaryRender()
+{
+    QFETCH(int, change);
+    QTemporaryDir dir;
+    TXasObjList list;
+    AddNormalised(list, dir, "a.txt", 1);
+    AddEdge(list, dir, "b.txt", 2);
+    list.Plot();
+
+    switch (Change(change)) {
+    case Change::None:
+        break;
+    case Change::Negate:
+        list.Xas(1).Negate = true;
+        break;
+    case Change::Shift:
+        list.Xas(0).Shift = 20;
+        break;
+    case Change::PreRange:
+        list.Xas(0).NormPreRangeB = 7150;
+        break;
+    case Change::Append:
+        AddNormalised(list, dir, "c.txt", 3);
+        break;
+    case Change::ReplaceFirst:
+        list.RemoveAt(0);
+        AddEdge(list, dir, "a.txt", 1);
+        break;
+    }
+    list.Zoom(75);
+    const QImage zoomed = Picture(list);
+    const auto zoomedLegend = View(list).Legend();
+    list.Plot();
+
+    QCOMPARE(zoomed, Picture(list));
+    QVERIFY(zoomedLegend == View(list).Legend());
+}
+
+// Values stored by the render are what a zoom with unchanged settings draws, and their fits do
+// not run again on them: a ramp added to the stored values shows, the coefficients stay.
+void TestPlotRenderer::zoomReusesTheStoredValues()
+{
+    QTemporaryDir dir;
+    TXasObjList list;
+    TXasObject &xas = AddNormalised(list, dir, "a.txt", 1);
+    list.Plot();
+    const long double maxValue = list.PlotMaxValue;
+    const TSpectrumSettings fitted = TSpectrumSettings::Of(xas);
+
+    for (size_t i = 0; i < xas.ValueCache.size(); ++i)
+        xas.ValueCache[i] += 0.01L * i;
+    list.Zoom(100);
+    QVERIFY(list.PlotMaxValue > maxValue + 1);
+    QVERIFY(TSpectrumSettings::Of(xas) == fitted);
+
+    list.Plot();
+    QCOMPARE(list.PlotMaxValue, maxValue);
+}
+
+void TestPlotRenderer::zoomWithNothingSelected()
+{
+    QTemporaryDir dir;
+    TXasObjList list;
+    TXasObject &xas = PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 11));
+    list.Plot();
+    const QImage picture = Picture(list);
+    xas.Selected = false;
+
+    QCOMPARE(ErrorOf([&] { list.Zoom(200); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
+    QCOMPARE(QSize(list.PlotWidth, list.PlotHeight), QSize(1200, 800));
+    QCOMPARE(Picture(list), picture);
+    QVERIFY(!list.Zooming);
+    QVERIFY(!xas.UseCache);
+}
+
+QTEST_MAIN(TestPlotRenderer)
+#include "tst_plotrenderer.moc"
