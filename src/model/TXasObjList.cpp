@@ -1,5 +1,7 @@
 #include "TXasObjList.h"
 
+#include "ProjectFile.h"
+
 #include "THeadlessPlotView.h"
 #include "TPlotRenderer.h"
 
@@ -47,6 +49,10 @@ void TXasObjList::GetNames(std::vector<std::string> &names) const
     for (const auto &xas : m_items)
         names.push_back(NameOfPath(xas->FileName));
 }
+
+void TXasObjList::SaveToFile(const std::string &fileName) const { ProjectFile::Save(*this, fileName); }
+
+void TXasObjList::LoadFromFile(const std::string &fileName) { ProjectFile::Load(*this, fileName); }
 
 std::string TXasObjList::NameOfPath(const std::string &path)
 {

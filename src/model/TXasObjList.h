@@ -28,6 +28,11 @@ public:
     // Empties names, then appends the file name part of each spectrum's FileName in list order.
     void GetNames(std::vector<std::string> &names) const;
 
+    // Writes the whole list as a project file (an empty list deletes the file).
+    void SaveToFile(const std::string &fileName) const;
+    // Appends the spectra of a project file after those already in the list.
+    void LoadFromFile(const std::string &fileName);
+
     // The file name without its folder: everything after the last "/", "\" or ":".
     static std::string NameOfPath(const std::string &path);
 

@@ -1,8 +1,10 @@
 #include "TXasObject.h"
 
 #include "LeastSquares.h"
+#include "ProjectFile.h"
 #include "TCurveDrawing.h"
 #include "platform/FloatMath.h"
+#include "platform/TIniFile.h"
 
 #include <algorithm>
 
@@ -67,6 +69,19 @@ TXasObject::TXasObject(const std::string &fileName)
     : FileName(fileName), Data(std::make_unique<TXasData>(fileName))
 {
     ValueCache.assign(Data->Values.RowCount(), 0.0L);
+}
+
+std::unique_ptr<TXasObject> TXasObject::CreateFromIni(const std::string &iniFileName,
+                                                      const std::string &section)
+{
+    return ProjectFile::ReadSection(TIniFile(iniFileName), section);
+}
+
+void TXasObject::SaveToIni(const std::string &iniFileName, const std::string &section) const
+{
+    TIniFile ini(iniFileName);
+    ProjectFile::WriteSection(*this, ini, section);
+    ini.UpdateFile();
 }
 
 long double TXasObject::Energy(size_t i) const

@@ -24,6 +24,11 @@ public:
     static constexpr int MaxSetColumns = 16;
 
     explicit TXasObject(const std::string &fileName);
+    // Reads the spectrum of one project file section: its measurement file, then its settings.
+    static std::unique_ptr<TXasObject> CreateFromIni(const std::string &iniFileName,
+                                                     const std::string &section);
+    // Writes the settings into the section of the INI file, replacing keys of the same name.
+    void SaveToIni(const std::string &iniFileName, const std::string &section) const;
 
     std::vector<long double> ValueCache;
     std::string FileName;

@@ -325,6 +325,13 @@ std::string FormatFixed4(long double value)
     return result;
 }
 
+std::string FormatExact(long double value)
+{
+    char buffer[64];
+    const int n = FormatC(buffer, sizeof buffer, "%.21Lg", value);
+    return std::string(buffer, static_cast<size_t>(n));
+}
+
 bool ParseDataToken(std::string_view token, long double &value)
 {
     if (FastDataToken(token, value))

@@ -25,6 +25,10 @@ long double StrToFloat(std::string_view text);
 // "%.4f" with the user's separator: fixed notation, four decimals, no thousands separators.
 std::string FormatFixed4(long double value);
 
+// 21 significant digits with "." whatever the locale, as printf's "%.21Lg" writes them: enough
+// to read the 80-bit value back exactly.
+std::string FormatExact(long double value);
+
 // Reads one token of a measurement file's data row: "." as separator whatever the locale,
 // optional sign, digits with optional fraction, optional exponent. Correctly rounded to 80 bits.
 // False when the token is no such number or lies outside the 80-bit range.

@@ -23,6 +23,11 @@ public:
     explicit TAboutForm(QWidget *owner = nullptr);
     ~TAboutForm() override;
 
+    // Caption, name, icon, picture, memo and version line; ShowAbout runs it before showing.
+    void Fill(const QString &text, const QPixmap &picture);
+    // How many lines of the memo's font its client area shows.
+    int VisibleMemoLines() const;
+
     // Hovering a link underlines it; both links use these, acting on the sender.
     void Label6MouseEnter(QObject *sender);
     void Label6MouseLeave(QObject *sender);
@@ -58,6 +63,8 @@ private:
     void CreateLabels();
     void CreateImages();
     void CreateMemo();
+    void CreateButton();
+    void FillMemo(const QString &text);
 };
 
 // The memo's lines for a memo that shows visibleLines lines: the description at the top and the

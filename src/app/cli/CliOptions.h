@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// What the user asked ondulis-cli to do.
+struct CliOptions
+{
+    enum class Command { Render, Export, Fits, Help, Version };
+
+    Command command = Command::Help;
+    std::string project;
+    std::string output; // -o: picture file (render) or folder (export)
+    int zoomPercent = 100;
+    std::optional<char> decimalSeparator;
+
+    // Reads the arguments after the program name; raises CliUsageError for wrong usage.
+    static CliOptions Parse(const std::vector<std::string> &arguments);
+    static std::string UsageText();
+};
+
+class CliUsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,200 @@
+#include "CliRunner.h"
+
+#include "NormalisedSpectrumFile.h"
+#include "model/TXasObjList.h"
+#include "platform/ErrorText.h"
+#include "platform/Exceptions.h"
+#include "platform/FileErrors.h"
+#include "platform/NumberText.h"
+#include "platform/ProgramVersion.h"
+#include "platform/TBitmap.h"
+
+#include <QDir>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QString>
+
+#include <ostream>
+#include <set>
+
+namespace {
+
+// List indices of the selected spectra that have points, in list order; raises the renderer's
+// messages when there are none.
+std::vector<int> PlottableSpectra(const TXasObjList &list)
+{
+    std::vector<int> indices;
+    bool anySelected = false;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TXasObject &xas = list.Xas(i);
+        anySelected = anySelected || xas.Selected;
+        if (xas.Selected && xas.HasPoints())
+            indices.push_back(i);
+    }
+    if (!anySelected)
+        throw EOndulisError("Es ist kein Eintrag zum Plotten ausgewählt.");
+    if (indices.empty())
+        throw EOndulisError("Keiner der ausgewählten Einträge enthält Messwerte.");
+    return indices;
+}
+
+// Fits every spectrum to be written, as a render does before it draws.
+std::vector<int> FittedSpectra(TXasObjList &list)
+{
+    const std::vector<int> indices = PlottableSpectra(list);
+    for (int i : indices)
+        list.Xas(i).UpdateFits();
+    return indices;
+}
+
+bool EndsWithPng(const std::string &name)
+{
+    return QString::fromStdString(name).endsWith(".png", Qt::CaseInsensitive);
+}
+
+// PNG through a temporary file; a mostly white picture needs no strong compression.
+void SavePng(const QImage &image, const std::string &fileName)
+{
+    const QString path = QString::fromStdString(fileName);
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        QImageWriter writer(&file, "png");
+        writer.setQuality(90);
+        written = writer.write(image);
+    }
+    if (!written || !file.commit())
+        throw EInOutError("Datei " + fileName + " kann nicht erstellt werden. " +
+                              file.errorString().toStdString(),
+                          0);
+}
+
+void WriteFileAtomically(const QString &path, const std::string &content)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(content.data(), static_cast<qint64>(content.size())) !=
+            static_cast<qint64>(content.size()) ||
+        !file.commit())
+        throw EInOutError("Datei " + path.toStdString() + " kann nicht erstellt werden. " +
+                              file.errorString().toStdString(),
+                          0);
+}
+
+// "<measurement file>.nor.txt"; a name used twice gets the list index in front.
+std::string ExportFileName(const TXasObject &xas, int index, std::set<std::string> &used)
+{
+    std::string name = TXasObjList::NameOfPath(xas.FileName) + ".nor.txt";
+    if (!used.insert(name).second)
+        name = std::to_string(index) + "_" + name;
+    used.insert(name);
+    return name;
+}
+
+} // namespace
+
+int CliRunner::Run(const std::vector<std::string> &arguments)
+{
+    CliOptions options;
+    try {
+        options = CliOptions::Parse(arguments);
+    } catch (const CliUsageError &error) {
+        m_err << "ondulis-cli: " << error.what() << "\n" << CliOptions::UsageText();
+        return 2;
+    }
+    if (options.command == CliOptions::Command::Help) {
+        m_out << CliOptions::UsageText();
+        return 0;
+    }
+    if (options.command == CliOptions::Command::Version) {
+        m_out << "ondulis-cli " << ProgramVersion::ProgramVersionLine() << "\n";
+        return 0;
+    }
+    try {
+        return RunCommand(options);
+    } catch (const std::exception &error) {
+        m_err << "ondulis-cli: " << ErrorText::WithFinalPeriod(error.what()) << "\n";
+        return 1;
+    }
+}
+
+int CliRunner::RunCommand(const CliOptions &options)
+{
+    if (options.decimalSeparator)
+        NumberText::SetDecimalSeparator(*options.decimalSeparator);
+    else
+        NumberText::InitDecimalSeparatorFromLocale();
+    TXasObjList list;
+    LoadProject(options, list);
+    switch (options.command) {
+    case CliOptions::Command::Render:
+        Render(options, list);
+        break;
+    case CliOptions::Command::Export:
+        Export(options, list);
+        break;
+    case CliOptions::Command::Fits:
+        Fits(list);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// Unlike the desktop program, a batch run must not take a mistyped name for an empty project.
+void CliRunner::LoadProject(const CliOptions &options, TXasObjList &list) const
+{
+    FileErrors::ReadWholeFile(options.project);
+    list.LoadFromFile(options.project);
+}
+
+// The same picture the plot window shows after "Plotten" at that zoom.
+void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
+{
+    PlottableSpectra(list);
+    list.Zoom(options.zoomPercent);
+    const TBitmap &picture = list.PlotForm()->Bitmap();
+    if (EndsWithPng(options.output))
+        SavePng(picture.Image(), options.output);
+    else
+        picture.SaveToBmpFile(options.output);
+}
+
+void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
+{
+    const std::vector<int> indices = FittedSpectra(list);
+    if (options.output.empty()) {
+        m_out << "spectrum,index,energy,value\n";
+        for (int i : indices) {
+            TXasObject &xas = list.Xas(i);
+            for (size_t p = 0; p < xas.PointCount(); ++p)
+                m_out << i << ',' << p << ',' << NumberText::FormatExact(xas.Energy(p)) << ','
+                      << NumberText::FormatExact(xas.Value(p)) << '\n';
+        }
+        return;
+    }
+    // Everything is computed before the first file is written, so a failing spectrum
+    // leaves no file behind.
+    std::vector<std::pair<std::string, std::string>> files;
+    std::set<std::string> used;
+    for (int i : indices)
+        files.emplace_back(ExportFileName(list.Xas(i), i, used),
+                           NormalisedSpectrumFile::Text(list.Xas(i)));
+    const QDir folder(QString::fromStdString(options.output));
+    for (const auto &[name, text] : files)
+        WriteFileAtomically(folder.filePath(QString::fromStdString(name)), text);
+}
+
+void CliRunner::Fits(TXasObjList &list) const
+{
+    const std::vector<int> indices = FittedSpectra(list);
+    m_out << "spectrum,PreSlope,PreIntercept,PostC2,PostC1,PostC0\n";
+    for (int i : indices) {
+        const TXasObject &xas = list.Xas(i);
+        m_out << i;
+        for (long double c : {xas.PreSlope, xas.PreIntercept, xas.PostC2, xas.PostC1, xas.PostC0})
+            m_out << ',' << NumberText::FormatExact(c);
+        m_out << '\n';
+    }
+}

@@ -1,0 +1,73 @@
+#include "NormalisedSpectrumFile.h"
+
+#include "model/TXasObject.h"
+#include "platform/NumberText.h"
+
+#include <sstream>
+
+namespace {
+
+std::string Exact(long double value)
+{
+    return NumberText::FormatExact(value);
+}
+
+std::string ColumnNames(const TXasObject &xas, bool numerator)
+{
+    std::string names;
+    for (size_t c = 0; c < xas.Data->Columns.size(); ++c) {
+        const bool chosen = numerator ? xas.IsNumerator(static_cast<int>(c))
+                                      : xas.IsDenominator(static_cast<int>(c));
+        if (!chosen)
+            continue;
+        const std::string &entry = xas.Data->Columns[c];
+        names += (names.empty() ? "" : " + ") + entry.substr(0, entry.find('='));
+    }
+    return names.empty() ? "1" : names;
+}
+
+void WriteHeader(std::ostringstream &text, const TXasObject &xas)
+{
+    text << "# Ondulis normalised spectrum\n"
+         << "# source: " << xas.FileName << "\n"
+         << "# value: (" << ColumnNames(xas, true) << ") / (" << ColumnNames(xas, false) << ")"
+         << (xas.Ln ? ", ln" : "") << (xas.Negate ? ", negated" : "") << "\n"
+         << "# Selected=" << xas.Selected << " ln=" << xas.Ln << " negate=" << xas.Negate
+         << " ZSelected=" << xas.ZSelected << " NSelected=" << xas.NSelected << "\n"
+         << "# NormPre=" << xas.NormPre << " PlotNormPre=" << xas.PlotNormPre
+         << " NormPreRangeA=" << Exact(xas.NormPreRangeA)
+         << " NormPreRangeB=" << Exact(xas.NormPreRangeB) << "\n"
+         << "# NormPost=" << xas.NormPost << " PlotNormPost=" << xas.PlotNormPost
+         << " NormPostRangeA=" << Exact(xas.NormPostRangeA)
+         << " NormPostRangeB=" << Exact(xas.NormPostRangeB) << "\n"
+         << "# Shift=" << Exact(xas.Shift) << "\n"
+         << "# PreSlope=" << Exact(xas.PreSlope) << " PreIntercept=" << Exact(xas.PreIntercept)
+         << "\n"
+         << "# PostC2=" << Exact(xas.PostC2) << " PostC1=" << Exact(xas.PostC1)
+         << " PostC0=" << Exact(xas.PostC0) << "\n"
+         << "#------------------------\n"
+         << "# energy value" << (xas.PlotNormPre ? " pre_edge" : "")
+         << (xas.PlotNormPost ? " post_edge" : "") << "\n";
+}
+
+} // namespace
+
+namespace NormalisedSpectrumFile {
+
+std::string Text(TXasObject &xas)
+{
+    std::ostringstream text;
+    WriteHeader(text, xas);
+    for (size_t i = 0; i < xas.PointCount(); ++i) {
+        const long double energy = xas.Energy(i);
+        text << Exact(energy) << ' ' << Exact(xas.Value(i));
+        if (xas.PlotNormPre)
+            text << ' ' << Exact(xas.PreLine(energy));
+        if (xas.PlotNormPost)
+            text << ' ' << Exact(xas.PostCurve(energy));
+        text << '\n';
+    }
+    return text.str();
+}
+
+} // namespace NormalisedSpectrumFile

@@ -1,0 +1,121 @@
+#include "ProjectFile.h"
+
+#include "TXasObjList.h"
+#include "TXasObject.h"
+#include "platform/FloatMath.h"
+#include "platform/IntegerText.h"
+#include "platform/NumberText.h"
+#include "platform/TIniFile.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+std::string BoolText(bool value)
+{
+    return value ? "1" : "0";
+}
+
+// Reals are stored at double precision, written with the user's decimal separator.
+std::string RealText(long double value)
+{
+    const double rounded = static_cast<double>(value);
+    return NumberText::FloatToStr(FloatMath::Finite(rounded));
+}
+
+bool ReadBool(const TIniFile &ini, const std::string &section, const char *key)
+{
+    return IntegerText::StrToIntDef(ini.ReadString(section, key, ""), 0) != 0;
+}
+
+std::uint16_t ReadColumnSet(const TIniFile &ini, const std::string &section, const char *key)
+{
+    const auto value = IntegerText::StrToIntDef(ini.ReadString(section, key, ""), 0);
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu);
+}
+
+// Missing, empty or unreadable text gives 0; a value beyond double precision overflows.
+long double ReadReal(const TIniFile &ini, const std::string &section, const char *key)
+{
+    long double value = 0.0L;
+    if (!NumberText::TryStrToFloat(ini.ReadString(section, key, ""), value))
+        return 0.0L;
+    return FloatMath::Finite(static_cast<double>(value));
+}
+
+bool FileExists(const std::string &fileName)
+{
+    struct stat status;
+    return ::stat(fileName.c_str(), &status) == 0;
+}
+
+} // namespace
+
+namespace ProjectFile {
+
+void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &section)
+{
+    ini.WriteString(section, "FileName", xas.FileName);
+    ini.WriteString(section, "Selected", BoolText(xas.Selected));
+    ini.WriteString(section, "ln", BoolText(xas.Ln));
+    ini.WriteString(section, "negate", BoolText(xas.Negate));
+    ini.WriteString(section, "ZSelected", std::to_string(xas.ZSelected));
+    ini.WriteString(section, "NSelected", std::to_string(xas.NSelected));
+    ini.WriteString(section, "NormPre", BoolText(xas.NormPre));
+    ini.WriteString(section, "PlotNormPre", BoolText(xas.PlotNormPre));
+    ini.WriteString(section, "NormPreRangeA", RealText(xas.NormPreRangeA));
+    ini.WriteString(section, "NormPreRangeB", RealText(xas.NormPreRangeB));
+    ini.WriteString(section, "NormPost", BoolText(xas.NormPost));
+    ini.WriteString(section, "PlotNormPost", BoolText(xas.PlotNormPost));
+    ini.WriteString(section, "NormPostRangeA", RealText(xas.NormPostRangeA));
+    ini.WriteString(section, "NormPostRangeB", RealText(xas.NormPostRangeB));
+    ini.WriteString(section, "Shift", RealText(xas.Shift));
+}
+
+std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section)
+{
+    auto xas = std::make_unique<TXasObject>(ini.ReadString(section, "FileName", ""));
+    xas->Selected = ReadBool(ini, section, "Selected");
+    xas->Ln = ReadBool(ini, section, "ln");
+    xas->Negate = ReadBool(ini, section, "negate");
+    xas->ZSelected = ReadColumnSet(ini, section, "ZSelected");
+    xas->NSelected = ReadColumnSet(ini, section, "NSelected");
+    xas->NormPre = ReadBool(ini, section, "NormPre");
+    xas->PlotNormPre = ReadBool(ini, section, "PlotNormPre");
+    xas->NormPreRangeA = ReadReal(ini, section, "NormPreRangeA");
+    xas->NormPreRangeB = ReadReal(ini, section, "NormPreRangeB");
+    xas->NormPost = ReadBool(ini, section, "NormPost");
+    xas->PlotNormPost = ReadBool(ini, section, "PlotNormPost");
+    xas->NormPostRangeA = ReadReal(ini, section, "NormPostRangeA");
+    xas->NormPostRangeB = ReadReal(ini, section, "NormPostRangeB");
+    xas->Shift = ReadReal(ini, section, "Shift");
+    return xas;
+}
+
+// The new project is written whole to a temporary file that then replaces the old one, so a
+// failure never loses the project that was there.
+void Save(const TXasObjList &list, const std::string &fileName)
+{
+    if (list.Count() == 0) {
+        if (FileExists(fileName))
+            TIniFile::DeleteFile(fileName);
+        return;
+    }
+    TIniFile ini = TIniFile::Empty(fileName);
+    for (int i = 0; i < list.Count(); ++i)
+        WriteSection(list.Xas(i), ini, std::to_string(i));
+    ini.UpdateFile();
+}
+
+void Load(TXasObjList &list, const std::string &fileName)
+{
+    const TIniFile ini(fileName);
+    for (int i = 0;; ++i) {
+        const std::string section = std::to_string(i);
+        if (ini.ReadString(section, "FileName", "").empty())
+            return;
+        list.Append(ReadSection(ini, section));
+    }
+}
+
+} // namespace ProjectFile

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class TIniFile;
+class TXasObject;
+class TXasObjList;
+
+// The project file: one INI section "0", "1", … per spectrum with its measurement file and
+// its 15 settings keys. Measurement data and fit results are not stored.
+namespace ProjectFile {
+
+// Writes the spectrum's 15 keys into the section, replacing keys of the same name.
+void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &section);
+
+// Reads the section's measurement file (which is read anew) and then its settings.
+std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section);
+
+// Replaces the file with the whole list in one step; an empty list deletes the file.
+void Save(const TXasObjList &list, const std::string &fileName);
+
+// Appends the spectra of sections "0", "1", … up to the first without a FileName.
+void Load(TXasObjList &list, const std::string &fileName);
+
+} // namespace ProjectFile

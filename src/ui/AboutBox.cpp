@@ -1,0 +1,437 @@
+#include "AboutBox.h"
+
+#include "IDialogs.h"
+#include "TApplication.h"
+
+#include "platform/LabelFont.h"
+#include "platform/ProgramVersion.h"
+#include "platform/TColor.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+#define ONDULIS_TEXT(x) #x
+#define ONDULIS_NUMBER_TEXT(x) ONDULIS_TEXT(x)
+#define ONDULIS_FILE_VERSION                                                                       \
+    ONDULIS_NUMBER_TEXT(ONDULIS_VERSION_MAJOR)                                                     \
+    "." ONDULIS_NUMBER_TEXT(ONDULIS_VERSION_MINOR) "." ONDULIS_NUMBER_TEXT(                        \
+        ONDULIS_VERSION_PATCH) "." ONDULIS_NUMBER_TEXT(ONDULIS_VERSION_TWEAK)
+
+namespace {
+
+// The program file carries its version in this text, where GetVersionText finds it again. The
+// prefix to look for is taken from this very array, so that the binary holds no second copy of it.
+[[gnu::used]] constexpr char versionMarker[] = "ONDULIS-FILE-VERSION:" ONDULIS_FILE_VERSION;
+constexpr qsizetype versionMarkerPrefixLength = sizeof("ONDULIS-FILE-VERSION:") - 1;
+
+const char *const freewareNotice = "Dieses Programm ist Freeware.";
+constexpr QSize clientSize(377, 240);
+constexpr QSize logoSize(88, 32);
+
+UrlOpener &InstalledUrlOpener()
+{
+    static UrlOpener opener;
+    return opener;
+}
+
+QFont FontOfPixelSize(int pixelSize, bool bold = false)
+{
+    QFont font = LabelFont();
+    font.setStyleStrategy(QFont::PreferDefault);
+    font.setHintingPreference(QFont::PreferDefaultHinting);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void SetPaletteColor(QWidget *widget, QPalette::ColorRole role, TColor color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, QColor(TColorToQRgb(color)));
+    widget->setPalette(palette);
+}
+
+QLabel *CreateLabel(const char *name, QPoint position, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(position);
+    return label;
+}
+
+void SetLabelText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+QLabel *CreateLinkLabel(const char *name, QPoint position, const QString &text, QWidget *parent)
+{
+    QLabel *label = CreateLabel(name, position, parent);
+    label->setFont(FontOfPixelSize(11));
+    SetPaletteColor(label, QPalette::WindowText, clBlue);
+    label->setCursor(Qt::PointingHandCursor);
+    SetLabelText(label, text);
+    return label;
+}
+
+QLabel *CreateImage(const char *name, const QRect &geometry, QWidget *parent)
+{
+    auto *image = new QLabel(parent);
+    image->setObjectName(QString::fromLatin1(name));
+    image->setGeometry(geometry);
+    image->setAlignment(Qt::AlignCenter);
+    return image;
+}
+
+QFrame *CreateBevel(const char *name, QPoint position, int height, QWidget *parent)
+{
+    auto *bevel = new QFrame(parent);
+    bevel->setObjectName(QString::fromLatin1(name));
+    bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bevel->setGeometry(QRect(position, QSize(9, height)));
+    return bevel;
+}
+
+QPixmap ApplicationIcon()
+{
+    QIcon icon = QGuiApplication::windowIcon();
+    if (icon.isNull())
+        icon = QIcon(u":/ondulis-48.png"_s);
+    return icon.pixmap(32, 32);
+}
+
+// A white absorption edge on a blue badge beside the word "Freeware".
+QPixmap LogoPicture()
+{
+    QPixmap picture(logoSize);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient background(0, 0, 0, logoSize.height());
+    background.setColorAt(0, QColor(0x2F, 0x6E, 0xBA));
+    background.setColorAt(1, QColor(0x1A, 0x3F, 0x73));
+    painter.setPen(QColor(0x12, 0x2C, 0x52));
+    painter.setBrush(background);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, logoSize.width() - 1, logoSize.height() - 1), 5, 5);
+
+    QPainterPath edge(QPointF(5, 23));
+    edge.lineTo(12, 22);
+    edge.cubicTo(15, 21, 15, 7, 18, 8);
+    edge.cubicTo(21, 9, 21, 15, 24, 13);
+    edge.lineTo(28, 12);
+    painter.setPen(QPen(Qt::white, 1.6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(edge);
+
+    painter.setFont(FontOfPixelSize(11, true));
+    painter.drawText(QRect(30, 0, logoSize.width() - 32, logoSize.height()), Qt::AlignCenter,
+                     u"Freeware"_s);
+    return picture;
+}
+
+bool IsBlank(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= u' '; });
+}
+
+// Four numbers of 16 bits, joined by dots and ended by the marker's terminating zero byte.
+std::optional<std::array<unsigned, 4>> ParseVersion(QByteArrayView text)
+{
+    std::array<unsigned, 4> parts{};
+    qsizetype pos = 0;
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        if (part > 0 && (pos >= text.size() || text[pos++] != '.'))
+            return std::nullopt;
+        const qsizetype start = pos;
+        unsigned value = 0;
+        while (pos < text.size() && pos - start < 5 && text[pos] >= '0' && text[pos] <= '9')
+            value = value * 10 + unsigned(text[pos++] - '0');
+        if (pos == start || value > 0xFFFF)
+            return std::nullopt;
+        parts[part] = value;
+    }
+    if (pos >= text.size() || text[pos] != '\0')
+        return std::nullopt;
+    return parts;
+}
+
+std::optional<std::array<unsigned, 4>> FindVersion(QByteArrayView contents)
+{
+    const QByteArrayView prefix(versionMarker, versionMarkerPrefixLength);
+    for (qsizetype at = contents.indexOf(prefix); at >= 0;
+         at = contents.indexOf(prefix, at + prefix.size())) {
+        if (auto version = ParseVersion(contents.sliced(at + prefix.size())))
+            return version;
+    }
+    return std::nullopt;
+}
+
+bool OpenUrl(const QUrl &url)
+{
+    const UrlOpener &opener = InstalledUrlOpener();
+    return opener ? opener(url) : QDesktopServices::openUrl(url);
+}
+
+void ShowShellFailure(const QString &target, const QString &leadIn, const QString &rest)
+{
+    Dialogs().messageBox(nullptr, u"Fehler"_s, leadIn + u" \""_s + target + u"\" "_s + rest,
+                         QMessageBox::Critical);
+}
+
+} // namespace
+
+TAboutForm::TAboutForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(u"AboutForm"_s);
+    setFont(FontOfPixelSize(11));
+    SetPaletteColor(this, QPalette::Window, clBtnFace);
+    setFixedSize(clientSize);
+
+    // Created first, so that the images lie above them.
+    CreateBevels();
+    CreateLabels();
+    CreateMemo();
+    CreateImages();
+    CreateButton();
+}
+
+TAboutForm::~TAboutForm() = default;
+
+void TAboutForm::CreateBevels()
+{
+    Bevel1 = CreateBevel("Bevel1", {16, 64}, 97, this);
+    Bevel2 = CreateBevel("Bevel2", {32, 80}, 81, this);
+    Bevel3 = CreateBevel("Bevel3", {48, 96}, 65, this);
+    Bevel4 = CreateBevel("Bevel4", {16, 176}, 49, this);
+    Bevel5 = CreateBevel("Bevel5", {32, 176}, 49, this);
+    Bevel6 = CreateBevel("Bevel6", {48, 176}, 49, this);
+}
+
+void TAboutForm::CreateLabels()
+{
+    NameLabel = CreateLabel("NameLabel", {72, 16}, this);
+    NameLabel->setFont(FontOfPixelSize(16, true));
+    VersionLabel = CreateLabel("VersionLabel", {74, 40}, this);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(u"Shape1"_s);
+    Shape1->setGeometry(8, 168, 361, 2);
+    Shape1->setAutoFillBackground(true);
+    SetPaletteColor(Shape1, QPalette::Window, clBlack);
+
+    Label6 = CreateLinkLabel("Label6", {72, 184}, QString::fromUtf8(ONDULIS_HOMEPAGE), this);
+    Label7 = CreateLinkLabel("Label7", {72, 208}, QString::fromUtf8(ONDULIS_EMAIL), this);
+    for (QLabel *link : {Label6, Label7})
+        link->installEventFilter(this);
+}
+
+void TAboutForm::CreateMemo()
+{
+    Memo = new QPlainTextEdit(this);
+    Memo->setObjectName(u"Memo"_s);
+    Memo->setGeometry(72, 64, 297, 97);
+    Memo->setFrameShape(QFrame::NoFrame);
+    SetPaletteColor(Memo, QPalette::Base, clBtnFace);
+    Memo->setReadOnly(true);
+    Memo->setTabChangesFocus(false);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void TAboutForm::CreateImages()
+{
+    BgImage = CreateImage("BgImage", QRect(8, 8, 57, 225), this);
+    IconImage = CreateImage("IconImage", QRect(21, 18, 32, 32), this);
+    LogoImage = CreateImage("LogoImage", QRect(QPoint(280, 16), logoSize), this);
+    LogoImage->setPixmap(LogoPicture());
+    LogoImage->resize(LogoImage->pixmap().size());
+    LogoImage->setCursor(Qt::PointingHandCursor);
+    LogoImage->installEventFilter(this);
+}
+
+void TAboutForm::CreateButton()
+{
+    OKButton = new QPushButton(u"&OK"_s, this);
+    OKButton->setObjectName(u"OKButton"_s);
+    OKButton->setGeometry(295, 178, 75, 23);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TAboutForm::Fill(const QString &text, const QPixmap &picture)
+{
+    setWindowTitle(u"Info zu "_s + TApplication::Title() + u"..."_s);
+    SetLabelText(NameLabel, TApplication::Title());
+    IconImage->setPixmap(ApplicationIcon());
+    BgImage->setPixmap(picture);
+    FillMemo(text);
+    SetLabelText(VersionLabel, GetVersionText(QString()));
+}
+
+int TAboutForm::VisibleMemoLines() const
+{
+    return Memo->contentsRect().height() / QFontMetrics(Memo->font()).size(0, u"A"_s).height();
+}
+
+void TAboutForm::FillMemo(const QString &text)
+{
+    const AboutMemoContent content = AboutMemoLines(text, VisibleMemoLines());
+    Memo->setPlainText(content.lines.join(u'\n'));
+    Memo->setVerticalScrollBarPolicy(content.needsScrollBar ? Qt::ScrollBarAlwaysOn
+                                                            : Qt::ScrollBarAlwaysOff);
+}
+
+bool TAboutForm::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (watched != LogoImage)
+            Label6MouseEnter(watched);
+        break;
+    case QEvent::Leave:
+        if (watched != LogoImage)
+            Label6MouseLeave(watched);
+        break;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const auto *widget = static_cast<QWidget *>(watched);
+        if (mouse->button() != Qt::LeftButton ||
+            !widget->rect().contains(mouse->position().toPoint()))
+            break;
+        if (watched == Label6)
+            Label6Click();
+        else if (watched == Label7)
+            Label7Click();
+        else
+            LogoImageClick();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutForm::Label6MouseEnter(QObject *sender)
+{
+    auto *label = static_cast<QLabel *>(sender);
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+}
+
+void TAboutForm::Label6MouseLeave(QObject *sender)
+{
+    auto *label = static_cast<QLabel *>(sender);
+    QFont font = label->font();
+    font.setUnderline(false);
+    label->setFont(font);
+}
+
+void TAboutForm::Label6Click()
+{
+    ShellOpen(u"https://"_s + QString::fromUtf8(ONDULIS_HOMEPAGE));
+}
+
+void TAboutForm::Label7Click()
+{
+    ShellOpen(MailLink());
+}
+
+void TAboutForm::LogoImageClick()
+{
+    ShellOpen(QString::fromUtf8(ONDULIS_LOGO_URL));
+}
+
+QString TAboutForm::MailLink() const
+{
+    return u"mailto:"_s + QString::fromUtf8(ONDULIS_EMAIL) + u"?subject="_s + NameLabel->text() +
+           VersionLabel->text().mid(7);
+}
+
+AboutMemoContent AboutMemoLines(const QString &text, int visibleLines)
+{
+    AboutMemoContent content;
+    content.lines = {text, QString()};
+    while (content.lines.size() < visibleLines - 1)
+        content.lines.append(QString());
+    content.lines.append(QString::fromUtf8(freewareNotice));
+    content.needsScrollBar = content.lines.size() > visibleLines;
+    return content;
+}
+
+void ShowAbout(const QString &text, const QPixmap &picture, QWidget *owner)
+{
+    TAboutForm form(owner);
+    form.Fill(text, picture);
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    QRect frame = form.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    form.move(frame.topLeft());
+    form.exec();
+}
+
+QString GetVersionText(const QString &fileName)
+{
+    QFile file(IsBlank(fileName) ? QCoreApplication::applicationFilePath() : fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const auto version = FindVersion(file.readAll());
+    if (!version)
+        return {};
+    const auto [a, b, c, d] = *version;
+    return QString::fromStdString(ProgramVersion::VersionLine(a, b, c, d));
+}
+
+QString GetAppPath()
+{
+    QString path = QCoreApplication::applicationDirPath();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+void ShellOpen(const QString &target)
+{
+    // A scheme of one letter would be a Windows drive; everything else with a scheme is an address.
+    const QUrl address(target);
+    const bool isAddress = address.scheme().size() > 1;
+    if (!isAddress && !QFileInfo::exists(target)) {
+        ShowShellFailure(target, u"Die Datei"_s, u"wurde nicht gefunden."_s);
+        return;
+    }
+    if (!OpenUrl(isAddress ? address : QUrl::fromLocalFile(target)))
+        ShowShellFailure(target, u"Mit der Erweiterung der Datei"_s,
+                         u"ist keine gültige Anwendung verknüpft."_s);
+}
+
+void SetUrlOpener(UrlOpener opener)
+{
+    InstalledUrlOpener() = std::move(opener);
+}

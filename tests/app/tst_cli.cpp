@@ -1,0 +1,223 @@
+#include "TestSupport.h"
+
+#include "model/TXasObjList.h"
+#include "platform/NumberText.h"
+#include "platform/TBitmap.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct CliResult
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliResult RunCli(const QStringList &arguments, const QString &folder = {})
+{
+    QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(ONDULIS_CLI, arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// Energies 1 … 6 with numerator column 1 and denominator column 2: values 2E + 1 below 3.5,
+// so a pre-edge range of [1, 3) uses the points at 2, 3 and 4 … see the rows.
+const QByteArray kLineSpectrum = "%d\n"
+                                 "Col 1 E eV\n"
+                                 "Col 2 A counts\n"
+                                 "Col 3 B counts\n"
+                                 "# E A B\n"
+                                 "1 3 1\n"
+                                 "2 5 1\n"
+                                 "3 7 1\n"
+                                 "4 9 1\n"
+                                 "5 20 2\n"
+                                 "6 30 2\n";
+
+QByteArray Section(int index, const std::string &file, const QByteArray &settings)
+{
+    return "[" + QByteArray::number(index) + "]\r\nFileName=" + QByteArray::fromStdString(file) +
+           "\r\n" + settings;
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_spectrum = TestSupport::WriteFile(m_dir, "line.txt", kLineSpectrum);
+    }
+
+    void fitsPrintsTheCoefficientsOfEverySelectedSpectrum()
+    {
+        const auto project =
+            WriteProject(Section(0, m_spectrum,
+                                 "Selected=1\r\nZSelected=2\r\nNSelected=4\r\nPlotNormPre=1\r\n"
+                                 "NormPreRangeA=1\r\nNormPreRangeB=3\r\n") +
+                         Section(1, m_spectrum, "Selected=0\r\n"));
+        const CliResult r = RunCli({"fits", project});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QByteArray("spectrum,PreSlope,PreIntercept,PostC2,PostC1,PostC0\n"
+                                   "0,2,1,0,0,0\n"));
+    }
+
+    void exportWritesEveryPointAsCsv()
+    {
+        const auto project = WriteProject(
+            Section(0, m_spectrum, "Selected=0\r\n") +
+            Section(1, m_spectrum, "Selected=1\r\nZSelected=2\r\nNSelected=4\r\nln=1\r\n"));
+        const CliResult r = RunCli({"export", project});
+        QCOMPARE(r.exitCode, 0);
+        const QList<QByteArray> lines = r.out.split('\n');
+        QCOMPARE(lines.size(), 8); // header, six points, the empty text after the last break
+        QCOMPARE(lines[0], QByteArray("spectrum,index,energy,value"));
+        const auto row = [](const char *prefix, long double value) {
+            return QByteArray(prefix) + QByteArray::fromStdString(NumberText::FormatExact(value));
+        };
+        QCOMPARE(lines[1], row("1,0,1,", std::log(3.0L)));
+        QCOMPARE(lines[5], row("1,4,5,", std::log(10.0L)));
+        QVERIFY(lines[5].startsWith("1,4,5,2.302585092994045684"));
+        long double back = 0;
+        QVERIFY(NumberText::ParseDataToken(lines[5].split(',')[3].toStdString(), back));
+        QCOMPARE(back, std::log(10.0L));
+    }
+
+    void exportIntoAFolderWritesOneColumnFilePerSpectrum()
+    {
+        const auto project =
+            WriteProject(Section(0, m_spectrum,
+                                 "Selected=1\r\nZSelected=2\r\nNSelected=4\r\nPlotNormPre=1\r\n"
+                                 "NormPreRangeA=1\r\nNormPreRangeB=3\r\n"));
+        const QString out = m_dir.filePath("out");
+        QVERIFY(QDir().mkpath(out));
+        const CliResult r = RunCli({"export", project, "-o", out});
+        QCOMPARE(r.exitCode, 0);
+        const QList<QByteArray> lines =
+            TestSupport::ReadFile(out + "/line.txt.nor.txt").trimmed().split('\n');
+        QVERIFY(lines.size() > 6);
+        QVERIFY(lines[1].startsWith("# source: ") && lines[1].endsWith("line.txt"));
+        QCOMPARE(lines[lines.size() - 7], QByteArray("# energy value pre_edge"));
+        QCOMPARE(lines.last(), QByteArray("6 15 13"));
+    }
+
+    void errorsAndExitCodes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("projectText");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+
+        QTest::newRow("missing project") << QStringList{"fits", "nope.xas"} << QByteArray() << 1
+                                         << QByteArray("ondulis-cli: Datei nicht gefunden.\n");
+        QTest::newRow("missing measurement file")
+            << QStringList{"fits", "@"} << QByteArray("[0]\r\nFileName=gone.txt\r\nSelected=1\r\n")
+            << 1 << QByteArray("ondulis-cli: Datei nicht gefunden.\n");
+        QTest::newRow("failing fit")
+            << QStringList{"export", "@"}
+            << QByteArray("[0]\r\nFileName=line.txt\r\nSelected=1\r\nNormPre=1\r\n"
+                          "NormPreRangeA=50\r\nNormPreRangeB=60\r\n")
+            << 1 << QByteArray("ondulis-cli: Ungültige Gleitkommaoperation.\n");
+        QTest::newRow("nothing selected")
+            << QStringList{"fits", "@"} << QByteArray("[0]\r\nFileName=line.txt\r\n") << 1
+            << QByteArray("ondulis-cli: Es ist kein Eintrag zum Plotten ausgewählt.\n");
+        QTest::newRow("no points")
+            << QStringList{"render", "@", "-o", "x.bmp"}
+            << QByteArray("[0]\r\nFileName=empty.txt\r\nSelected=1\r\n") << 1
+            << QByteArray("ondulis-cli: Keiner der ausgewählten Einträge enthält Messwerte.\n");
+        QTest::newRow("unknown option") << QStringList{"fits", "@", "--fast"} << QByteArray("") << 2
+                                        << QByteArray("ondulis-cli: unknown option '--fast'\n");
+        QTest::newRow("zoom out of range")
+            << QStringList{"render", "@", "-o", "x.png", "--zoom", "20"} << QByteArray("") << 2
+            << QByteArray("ondulis-cli: --zoom takes a whole percentage from 50 to 500\n");
+    }
+
+    void errorsAndExitCodes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, projectText);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        TestSupport::WriteFile(m_dir, "empty.txt", "%d\nCol 1 E eV\n# E\n");
+        const QString project = WriteProject(projectText);
+        arguments.replaceInStrings("@", project);
+        const CliResult r = RunCli(arguments, m_dir.path());
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.startsWith(message), r.err.constData());
+        QVERIFY(!QFile::exists(m_dir.filePath("x.bmp")));
+        QVERIFY(!QFile::exists(m_dir.filePath("line.txt.nor.txt")));
+    }
+
+    void decimalSeparatorOptionReadsTheProjectsReals()
+    {
+        const auto project = WriteProject(
+            Section(0, m_spectrum, "Selected=1\r\nZSelected=2\r\nNSelected=4\r\nShift=0,5\r\n"));
+        const CliResult comma = RunCli({"export", project, "--decimal-separator", ","});
+        QVERIFY(comma.out.contains("\n0,0,1.5,3\n"));
+        const CliResult point = RunCli({"export", project, "--decimal-separator", "."});
+        QVERIFY(point.out.contains("\n0,0,1,3\n")); // "0,5" is no number under "."
+    }
+
+    void renderWritesThePictureOfThePlotWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("png at 100 %") << "plot.png" << 100;
+        QTest::newRow("bmp at 75 %") << "plot.bmp" << 75;
+        QTest::newRow("other extension is bmp") << "plot.picture" << 150;
+    }
+
+    void renderWritesThePictureOfThePlotWindow()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, zoom);
+        const std::string foil = TestSupport::RealData("fe_k_foil.txt");
+        const auto project =
+            WriteProject(Section(0, foil,
+                                 "Selected=1\r\nln=1\r\nZSelected=4\r\nNSelected=2\r\nNormPre=1\r\n"
+                                 "NormPreRangeA=7012\r\nNormPreRangeB=7090\r\nNormPost=1\r\n"
+                                 "NormPostRangeA=7200\r\nNormPostRangeB=7700\r\n"));
+        const QString out = m_dir.filePath(name);
+        const CliResult r = RunCli({"render", project, "-o", out, "--zoom", QString::number(zoom)});
+        QCOMPARE(r.exitCode, 0);
+
+        TXasObjList list;
+        list.LoadFromFile(project.toStdString());
+        list.Zoom(zoom);
+        const QImage expected = list.PlotForm()->Bitmap().Image();
+        const QImage written(out, name.endsWith(".png") ? "PNG" : "BMP");
+        QCOMPARE(written.size(), QSize(6 * zoom, 4 * zoom));
+        QCOMPARE(written.convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    void versionLine()
+    {
+        const CliResult r = RunCli({"--version"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QByteArray("ondulis-cli Version 1.0.0    built 7\n"));
+    }
+
+private:
+    QString WriteProject(const QByteArray &text)
+    {
+        return QString::fromStdString(TestSupport::WriteFile(m_dir, "project.xas", text));
+    }
+
+    QTemporaryDir m_dir;
+    std::string m_spectrum;
+};
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"

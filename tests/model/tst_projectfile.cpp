@@ -1,0 +1,306 @@
+#include "TestSupport.h"
+
+#include "model/TXasObjList.h"
+#include "platform/Exceptions.h"
+#include "platform/NumberText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kSpectrum = "%d\nCol 1 E eV\nCol 2 I0 counts\nCol 3 I1 counts\n# E I0 I1\n"
+                             "7000 2 1\n7010 4 2\n7020 8 3\n";
+
+QByteArray ProjectText(const std::string &measurement, const QByteArray &keys)
+{
+    return "[0]\r\nFileName=" + QByteArray::fromStdString(measurement) + "\r\n" + keys;
+}
+
+bool IsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        NumberText::SetDecimalSeparator('.');
+        m_measurement = TestSupport::WriteFile(m_dir, "spectrum.txt", kSpectrum);
+        m_project = m_dir.filePath("project.xas").toStdString();
+        QFile::setPermissions(QString::fromStdString(m_project),
+                              QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(QString::fromStdString(m_project));
+    }
+
+    void savesEverySettingAndLoadsItBack()
+    {
+        TXasObjList list;
+        for (int i = 0; i < 3; ++i) {
+            auto xas = std::make_unique<TXasObject>(m_measurement);
+            xas->Selected = i != 1;
+            xas->Ln = true;
+            xas->Negate = i == 2;
+            xas->ZSelected = static_cast<std::uint16_t>(2 + i);
+            xas->NSelected = 0xFFFF;
+            xas->NormPre = true;
+            xas->PlotNormPre = i == 0;
+            xas->NormPreRangeA = 7080.123456789012345L;
+            xas->NormPreRangeB = -2.5L + i;
+            xas->NormPost = i == 1;
+            xas->PlotNormPost = true;
+            xas->NormPostRangeA = 0.00005L;
+            xas->NormPostRangeB = 1e15L;
+            xas->Shift = -12.25L;
+            list.Append(std::move(xas));
+        }
+        list.SaveToFile(m_project);
+        const QByteArray first = TestSupport::ReadFile(QString::fromStdString(m_project));
+        QVERIFY(first.startsWith("[0]\r\nFileName=" + QByteArray::fromStdString(m_measurement) +
+                                 "\r\nSelected=1\r\nln=1\r\nnegate=0\r\nZSelected=2\r\n"
+                                 "NSelected=65535\r\nNormPre=1\r\nPlotNormPre=1\r\n"
+                                 "NormPreRangeA=7080.12345678901\r\nNormPreRangeB=-2.5\r\n"
+                                 "NormPost=0\r\nPlotNormPost=1\r\nNormPostRangeA=5E-5\r\n"
+                                 "NormPostRangeB=1E15\r\nShift=-12.25\r\n[1]\r\n"));
+        QCOMPARE(first.count("\r\n"), 3 * 16);
+
+        TXasObjList loaded;
+        loaded.LoadFromFile(m_project);
+        QCOMPARE(loaded.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const TXasObject &a = list.Xas(i);
+            const TXasObject &b = loaded.Xas(i);
+            QCOMPARE(b.FileName, a.FileName);
+            QCOMPARE(b.Selected, a.Selected);
+            QCOMPARE(b.Ln, a.Ln);
+            QCOMPARE(b.Negate, a.Negate);
+            QCOMPARE(b.ZSelected, a.ZSelected);
+            QCOMPARE(b.NSelected, a.NSelected);
+            QCOMPARE(b.NormPre, a.NormPre);
+            QCOMPARE(b.PlotNormPre, a.PlotNormPre);
+            QCOMPARE(b.NormPost, a.NormPost);
+            QCOMPARE(b.PlotNormPost, a.PlotNormPost);
+            QCOMPARE(b.NormPreRangeB, a.NormPreRangeB);
+            QCOMPARE(b.Shift, a.Shift);
+            QCOMPARE(b.NormPostRangeB, 1e15L);
+            QCOMPARE(b.NormPreRangeA, static_cast<long double>(7080.12345678901));
+            QCOMPARE(b.Data->Values.RowCount(), size_t(3));
+        }
+        loaded.SaveToFile(m_project);
+        QCOMPARE(TestSupport::ReadFile(QString::fromStdString(m_project)), first);
+    }
+
+    void readingRules_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<int>("zSelected");
+        QTest::addColumn<double>("shift");
+
+        QTest::newRow("missing keys take defaults") << QByteArray() << false << 0 << 0.0;
+        QTest::newRow("2 is true") << QByteArray("Selected=2\r\n") << true << 0 << 0.0;
+        QTest::newRow("yes is false") << QByteArray("Selected=yes\r\n") << false << 0 << 0.0;
+        QTest::newRow("hex column set") << QByteArray("ZSelected=0x10\r\n") << false << 16 << 0.0;
+        QTest::newRow("minus one is all columns")
+            << QByteArray("ZSelected=-1\r\n") << false << 65535 << 0.0;
+        QTest::newRow("low 16 bits") << QByteArray("ZSelected=70000\r\n") << false << 4464 << 0.0;
+        QTest::newRow("junk column set") << QByteArray("ZSelected=abc\r\n") << false << 0 << 0.0;
+        QTest::newRow("fraction under other separator")
+            << QByteArray("Shift=7080,5\r\n") << false << 0 << 0.0;
+        QTest::newRow("whole number under both")
+            << QByteArray("Shift=7000\r\n") << false << 0 << 7000.0;
+        QTest::newRow("case, blanks and quotes")
+            << QByteArray("  sElEcTeD = \"1\" \r\nSHIFT='7080.5'\r\n") << true << 0 << 7080.5;
+        QTest::newRow("empty real") << QByteArray("Shift=\r\n") << false << 0 << 0.0;
+    }
+
+    void readingRules()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(bool, selected);
+        QFETCH(int, zSelected);
+        QFETCH(double, shift);
+        WriteProject(ProjectText(m_measurement, keys));
+        TXasObjList list;
+        list.LoadFromFile(m_project);
+        QCOMPARE(list.Count(), 1);
+        QCOMPARE(list.Xas(0).Selected, selected);
+        QCOMPARE(int(list.Xas(0).ZSelected), zSelected);
+        QCOMPARE(list.Xas(0).Shift, static_cast<long double>(shift));
+    }
+
+    void commaSeparatorWritesAndReadsItsOwnText()
+    {
+        NumberText::SetDecimalSeparator(',');
+        TXasObjList list;
+        list.Append(std::make_unique<TXasObject>(m_measurement));
+        list.Xas(0).NormPreRangeA = 7080.5L;
+        list.Xas(0).NormPreRangeB = 7000;
+        list.SaveToFile(m_project);
+        QVERIFY(TestSupport::ReadFile(QString::fromStdString(m_project))
+                    .contains("NormPreRangeA=7080,5\r\nNormPreRangeB=7000\r\n"));
+        NumberText::SetDecimalSeparator('.');
+        TXasObjList loaded;
+        loaded.LoadFromFile(m_project);
+        QCOMPARE(loaded.Xas(0).NormPreRangeA, 0.0L);
+        QCOMPARE(loaded.Xas(0).NormPreRangeB, 7000.0L);
+    }
+
+    void loadingStopsAtTheFirstSectionWithoutFileName_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("count");
+        const QByteArray file = "FileName=spectrum.txt\r\n";
+        QTest::newRow("gap after 0") << "[0]\r\n" + file + "[2]\r\n" + file << 1;
+        QTest::newRow("empty name in 1")
+            << "[0]\r\n" + file + "[1]\r\nFileName=\r\n[2]\r\n" + file << 1;
+        QTest::newRow("no section 0") << "[1]\r\n" + file << 0;
+        QTest::newRow("sections in any order, blank lines")
+            << "[1]\r\n\r\n" + file + "\r\n[0]\r\n" + file << 2;
+        QTest::newRow("binary junk") << QByteArray("\x00\xff[\x01]=\n\n[0\r\n", 12) << 0;
+    }
+
+    void loadingStopsAtTheFirstSectionWithoutFileName()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, count);
+        WriteProject(text);
+        QDir::setCurrent(m_dir.path()); // relative measurement names are taken as given
+        TXasObjList list;
+        list.LoadFromFile(m_project);
+        QCOMPARE(list.Count(), count);
+    }
+
+    void missingProjectAddsNothing()
+    {
+        TXasObjList list;
+        list.Append(std::make_unique<TXasObject>(m_measurement));
+        list.LoadFromFile(m_dir.filePath("none.xas").toStdString());
+        QCOMPARE(list.Count(), 1);
+    }
+
+    void loadingFailures_data()
+    {
+        QTest::addColumn<QByteArray>("secondSection");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("real beyond double")
+            << QByteArray("Shift=1E400\r\n") << "Gleitkommaüberlauf";
+        QTest::newRow("missing measurement file") << QByteArray() << "Datei nicht gefunden";
+    }
+
+    void loadingFailures()
+    {
+        QFETCH(QByteArray, secondSection);
+        QFETCH(QString, message);
+        const QByteArray second =
+            secondSection.isEmpty()
+                ? QByteArray("[1]\r\nFileName=" + m_dir.filePath("gone.txt").toUtf8() + "\r\n")
+                : "[1]\r\nFileName=" + QByteArray::fromStdString(m_measurement) + "\r\n" +
+                      secondSection;
+        WriteProject(ProjectText(m_measurement, "Selected=1\r\n") + second +
+                     "[2]\r\nFileName=" + QByteArray::fromStdString(m_measurement) + "\r\n");
+        TXasObjList list;
+        try {
+            list.LoadFromFile(m_project);
+            QFAIL("no error");
+        } catch (const EOndulisError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), message);
+        }
+        QCOMPARE(list.Count(), 1);
+        QVERIFY(list.Xas(0).Selected);
+    }
+
+    void savingAnEmptyListDeletesTheFile()
+    {
+        WriteProject("[0]\r\nFileName=x\r\n");
+        TXasObjList().SaveToFile(m_project);
+        QVERIFY(!QFile::exists(QString::fromStdString(m_project)));
+        TXasObjList().SaveToFile(m_project); // nothing to delete: no error
+    }
+
+    void failedSavesKeepTheOldProject_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read-only file") << "file"
+                                        << "Dateizugriff verweigert";
+        QTest::newRow("read-only folder") << "folder"
+                                          << "Dateizugriff verweigert";
+        QTest::newRow("missing folder") << "missing"
+                                        << "In %1 kann nicht geschrieben werden";
+    }
+
+    void failedSavesKeepTheOldProject()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        if (kind == "folder" && IsRoot())
+            QSKIP("root writes into read-only folders");
+        const QString folder = m_dir.filePath("projects");
+        QVERIFY(QDir().mkpath(folder));
+        QString target = folder + "/old.xas";
+        const QByteArray old = "[0]\r\nFileName=old.txt\r\n";
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        if (kind == "file")
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup);
+        if (kind == "folder")
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        if (kind == "missing")
+            target = folder + "/gone/new.xas";
+
+        TXasObjList list;
+        list.Append(std::make_unique<TXasObject>(m_measurement));
+        try {
+            list.SaveToFile(target.toStdString());
+            QFAIL("no error");
+        } catch (const EInOutError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), message.arg(target));
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(TestSupport::ReadFile(folder + "/old.xas"), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
+        QFile::setPermissions(folder + "/old.xas", QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void singleSectionWriteAndRead()
+    {
+        TXasObject xas(m_measurement);
+        xas.Negate = true;
+        xas.Shift = 3.5L;
+        WriteProject("[other]\r\nkey=1\r\n");
+        xas.SaveToIni(m_project, "7");
+        const auto back = TXasObject::CreateFromIni(m_project, "7");
+        QVERIFY(back->Negate);
+        QCOMPARE(back->Shift, 3.5L);
+        QVERIFY(TestSupport::ReadFile(QString::fromStdString(m_project))
+                    .startsWith("[other]\r\nkey=1\r\n[7]\r\n"));
+    }
+
+private:
+    void WriteProject(const QByteArray &text)
+    {
+        QFile file(QString::fromStdString(m_project));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    QTemporaryDir m_dir;
+    std::string m_measurement;
+    std::string m_project;
+};
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "tst_projectfile.moc"
