@@ -1,0 +1,25 @@
+#include "TPlotImage.h"
+
+#include "platform/TBitmap.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TPlotImage::TPlotImage(const TBitmap &bitmap, QWidget *parent) : QWidget(parent), bitmap(bitmap)
+{
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+}
+
+void TPlotImage::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), bitmap.Image(), event->rect());
+}
+
+void TPlotImage::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint position = event->position().toPoint();
+    if (OnMouseMove)
+        OnMouseMove(position.x(), position.y());
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class TBitmap;
+
+// Shows a bitmap at its top left corner and reports every mouse move over it, also while no
+// button is pressed. The bitmap belongs to the owner and must outlive the widget.
+class TPlotImage : public QWidget
+{
+public:
+    TPlotImage(const TBitmap &bitmap, QWidget *parent = nullptr);
+
+    std::function<void(int x, int y)> OnMouseMove;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    const TBitmap &bitmap;
+};

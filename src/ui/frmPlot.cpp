@@ -1,0 +1,325 @@
+#include "frmPlot.h"
+
+#include "IDialogs.h"
+#include "TPlotImage.h"
+#include "TUpDown.h"
+
+#include "platform/FloatMath.h"
+#include "platform/LabelFont.h"
+#include "platform/NumberText.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <utility>
+
+namespace {
+
+constexpr int ImageMargin = 3; // the picture's distance from the scroll area's top left corner
+constexpr int SwatchSize = 16;
+constexpr int ReadOutWidth = 12; // the read-out is right-aligned in this many characters
+
+const char *const readOutFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+QColor ToQColor(TColor color)
+{
+    return QColor(TColorToQRgb(color));
+}
+
+void SetPaletteColor(QWidget *widget, QPalette::ColorRole role, TColor color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, ToQColor(color));
+    widget->setPalette(palette);
+}
+
+// DejaVu Sans at 11 pixels stands in for 8-point Tahoma; the label font registers its file.
+QFont WindowFont()
+{
+    QFont font = LabelFont();
+    font.setStyleStrategy(QFont::PreferDefault);
+    font.setHintingPreference(QFont::PreferDefaultHinting);
+    return font;
+}
+
+// DejaVu Sans Mono at 13 pixels stands in for Lucida Console, so that the digits line up.
+QFont ReadOutFont()
+{
+    static const bool registered = [] {
+        const bool ok = QFontDatabase::addApplicationFont(QString::fromUtf8(readOutFontFile)) >= 0;
+        if (!ok)
+            qWarning("Cannot load the read-out font %s; an installed face stands in.",
+                     readOutFontFile);
+        return ok;
+    }();
+    Q_UNUSED(registered);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(13);
+    return font;
+}
+
+QString ReadOutText(long double number)
+{
+    return QString::fromStdString(NumberText::FormatFixed4(number)).rightJustified(ReadOutWidth);
+}
+
+QLabel *CreateLabel(const char *name, const QString &caption, int x, int y, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->adjustSize();
+    label->move(x, y);
+    return label;
+}
+
+} // namespace
+
+TPlotForm::TPlotForm(ZoomRequest onZoom, QWidget *parent)
+    : QWidget(parent), onZoom(std::move(onZoom))
+{
+    setWindowTitle(QStringLiteral("Ondulis - Grafikausgabe"));
+    setFont(WindowFont());
+    SetPaletteColor(this, QPalette::Window, clBtnFace);
+    // Only the main window's closing ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(CreatePanel());
+    Splitter1->addWidget(CreateScrollBox());
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({137, 499});
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Splitter1);
+
+    SetTabOrder();
+    resize(639, 514);
+}
+
+TPlotForm::~TPlotForm() = default;
+
+PlotViewFactory TPlotForm::Factory()
+{
+    return [](ZoomRequest onZoom) -> std::unique_ptr<IPlotView> {
+        return std::make_unique<TPlotForm>(std::move(onZoom));
+    };
+}
+
+QWidget *TPlotForm::CreatePanel()
+{
+    Panel = new QWidget;
+    Panel->setObjectName(QStringLiteral("Panel"));
+    auto *layout = new QVBoxLayout(Panel);
+    layout->setContentsMargins(8, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreatePanel1());
+
+    ListView = new QListWidget(Panel);
+    ListView->setObjectName(QStringLiteral("ListView"));
+    ListView->setViewMode(QListView::ListMode);
+    ListView->setFlow(QListView::TopToBottom);
+    ListView->setWrapping(true);
+    ListView->setResizeMode(QListView::Adjust);
+    ListView->setIconSize(QSize(SwatchSize, SwatchSize));
+    ListView->setFrameShape(QFrame::NoFrame);
+    ListView->setFocusPolicy(Qt::ClickFocus);
+    SetPaletteColor(ListView, QPalette::Base, clBtnFace);
+    ListView->installEventFilter(this);
+    layout->addWidget(ListView, 1);
+    return Panel;
+}
+
+QWidget *TPlotForm::CreatePanel1()
+{
+    Panel1 = new QWidget(Panel);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(177);
+
+    ZoomEdit = new QLineEdit(Panel1);
+    ZoomEdit->setObjectName(QStringLiteral("ZoomEdit"));
+    ZoomEdit->setGeometry(44, 11, 39, 21);
+    Label1 = CreateLabel("Label1", QStringLiteral("Zoom:"), 0, 14, Panel1);
+
+    ZoomUpDown = new TUpDown(Panel1);
+    ZoomUpDown->setObjectName(QStringLiteral("ZoomUpDown"));
+    ZoomUpDown->setGeometry(83, 11, 15, 21);
+    ZoomUpDown->SetMax(500);
+    ZoomUpDown->SetMin(50);
+    ZoomUpDown->SetIncrement(25);
+    ZoomUpDown->SetPosition(100);
+    ZoomUpDown->setCursor(Qt::PointingHandCursor);
+    ZoomUpDown->Associate(ZoomEdit);
+    ZoomUpDown->OnChangingEx = [this](TUpDown *sender, bool &allowChange, int newValue,
+                                      UpDownDirection direction) {
+        ZoomUpDownChangingEx(sender, allowChange, newValue, direction);
+    };
+
+    SaveBtn = new QPushButton(QStringLiteral("Grafik speichern"), Panel1);
+    SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
+    SaveBtn->setGeometry(0, 46, 98, 19);
+    SaveBtn->setCursor(Qt::PointingHandCursor);
+    connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
+
+    EnergieEdit = CreateReadOutEdit("EnergieEdit", 95, Panel1);
+    ValueEdit = CreateReadOutEdit("ValueEdit", 142, Panel1);
+    Label2 = CreateLabel("Label2", QStringLiteral("Energie:"), 0, 80, Panel1);
+    Label3 = CreateLabel("Label3", QStringLiteral("Wert:"), 0, 127, Panel1);
+    return Panel1;
+}
+
+QLineEdit *TPlotForm::CreateReadOutEdit(const char *name, int y, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(0, y, 121, 21);
+    edit->setReadOnly(true);
+    edit->setFont(ReadOutFont());
+    SetPaletteColor(edit, QPalette::Base, clBtnFace);
+    return edit;
+}
+
+// The picture sits in a grey content widget, ImageMargin pixels from its top left corner; the
+// content grows with the picture so that the scroll area scrolls over all of it.
+QScrollArea *TPlotForm::CreateScrollBox()
+{
+    ScrollBox = new QScrollArea;
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setFocusPolicy(Qt::NoFocus);
+    SetPaletteColor(ScrollBox, QPalette::Window, clGray);
+    ScrollContent = new QWidget;
+    ScrollContent->setObjectName(QStringLiteral("ScrollContent"));
+    Image = new TPlotImage(bitmap, ScrollContent);
+    Image->setObjectName(QStringLiteral("Image"));
+    Image->OnMouseMove = [this](int x, int y) { ImageMouseMove(x, y); };
+    Image->setGeometry(ImageMargin, ImageMargin, 105, 105);
+    ScrollContent->resize(ImageMargin + Image->width(), ImageMargin + Image->height());
+    ScrollBox->setWidget(ScrollContent);
+    return ScrollBox;
+}
+
+void TPlotForm::SetTabOrder()
+{
+    setTabOrder(ZoomEdit, ZoomUpDown);
+    setTabOrder(ZoomUpDown, SaveBtn);
+    setTabOrder(SaveBtn, EnergieEdit);
+    setTabOrder(EnergieEdit, ValueEdit);
+}
+
+void TPlotForm::SetImageSize(int width, int height)
+{
+    Image->resize(width, height);
+    ScrollContent->resize(ImageMargin + Image->width(), ImageMargin + Image->height());
+    bitmap.SetSize(Image->width(), Image->height());
+}
+
+void TPlotForm::PictureChanged()
+{
+    Image->update();
+}
+
+void TPlotForm::ClearLegend()
+{
+    ListView->clear();
+}
+
+void TPlotForm::AddLegendEntry(TColor color, const std::string &name)
+{
+    TBitmap swatch(SwatchSize, SwatchSize);
+    TCanvas &canvas = swatch.Canvas();
+    canvas.Pen = TPen{clBtnFace, psSolid, pmCopy};
+    canvas.Brush = TBrush{clBtnFace, bsSolid};
+    canvas.Rectangle(0, 0, SwatchSize, SwatchSize);
+    canvas.Pen.Color = color;
+    canvas.Brush.Color = color;
+    canvas.Rectangle(0, 2, SwatchSize, SwatchSize - 2);
+    new QListWidgetItem(QIcon(QPixmap::fromImage(swatch.Image())), QString::fromStdString(name),
+                        ListView);
+}
+
+void TPlotForm::ShowAndRaise()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+// Before the first successful render there is no transform to invert (its scales are 0), so
+// the read-out stays empty.
+void TPlotForm::ImageMouseMove(int x, int y)
+{
+    using FloatMath::Divide;
+    using FloatMath::Finite;
+    if (readOut.EnergyScale == 0 || readOut.ValueScale == 0)
+        return;
+    const long double energy = Finite(Divide(x, readOut.EnergyScale) + readOut.PlotMinEnergy);
+    EnergieEdit->setText(ReadOutText(energy));
+    const long double rowsAboveBottom = static_cast<long double>(Image->height()) - 1 - y;
+    const long double value =
+        Finite(Divide(rowsAboveBottom, readOut.ValueScale) + readOut.PlotMinValue);
+    ValueEdit->setText(ReadOutText(value));
+}
+
+// The up/down control holds requests at 50 and 500, so at either end the picture is rendered
+// again at the same size. A failed re-render still leaves the control at the requested zoom,
+// which the list has taken as its picture size; the error goes on to the error box.
+void TPlotForm::ZoomUpDownChangingEx(TUpDown *, bool &, int newValue, UpDownDirection)
+{
+    if (!onZoom)
+        return;
+    try {
+        onZoom(newValue);
+    } catch (...) {
+        ZoomUpDown->SetPosition(newValue);
+        throw;
+    }
+}
+
+// A bitmap file whatever extension the name has; a failure goes on to the error box.
+void TPlotForm::SaveBtnClick()
+{
+    FileDialogOptions options;
+    options.overwritePrompt = true;
+    const QString fileName =
+        Dialogs().getSaveFileName(this, QStringLiteral("Grafik speichern unter..."),
+                                  QStringLiteral("Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*"),
+                                  QStringLiteral("bmp"), options);
+    if (fileName.isEmpty())
+        return;
+    bitmap.SaveToBmpFile(fileName.toStdString());
+}
+
+// The legend is for looking only and never keeps the focus.
+void TPlotForm::ListViewEnter()
+{
+    SaveBtn->setFocus(Qt::OtherFocusReason);
+}
+
+void TPlotForm::closeEvent(QCloseEvent *event)
+{
+    hide();
+    event->ignore();
+}
+
+bool TPlotForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListView && event->type() == QEvent::FocusIn) {
+        ListViewEnter();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/IPlotView.h"
+#include "model/TPlotTransform.h"
+#include "platform/TBitmap.h"
+
+#include <QWidget>
+
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class TPlotImage;
+class TUpDown;
+enum class UpDownDirection;
+
+// The plot window: the picture in a scroll area, the legend, the zoom control, the mouse
+// read-out of energy and value, and saving the picture as a bitmap file. The list of spectra
+// creates it through Factory() at its first render and owns it; closing it only hides it.
+class TPlotForm : public QWidget, public IPlotView
+{
+    Q_OBJECT
+
+public:
+    explicit TPlotForm(ZoomRequest onZoom, QWidget *parent = nullptr);
+    ~TPlotForm() override;
+
+    // Makes plot windows for TXasObjList::SetPlotViewFactory.
+    static PlotViewFactory Factory();
+
+    TBitmap &Bitmap() override { return bitmap; }
+    void SetImageSize(int width, int height) override;
+    void PictureChanged() override;
+    void ClearLegend() override;
+    void AddLegendEntry(TColor color, const std::string &name) override;
+    void SetReadOut(const TPlotTransform &transform) override { readOut = transform; }
+    void ShowAndRaise() override;
+
+    // The transform of the last successful render that the read-out inverts; zero before it.
+    const TPlotTransform &ReadOut() const { return readOut; }
+
+    // The handlers of the controls, public so that they can be driven directly.
+    void ImageMouseMove(int x, int y);
+    void ZoomUpDownChangingEx(TUpDown *sender, bool &allowChange, int newValue,
+                              UpDownDirection direction);
+    void SaveBtnClick();
+    void ListViewEnter();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *CreatePanel();
+    QWidget *CreatePanel1();
+    QScrollArea *CreateScrollBox();
+    QLineEdit *CreateReadOutEdit(const char *name, int y, QWidget *parent);
+    void SetTabOrder();
+
+    ZoomRequest onZoom;
+    TBitmap bitmap;
+    TPlotTransform readOut;
+
+    QScrollArea *ScrollBox = nullptr;
+    QWidget *ScrollContent = nullptr;
+    TPlotImage *Image = nullptr;
+    QListWidget *ListView = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QWidget *Panel = nullptr;
+    QWidget *Panel1 = nullptr;
+    QLineEdit *ZoomEdit = nullptr;
+    QLabel *Label1 = nullptr;
+    TUpDown *ZoomUpDown = nullptr;
+    QPushButton *SaveBtn = nullptr;
+    QLineEdit *EnergieEdit = nullptr;
+    QLineEdit *ValueEdit = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+};
