@@ -191,7 +191,7 @@ private slots:
                                  "NormPostRangeA=7200\r\nNormPostRangeB=7700\r\n"));
         const QString out = m_dir.filePath(name);
         const CliResult r = RunCli({"render", project, "-o", out, "--zoom", QString::number(zoom)});
-        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
 
         TXasObjList list;
         list.LoadFromFile(project.toStdString());
