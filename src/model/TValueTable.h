@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LargePages.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -17,7 +19,12 @@ public:
         return m_values.data() + row * m_columnCount;
     }
 
-    void Reserve(size_t rows) { m_values.reserve(rows * m_columnCount); }
+    void Reserve(size_t rows)
+    {
+        m_values.reserve(rows * m_columnCount);
+        LargePages::Prefer(m_values.data() + m_values.size(),
+                           (m_values.capacity() - m_values.size()) * sizeof(long double));
+    }
     // Appends a row of zeros and returns it for filling.
     long double *AppendRow()
     {

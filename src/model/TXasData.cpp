@@ -114,11 +114,7 @@ void TXasData::ReadDataRows(TextFileReader &reader)
         long double *row = Values.AppendRow();
         for (size_t c = 0; c < columnCount && !line.empty(); ++c) {
             line = SkipSpaces(line);
-            const auto tokenEnd = std::min(line.find(' '), line.size());
-            long double value = 0.0L;
-            if (NumberText::ParseDataToken(line.substr(0, tokenEnd), value))
-                row[c] = value;
-            line = line.substr(tokenEnd);
+            line.remove_prefix(NumberText::ParseLeadingDataToken(line, row[c]));
         }
     }
 }

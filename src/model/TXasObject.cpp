@@ -4,6 +4,7 @@
 #include "ProjectFile.h"
 #include "TCurveDrawing.h"
 #include "platform/FloatMath.h"
+#include "platform/LargePages.h"
 #include "platform/TIniFile.h"
 
 #include <algorithm>
@@ -38,6 +39,12 @@ bool HasBit(std::uint16_t set, int column)
     return InSetRange(column) && (set & ColumnMask(column)) == ColumnMask(column);
 }
 
+void ReserveLarge(std::vector<long double> &v, size_t count)
+{
+    v.reserve(count);
+    LargePages::Prefer(v.data(), v.capacity() * sizeof(long double));
+}
+
 // The fits sample un-normalised values: both corrections are off while they run and come
 // back on every exit.
 class NormalisationsOff
@@ -68,6 +75,8 @@ private:
 TXasObject::TXasObject(const std::string &fileName)
     : FileName(fileName), Data(std::make_unique<TXasData>(fileName))
 {
+    ValueCache.reserve(Data->Values.RowCount());
+    LargePages::Prefer(ValueCache.data(), ValueCache.capacity() * sizeof(long double));
     ValueCache.assign(Data->Values.RowCount(), 0.0L);
 }
 
@@ -236,9 +245,16 @@ void TXasObject::CollectPoints(long double a, long double b, std::vector<long do
     size_t i = 0;
     while (i < h && Energy(i) < a)
         ++i;
-    while (i < h && Energy(i) < b) {
+    // Room for every point the scan can still take: no copying as the range grows, and
+    // reserved memory that stays unused costs nothing.
+    ReserveLarge(x, h - i);
+    ReserveLarge(y, h - i);
+    // Each point's energy is computed once, taken with the point and then compared with b.
+    long double energy = i < h ? Energy(i) : 0.0L;
+    while (i < h && energy < b) {
         ++i;
-        x.push_back(Energy(i));
+        energy = Energy(i);
+        x.push_back(energy);
         y.push_back(Value(i));
     }
 }

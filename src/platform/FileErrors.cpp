@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace FileErrors {
 namespace {
@@ -34,6 +35,7 @@ public:
     FileDescriptor(const FileDescriptor &) = delete;
     FileDescriptor &operator=(const FileDescriptor &) = delete;
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -63,7 +65,7 @@ void RaiseInOutError(int error, const std::string &path)
     }
 }
 
-std::string ReadWholeFile(const std::string &path)
+int OpenForReading(const std::string &path)
 {
     if (path.empty())
         RaiseInOutError(ENOENT, path);
@@ -77,6 +79,17 @@ std::string ReadWholeFile(const std::string &path)
         RaiseInOutError(errno, path);
     if (S_ISDIR(st.st_mode))
         RaiseInOutError(EISDIR, path);
+    return fd.release();
+}
+
+std::string ReadWholeFile(const std::string &path)
+{
+    FileDescriptor fd(OpenForReading(path));
+    struct stat st
+    {
+    };
+    if (::fstat(fd.get(), &st) != 0)
+        RaiseInOutError(errno, path);
 
     std::string content;
     if (S_ISREG(st.st_mode) && st.st_size > 0)

@@ -9,6 +9,10 @@ namespace FileErrors {
 // "Zu viele geöffnete Dateien", "Dateizugriff verweigert" or "E/A-Fehler <errno>".
 [[noreturn]] void RaiseInOutError(int error, const std::string &path);
 
+// Opens a file for reading and returns its descriptor, which the caller closes; raises as above
+// when it cannot be opened. A directory given as a file counts as access denied.
+int OpenForReading(const std::string &path);
+
 // Reads a whole file into memory; raises as above when it cannot be opened or read.
 // A directory given as a file counts as access denied.
 std::string ReadWholeFile(const std::string &path);

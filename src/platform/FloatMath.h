@@ -10,11 +10,17 @@
 // checked before they run. Underflow and precision loss pass silently.
 namespace FloatMath {
 
+// The raising stays out of line, so that the checks inline into the loops that use them.
+template <typename Error> [[noreturn, gnu::cold, gnu::noinline]] void Raise()
+{
+    throw Error();
+}
+
 // Raises "Gleitkommaüberlauf" when x is not finite; returns x otherwise.
 inline long double Finite(long double x)
 {
     if (!std::isfinite(x))
-        throw EOverflow();
+        Raise<EOverflow>();
     return x;
 }
 
@@ -23,8 +29,8 @@ inline long double Divide(long double a, long double b)
 {
     if (b == 0.0L) {
         if (a == 0.0L)
-            throw EInvalidOp();
-        throw EZeroDivide();
+            Raise<EInvalidOp>();
+        Raise<EZeroDivide>();
     }
     return Finite(a / b);
 }
@@ -33,9 +39,9 @@ inline long double Divide(long double a, long double b)
 inline long double Ln(long double x)
 {
     if (x < 0.0L)
-        throw EInvalidOp();
+        Raise<EInvalidOp>();
     if (x == 0.0L)
-        throw EZeroDivide();
+        Raise<EZeroDivide>();
     return std::log(x);
 }
 
@@ -44,7 +50,7 @@ inline std::int64_t Round(long double x)
 {
     const long double r = std::nearbyint(x);
     if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
-        throw EInvalidOp();
+        Raise<EInvalidOp>();
     return static_cast<std::int64_t>(r);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -148,60 +149,102 @@ bool PartsToLongDouble(const NumberParts &parts, long double &value)
 
 // Exact powers of ten: every 10^k up to 10^27 fits the 64-bit significand.
 constexpr int kMaxExactPower = 27;
+constexpr auto kExactPowersOfTen = [] {
+    std::array<long double, kMaxExactPower + 1> t{};
+    long double p = 1.0L;
+    for (auto &e : t) {
+        e = p;
+        p *= 10.0L;
+    }
+    return t;
+}();
 long double ExactPowerOfTen(int k)
 {
-    static const auto table = [] {
-        std::array<long double, kMaxExactPower + 1> t{};
-        long double p = 1.0L;
-        for (auto &e : t) {
-            e = p;
-            p *= 10.0L;
-        }
-        return t;
-    }();
-    return table[static_cast<size_t>(k)];
+    return kExactPowersOfTen[static_cast<size_t>(k)];
 }
 
-// Short plain numbers: an integer of at most 19 digits times or divided by an exact power of
-// ten is one correctly rounded operation. Returns false when the slow path must decide.
-bool FastDataToken(std::string_view token, long double &value)
+// 0 to 9 for a digit, 10 or more for any other character.
+unsigned DigitValue(char c)
+{
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+}
+
+// Appends the digits from p on to the mantissa and returns where they end. Zeros before the
+// first significant digit are skipped; past 19 significant digits the mantissa has wrapped.
+const char *AccumulateDigits(const char *p, const char *end, std::uint64_t &mantissa,
+                             long long &significantDigits)
+{
+    if (mantissa == 0)
+        while (p < end && *p == '0')
+            ++p;
+    const char *first = p;
+    for (unsigned d; p < end && (d = DigitValue(*p)) < 10; ++p)
+        mantissa = mantissa * 10 + d;
+    significantDigits += p - first;
+    return p;
+}
+
+// Short numbers such as 6900.0011 or 1.210169e+05, read from p on: an integer of at most 19
+// digits times or divided by an exact power of ten is one correctly rounded operation, so the
+// result equals the full conversion. Converts only a number that ends at `end` or at a space
+// and returns where it ends; nullptr when the full conversion must decide (no digits, an
+// exponent without digits, too many digits, too large a power of ten, other characters).
+const char *FastNumber(const char *p, const char *end, long double &value)
+{
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    long long significantDigits = 0;
+    const char *const integerStart = p;
+    p = AccumulateDigits(p, end, mantissa, significantDigits);
+    bool anyDigit = p != integerStart;
+    long long fractionDigits = 0;
+    if (p < end && *p == '.') {
+        const char *const fractionStart = ++p;
+        p = AccumulateDigits(p, end, mantissa, significantDigits);
+        fractionDigits = p - fractionStart;
+        anyDigit = anyDigit || fractionDigits > 0;
+    }
+    if (!anyDigit || significantDigits > 19)
+        return nullptr;
+    long long exponent = 0;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        bool exponentNegative = false;
+        if (++p < end && (*p == '+' || *p == '-'))
+            exponentNegative = *p++ == '-';
+        const char *const exponentStart = p;
+        for (unsigned d; p < end && (d = DigitValue(*p)) < 10; ++p) {
+            exponent = exponent * 10 + d;
+            if (exponent > 10 * kMaxExactPower)
+                return nullptr;
+        }
+        if (p == exponentStart)
+            return nullptr;
+        if (exponentNegative)
+            exponent = -exponent;
+    }
+    if (p != end && *p != ' ')
+        return nullptr;
+    const long long power = exponent - fractionDigits;
+    if (power > kMaxExactPower || power < -kMaxExactPower)
+        return nullptr;
+    long double result = static_cast<long double>(mantissa);
+    if (power < 0)
+        result /= ExactPowerOfTen(static_cast<int>(-power));
+    else if (power > 0)
+        result *= ExactPowerOfTen(static_cast<int>(power));
+    value = negative ? -result : result;
+    return p;
+}
+
+bool SlowDataToken(std::string_view token, long double &value)
 {
     size_t pos = 0;
-    bool negative = false;
-    if (pos < token.size() && (token[pos] == '+' || token[pos] == '-'))
-        negative = token[pos++] == '-';
-    std::uint64_t mantissa = 0;
-    int digitCount = 0;
-    int scale = 0;
-    bool anyDigit = false;
-    for (; pos < token.size() && IsDigit(token[pos]); ++pos) {
-        anyDigit = true;
-        if (mantissa == 0 && token[pos] == '0')
-            continue;
-        if (++digitCount > 19)
-            return false;
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(token[pos] - '0');
-    }
-    if (pos < token.size() && token[pos] == '.') {
-        for (++pos; pos < token.size() && IsDigit(token[pos]); ++pos) {
-            anyDigit = true;
-            --scale;
-            if (mantissa == 0 && token[pos] == '0')
-                continue;
-            if (++digitCount > 19)
-                return false;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(token[pos] - '0');
-        }
-    }
-    if (!anyDigit || pos != token.size())
-        return false; // exponent, junk or nothing: let the full scanner decide
-    if (-scale > kMaxExactPower)
+    NumberParts parts;
+    if (!ScanNumber(token, pos, '.', false, parts) || pos != token.size())
         return false;
-    long double result = static_cast<long double>(mantissa);
-    if (scale < 0)
-        result /= ExactPowerOfTen(-scale);
-    value = negative ? -result : result;
-    return true;
+    return PartsToLongDouble(parts, value);
 }
 
 } // namespace
@@ -334,13 +377,25 @@ std::string FormatExact(long double value)
 
 bool ParseDataToken(std::string_view token, long double &value)
 {
-    if (FastDataToken(token, value))
+    const char *const end = token.data() + token.size();
+    long double fast = 0.0L;
+    if (FastNumber(token.data(), end, fast) == end) {
+        value = fast;
         return true;
-    size_t pos = 0;
-    NumberParts parts;
-    if (!ScanNumber(token, pos, '.', false, parts) || pos != token.size())
-        return false;
-    return PartsToLongDouble(parts, value);
+    }
+    return SlowDataToken(token, value);
+}
+
+size_t ParseLeadingDataToken(std::string_view text, long double &value)
+{
+    const char *const begin = text.data();
+    if (const char *const stop = FastNumber(begin, begin + text.size(), value))
+        return static_cast<size_t>(stop - begin);
+    const size_t length = std::min(text.find(' '), text.size());
+    long double slow = 0.0L;
+    if (SlowDataToken(text.substr(0, length), slow))
+        value = slow;
+    return length;
 }
 
 } // namespace NumberText

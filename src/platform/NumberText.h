@@ -34,4 +34,9 @@ std::string FormatExact(long double value);
 // False when the token is no such number or lies outside the 80-bit range.
 bool ParseDataToken(std::string_view token, long double &value);
 
+// Reads the token at the front of a data row's rest, up to the first space or the end, as
+// ParseDataToken does: value gets the number, or stays as it is when the token is none.
+// Returns the token's length.
+size_t ParseLeadingDataToken(std::string_view text, long double &value);
+
 } // namespace NumberText

@@ -7,26 +7,39 @@
 // a CR before the LF or anywhere else in the line is dropped, Ctrl+Z at the start of a line
 // ends the file and inside a line ends that line. A final line without a break is a line; a
 // file ending in a break has no extra empty line. Any bytes, any line length.
+// The file is read in blocks, so a large file never sits in memory as a whole.
 class TextFileReader
 {
 public:
-    // Reads the whole file; raises EInOutError (German message) when it cannot be read.
+    // Opens the file; raises EInOutError (German message) when it cannot be opened or read.
     explicit TextFileReader(const std::string &fileName);
     // For text already in memory (tests, fuzzing).
     static TextFileReader FromText(std::string text);
+    TextFileReader(TextFileReader &&other) noexcept;
+    TextFileReader &operator=(TextFileReader &&other) = delete;
+    TextFileReader(const TextFileReader &) = delete;
+    TextFileReader &operator=(const TextFileReader &) = delete;
+    ~TextFileReader();
 
-    bool Eof() const { return m_pos >= m_end; }
+    // The block always holds the next line's first byte unless the file is used up.
+    bool Eof() const { return m_pos == m_filled || m_buffer[m_pos] == '\x1a'; }
     // The next line; valid until the next call. Call only while !Eof().
     std::string_view ReadLine();
-    // Upper bound of the lines still to come (for reserving storage).
+    // Upper bound of the lines still to come in a regular file (for reserving storage); counts
+    // ahead through the rest of the file without moving the read position.
     size_t RemainingLineBound() const;
 
 private:
     TextFileReader() = default;
-    void FindEnd();
+    size_t FindLineFeed();
+    void ReadMore();
+    std::string_view WithoutCarriageReturns(std::string_view line);
 
-    std::string m_text;
-    size_t m_pos = 0;
-    size_t m_end = 0; // where Ctrl+Z at a line start ends the file
+    std::string m_fileName;
+    std::string m_buffer;
+    int m_fd = -1;
+    bool m_exhausted = true; // nothing left to read behind the block
+    size_t m_pos = 0;        // start of the next line in m_buffer
+    size_t m_filled = 0;     // bytes of m_buffer holding file content
     std::string m_scratch;
 };

@@ -1,0 +1,106 @@
+// Value for every point of a 1,000,000-row spectrum with four selected columns: the work that
+// the fits, the value extremes and the drawing repeat on every render. Target: under 30 ns per
+// point; with UseCache on it is a plain read of the stored value.
+
+#include "model/TXasObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr size_t kRows = 1000000;
+
+// Energy and four intensity columns, written once per run into the temporary folder.
+std::string WriteMeasurementFile()
+{
+    const auto path = std::filesystem::temp_directory_path() / "ondulis_bench_value.txt";
+    std::ofstream out(path, std::ios::binary);
+    out << "%c\r\nbenchmark\r\n%d\r\nCol 1 Energy eV\r\nCol 2 I0 a\r\nCol 3 I0 b\r\n"
+           "Col 4 I1 a\r\nCol 5 I1 b\r\n   Energy I0a I0b I1a I1b\r\n";
+    char line[128];
+    for (size_t i = 0; i < kRows; ++i) {
+        const double energy = 6900.0011 + 0.0011 * static_cast<double>(i);
+        const double edge = 1.0 / (1.0 + std::exp(-(energy - 7500.0) / 3.0));
+        const double i0 = 1.21e5 + 900.0 * std::sin(0.013 * static_cast<double>(i));
+        const double i1 = i0 * std::exp(-(0.2 + 0.9 * edge));
+        const int n = std::snprintf(line, sizeof line, "%.4f %.6e %.6e %.5e %.5e\r\n", energy, i0,
+                                    0.98 * i0, i1, 1.01 * i1);
+        out.write(line, n);
+    }
+    return path.string();
+}
+
+// One spectrum for all cases: numerator columns 1 and 2, denominator columns 3 and 4, with a
+// pre-edge line and a post-edge curve as a fit would leave them.
+TXasObject &Spectrum()
+{
+    static const std::unique_ptr<TXasObject> xas = [] {
+        const std::string path = WriteMeasurementFile();
+        auto spectrum = std::make_unique<TXasObject>(path);
+        std::filesystem::remove(path);
+        spectrum->SetNumerator(1, true);
+        spectrum->SetNumerator(2, true);
+        spectrum->SetDenominator(3, true);
+        spectrum->SetDenominator(4, true);
+        spectrum->PreSlope = 1e-5L;
+        spectrum->PreIntercept = -0.1L;
+        spectrum->PostC2 = -1e-7L;
+        spectrum->PostC1 = 1e-3L;
+        spectrum->PostC0 = 2.0L;
+        return spectrum;
+    }();
+    return *xas;
+}
+
+struct Options
+{
+    bool ln = false;
+    bool negate = false;
+    bool normalised = false;
+    bool useCache = false;
+};
+
+void ValueOfAllPoints(benchmark::State &state, Options options)
+{
+    TXasObject &xas = Spectrum();
+    xas.Ln = options.ln;
+    xas.Negate = options.negate;
+    xas.NormPre = options.normalised;
+    xas.NormPost = options.normalised;
+    xas.UseCache = false;
+    for (size_t i = 0; i < xas.PointCount(); ++i)
+        xas.Value(i); // fills the cache for the UseCache case
+    xas.UseCache = options.useCache;
+
+    const size_t count = xas.PointCount();
+    for (auto _ : state) {
+        long double sum = 0.0L;
+        for (size_t i = 0; i < count; ++i)
+            sum += xas.Value(i);
+        benchmark::DoNotOptimize(sum);
+    }
+    xas.UseCache = false;
+    state.SetItemsProcessed(static_cast<int64_t>(count) * state.iterations());
+    state.counters["per_point"] = benchmark::Counter(static_cast<double>(count),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(ValueOfAllPoints, ratio, Options{})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ValueOfAllPoints, ln_negate, Options{true, true, false, false})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ValueOfAllPoints, ln_negate_pre_post, Options{true, true, true, false})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ValueOfAllPoints, use_cache, Options{true, true, true, true})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
