@@ -1,0 +1,119 @@
+#include "TColumnControls.h"
+
+#include "model/TXasObject.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int left = 8;
+constexpr int pitch = 21;
+constexpr int labelTop = 16;
+constexpr int numeratorTop = 48;
+constexpr int denominatorTop = 80;
+constexpr int boxSize = 13;
+constexpr int leastLineWidth = 180;
+
+// The hint of a column: its name and, in brackets, the rest of its description.
+QString ColumnHint(const std::string &description)
+{
+    const QString text = QString::fromStdString(description);
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals < 0)
+        return text + QStringLiteral(" ()");
+    return text.left(equals) + QStringLiteral(" (") + text.mid(equals + 1) + u')';
+}
+
+} // namespace
+
+TColumnControls::TColumnControls(QGroupBox *valueBox, QFrame *line1, QFrame *line2)
+    : valueBox(valueBox), line1(line1), line2(line2)
+{
+    FitWidths(0);
+}
+
+void TColumnControls::Build(int n)
+{
+    const int old = Count();
+    for (int i = old - 1; i >= n; --i)
+        Destroy(i);
+    if (n != old)
+        FitWidths(n);
+    for (int i = old; i < n; ++i)
+        Create(i);
+}
+
+void TColumnControls::Show(const TXasObject &xas)
+{
+    for (int i = 0; i < Count(); ++i) {
+        QString hint = ColumnHint(xas.Data->Columns.at(i));
+        labels[i]->setToolTip(hint);
+        if (i >= TXasObject::MaxSetColumns)
+            hint += QStringLiteral("\nNur die Spalten 1 bis 16 können kombiniert werden.");
+        numerators[i]->setChecked(xas.IsNumerator(i));
+        numerators[i]->setToolTip(hint);
+        denominators[i]->setToolTip(hint);
+        denominators[i]->setChecked(xas.IsDenominator(i));
+    }
+}
+
+void TColumnControls::Store(TXasObject &xas) const
+{
+    xas.ZSelected = 0;
+    xas.NSelected = 0;
+    const int columns = static_cast<int>(xas.Data->Columns.size());
+    for (int i = 0; i < columns; ++i) {
+        xas.SetNumerator(i, numerators.at(i)->isChecked());
+        xas.SetDenominator(i, denominators.at(i)->isChecked());
+    }
+}
+
+QList<QWidget *> TColumnControls::CheckBoxesInTabOrder() const
+{
+    QList<QWidget *> boxes;
+    for (int i = 0; i < Count(); ++i)
+        boxes << numerators[i] << denominators[i];
+    return boxes;
+}
+
+// The bars reach from the first box's left edge to the last one's right edge.
+void TColumnControls::FitWidths(int n)
+{
+    line1->resize(std::max(pitch * n - left, leastLineWidth), line1->height());
+    line2->resize(line1->width(), line2->height());
+    valueBox->resize(line2->width() + 16, valueBox->height());
+}
+
+void TColumnControls::Create(int i)
+{
+    auto *label = new QLabel(QString::number(i + 1), valueBox);
+    label->move(left + pitch * i, labelTop);
+    label->adjustSize();
+    label->show();
+    labels.append(label);
+    numerators.append(CreateBox(i, numeratorTop));
+    denominators.append(CreateBox(i, denominatorTop));
+}
+
+// Columns beyond the 16 of a column set can be shown but never combined.
+QCheckBox *TColumnControls::CreateBox(int i, int top)
+{
+    auto *box = new QCheckBox(valueBox);
+    box->setGeometry(left + pitch * i, top, boxSize, boxSize);
+    box->setCursor(Qt::PointingHandCursor);
+    box->setEnabled(i < TXasObject::MaxSetColumns);
+    box->show();
+    return box;
+}
+
+void TColumnControls::Destroy(int i)
+{
+    delete numerators.takeAt(i);
+    delete denominators.takeAt(i);
+    delete labels.takeAt(i);
+}

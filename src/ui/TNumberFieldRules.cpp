@@ -1,0 +1,210 @@
+#include "TNumberFieldRules.h"
+
+#include "IDialogs.h"
+#include "platform/FloatMath.h"
+#include "platform/NumberText.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <exception>
+
+namespace {
+
+constexpr long double rangeStep = 5;
+constexpr long double smallShiftStep = 5;
+constexpr long double largeShiftStep = 100;
+
+bool HoldsNumber(const QLineEdit *field, long double &value)
+{
+    return NumberText::TryStrToFloat(field->text().toStdString(), value);
+}
+
+bool HoldsNumber(const QLineEdit *field)
+{
+    long double value;
+    return HoldsNumber(field, value);
+}
+
+// Focus that comes or goes with the window's activation, a popup or the menu bar does not
+// enter or leave a field: the field stays the window's current control.
+bool IsWindowFocusChange(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason;
+}
+
+} // namespace
+
+TNumberFieldRules::TNumberFieldRules(QObject *parent) : QObject(parent) {}
+
+void TNumberFieldRules::AddRangeField(QLineEdit *field, TUpDown *arrows)
+{
+    rangeFields.append(field);
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::textChanged, this, [this, field] { PreAEditChange(field); });
+    arrows->OnChangingEx = [this, field](TUpDown *, bool &allowChange, int,
+                                         UpDownDirection direction) {
+        PreAUpDownChangingEx(field, allowChange, direction);
+    };
+}
+
+void TNumberFieldRules::AddShiftField(QLineEdit *field, TUpDown *smallStepArrows,
+                                      TUpDown *largeStepArrows)
+{
+    shiftField = field;
+    field->installEventFilter(this);
+    AddShiftArrows(smallStepArrows, smallShiftStep);
+    AddShiftArrows(largeStepArrows, largeShiftStep);
+}
+
+void TNumberFieldRules::AddShiftArrows(TUpDown *arrows, long double step)
+{
+    arrows->OnChangingEx = [this, step](TUpDown *, bool &allowChange, int,
+                                        UpDownDirection direction) {
+        ShiftUpDownChangingEx(step, allowChange, direction);
+    };
+}
+
+bool TNumberFieldRules::eventFilter(QObject *watched, QEvent *event)
+{
+    QLineEdit *field = WatchedField(watched);
+    if (!field)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (DiscardsKey(static_cast<QKeyEvent &>(*event))) {
+            Dialogs().beep();
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+        if (IsRangeField(field) &&
+            !IsWindowFocusChange(static_cast<QFocusEvent &>(*event).reason()))
+            PreAEditChange(field); // entering shows the marker as a change does
+        break;
+    case QEvent::FocusOut:
+        if (LeavesForAnotherControl(static_cast<QFocusEvent &>(*event), field)) {
+            if (IsRangeField(field))
+                PreAEditExit(field);
+            else
+                ShiftEditExit(field);
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// While a field is destroyed it is no longer a QLineEdit, and its events are none of ours.
+QLineEdit *TNumberFieldRules::WatchedField(QObject *object) const
+{
+    auto *field = qobject_cast<QLineEdit *>(object);
+    if (field && (field == shiftField || IsRangeField(field)))
+        return field;
+    return nullptr;
+}
+
+bool TNumberFieldRules::IsRangeField(QLineEdit *field) const
+{
+    return rangeFields.contains(field);
+}
+
+// Only typed characters are filtered: keys that type nothing (arrows, Home, Delete) and the Tab
+// navigation pass. Control characters such as Enter, Escape or Ctrl+V's are discarded, and with
+// them what the field would do with them.
+bool TNumberFieldRules::DiscardsKey(const QKeyEvent &event) const
+{
+    const int key = event.key();
+    if (event.text().isEmpty() || key == Qt::Key_Delete)
+        return false;
+    const bool navigation = (key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+                            !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (navigation)
+        return false;
+    const QString text = event.text();
+    const bool accepted = text.size() == 1 && (text.front() == u'\b' || text.front() == u',' ||
+                                               (text.front() >= u'0' && text.front() <= u'9'));
+    const bool command = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    return !accepted || command;
+}
+
+// During the focus-out event the application's focus widget is already the new one.
+bool TNumberFieldRules::LeavesForAnotherControl(const QFocusEvent &event, QLineEdit *field) const
+{
+    if (IsWindowFocusChange(event.reason()))
+        return false;
+    const QWidget *next = QApplication::focusWidget();
+    return next && next != field && next->window() == field->window();
+}
+
+// A text that is no number, or a marker that cannot be drawn, leaves no marker; nothing is
+// reported, since the user is still typing.
+void TNumberFieldRules::PreAEditChange(QLineEdit *field)
+{
+    long double energy;
+    if (HoldsNumber(field, energy)) {
+        try {
+            ShowMarker(energy);
+            return;
+        } catch (const std::exception &) {
+        }
+    }
+    HideMarker();
+}
+
+void TNumberFieldRules::PreAEditExit(QLineEdit *field)
+{
+    if (HoldsNumber(field))
+        HideMarker();
+    else
+        WarnNoNumber(field);
+}
+
+void TNumberFieldRules::ShiftEditExit(QLineEdit *field)
+{
+    if (!HoldsNumber(field))
+        WarnNoNumber(field);
+}
+
+void TNumberFieldRules::WarnNoNumber(QLineEdit *field)
+{
+    Dialogs().messageBox(field->window(), QStringLiteral("Warnung"),
+                         u'"' + field->text() + QStringLiteral("\" ist keine gültige Dezimalzahl!"),
+                         QMessageBox::Warning);
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+// The arrows serve as plain buttons: their position never leaves the middle, so both always
+// report a direction.
+void TNumberFieldRules::PreAUpDownChangingEx(QLineEdit *field, bool &allowChange,
+                                             UpDownDirection direction)
+{
+    allowChange = false;
+    if (direction == UpDownDirection::Up)
+        Step(field, rangeStep);
+    else if (direction == UpDownDirection::Down)
+        Step(field, -rangeStep);
+}
+
+// The shift moves every energy, so the range bounds move with it and keep their points.
+void TNumberFieldRules::ShiftUpDownChangingEx(long double step, bool &allowChange,
+                                              UpDownDirection direction)
+{
+    allowChange = false;
+    if (direction == UpDownDirection::None)
+        return;
+    const long double by = direction == UpDownDirection::Up ? step : -step;
+    for (QLineEdit *field : rangeFields)
+        Step(field, by);
+    Step(shiftField, by);
+}
+
+void TNumberFieldRules::Step(QLineEdit *field, long double by)
+{
+    const long double value = NumberText::StrToFloat(field->text().toStdString());
+    field->setText(QString::fromStdString(NumberText::FloatToStr(FloatMath::Finite(value + by))));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "TUpDown.h"
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+class QLineEdit;
+
+// The rules of the numeric fields of the settings panel. Typed characters other than digits,
+// "," and backspace are discarded with a beep. A field may not be left for another control of
+// its window while it holds no number. While a regression range field is edited, the range
+// marker follows its number. The arrows beside a range field step it by 5; the shift arrows
+// step the shift and all four range bounds together, so that the ranges stay on the same points.
+class TNumberFieldRules : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TNumberFieldRules(QObject *parent = nullptr);
+
+    // Range fields are stepped by the shift arrows in the order they were added.
+    void AddRangeField(QLineEdit *field, TUpDown *arrows);
+    // The shift arrows step by 5 and by 100.
+    void AddShiftField(QLineEdit *field, TUpDown *smallStepArrows, TUpDown *largeStepArrows);
+
+    std::function<void(long double energy)> ShowMarker;
+    std::function<void()> HideMarker;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void AddShiftArrows(TUpDown *arrows, long double step);
+    QLineEdit *WatchedField(QObject *object) const;
+    bool IsRangeField(QLineEdit *field) const;
+    bool DiscardsKey(const QKeyEvent &event) const;
+    bool LeavesForAnotherControl(const QFocusEvent &event, QLineEdit *field) const;
+
+    void PreAEditChange(QLineEdit *field);
+    void PreAEditExit(QLineEdit *field);
+    void ShiftEditExit(QLineEdit *field);
+    void WarnNoNumber(QLineEdit *field);
+    void PreAUpDownChangingEx(QLineEdit *field, bool &allowChange, UpDownDirection direction);
+    void ShiftUpDownChangingEx(long double step, bool &allowChange, UpDownDirection direction);
+    static void Step(QLineEdit *field, long double by);
+
+    QList<QLineEdit *> rangeFields;
+    QLineEdit *shiftField = nullptr;
+};

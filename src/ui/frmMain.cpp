@@ -1,0 +1,528 @@
+#include "frmMain.h"
+
+#include "AboutBox.h"
+#include "IDialogs.h"
+#include "TColumnControls.h"
+#include "TFitBoxRules.h"
+#include "TNumberFieldRules.h"
+#include "TUpDown.h"
+#include "frmPlot.h"
+#include "frmSource.h"
+#include "model/TXasObjList.h"
+#include "platform/LabelFont.h"
+#include "platform/NumberText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString projectFilter = u"Ondulis-Projekt (*.xas)|*.xas|Alle Dateien (*.*)|*.*"_s;
+
+// DejaVu Sans at 11 pixels stands in for the 8-point Windows dialog font, as in the plot, but
+// drawn the usual way, antialiased.
+QFont PanelFont()
+{
+    QFont font = LabelFont();
+    font.setStyleStrategy(QFont::PreferDefault);
+    font.setHintingPreference(QFont::PreferDefaultHinting);
+    return font;
+}
+
+// The menus show shortcuts with the German key names, whatever language Qt runs in.
+QString MenuText(const QString &caption, const QKeySequence &shortcut)
+{
+    if (shortcut.isEmpty())
+        return caption;
+    QString keys = shortcut.toString(QKeySequence::PortableText);
+    keys.replace(u"Ctrl+"_s, u"Strg+"_s);
+    return caption + u'\t' + keys;
+}
+
+template <typename Widget>
+Widget *Place(Widget *widget, const char *name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QCheckBox *NewCheckBox(QWidget *parent, const char *name, const QString &caption, int left, int top,
+                       int width)
+{
+    auto *box = Place(new QCheckBox(caption, parent), name, left, top, width, 17);
+    box->setCursor(Qt::PointingHandCursor);
+    return box;
+}
+
+QLineEdit *NewEdit(QWidget *parent, const char *name, int left, int top)
+{
+    return Place(new QLineEdit(u"0"_s, parent), name, left, top, 60, 21);
+}
+
+// The arrows are plain up and down buttons: their position stays in the middle of 1 to 3.
+TUpDown *NewUpDown(QWidget *parent, const char *name, int left, int top)
+{
+    auto *upDown = Place(new TUpDown(parent), name, left, top, 16, 21);
+    upDown->SetMin(1);
+    upDown->SetMax(3);
+    upDown->SetPosition(2);
+    upDown->setCursor(Qt::PointingHandCursor);
+    return upDown;
+}
+
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption, int left, int top,
+                 int width)
+{
+    return Place(new QLabel(caption, parent), name, left, top, width, 13);
+}
+
+QGroupBox *NewGroupBox(QWidget *parent, const char *name, const QString &caption, int left, int top,
+                       int width, int height)
+{
+    return Place(new QGroupBox(caption, parent), name, left, top, width, height);
+}
+
+QString ShownNumber(long double value)
+{
+    return QString::fromStdString(NumberText::FloatToStr(value));
+}
+
+long double FieldNumber(const QLineEdit *field)
+{
+    return NumberText::StrToFloat(field->text().toStdString());
+}
+
+std::string FilePath(const QString &fileName)
+{
+    return QFile::encodeName(fileName).toStdString();
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+{
+    setWindowTitle(u"Ondulis"_s);
+    setFont(PanelFont());
+    CreatePanel();
+    CreateMenus();
+    resize(417, 502 + menuBar()->sizeHint().height());
+    SetTabOrder();
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+void TMainForm::CreatePanel()
+{
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    OptionsGroupBox = new QGroupBox(client);
+    OptionsGroupBox->setObjectName(u"OptionsGroupBox"_s);
+    // Only this box follows the window's size: 8 pixels from the top, left and bottom edges, 6
+    // from the right one.
+    auto *anchors = new QVBoxLayout(client);
+    anchors->setContentsMargins(8, 8, 6, 8);
+    anchors->addWidget(OptionsGroupBox);
+
+    ObjectComboBox = Place(new QComboBox(OptionsGroupBox), "ObjectComboBox", 11, 0, 145, 21);
+    ObjectComboBox->setCursor(Qt::PointingHandCursor);
+    connect(ObjectComboBox, &QComboBox::activated, this, &TMainForm::ObjectComboBoxSelect,
+            Qt::QueuedConnection);
+    PlotChkBox = NewCheckBox(OptionsGroupBox, "PlotChkBox", u"Plotten"_s, 11, 27, 97);
+
+    CreateValueGroupBox();
+    CreatePreEdgeGroupBox();
+    CreatePostEdgeGroupBox();
+    CreateAlignGroupBox();
+    CreatePictureGroupBox();
+
+    fitBoxRules =
+        std::make_unique<TFitBoxRules>(PreChkBox, PlotPreChkBox, PostChkBox, PlotPostChkBox);
+    numberFieldRules = std::make_unique<TNumberFieldRules>();
+    numberFieldRules->ShowMarker = [this](long double energy) { XasList->ShowMarker(energy); };
+    numberFieldRules->HideMarker = [this] { XasList->HideMarker(); };
+    numberFieldRules->AddRangeField(PreAEdit, PreAUpDown);
+    numberFieldRules->AddRangeField(PreBEdit, PreBUpDown);
+    numberFieldRules->AddRangeField(PostAEdit, PostAUpDown);
+    numberFieldRules->AddRangeField(PostBEdit, PostBUpDown);
+    numberFieldRules->AddShiftField(ShiftEdit, ShiftUpDown, ShiftUpDown2);
+}
+
+void TMainForm::CreateValueGroupBox()
+{
+    ValueGroupBox = NewGroupBox(OptionsGroupBox, "ValueGroupBox", u"Werte"_s, 11, 50, 225, 175);
+    // The bevels show only their top edge: the fraction bar between numerator and denominator.
+    for (QFrame **line : {&Line1Bevel, &Line2Bevel}) {
+        *line = new QFrame(ValueGroupBox);
+        (*line)->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    }
+    Place(Line1Bevel, "Line1Bevel", 8, 40, 50, 2);
+    Place(Line2Bevel, "Line2Bevel", 8, 72, 50, 2);
+    NegateChkBox = NewCheckBox(ValueGroupBox, "NegateChkBox", u"negieren"_s, 8, 123, 83);
+    LnChkBox = NewCheckBox(ValueGroupBox, "LnChkBox", u"natürlicher Logarithmus"_s, 8, 146, 130);
+    Columns = std::make_unique<TColumnControls>(ValueGroupBox, Line1Bevel, Line2Bevel);
+}
+
+void TMainForm::CreatePreEdgeGroupBox()
+{
+    GroupBox1 = NewGroupBox(OptionsGroupBox, "GroupBox1", u"pre-edge line"_s, 11, 231, 225, 120);
+    PreChkBox =
+        NewCheckBox(GroupBox1, "PreChkBox", u"Vor-Kanten-Gerade subtrahieren"_s, 8, 15, 185);
+    PlotPreChkBox =
+        NewCheckBox(GroupBox1, "PlotPreChkBox", u"Vor-Kanten-Gerade zeichnen"_s, 8, 38, 185);
+    PreRangeLabel = NewLabel(GroupBox1, "PreRangeLabel", u"Bereich für Regression:"_s, 8, 61, 112);
+    PreALabel = NewLabel(GroupBox1, "PreALabel", u"A:"_s, 8, 86, 11);
+    PreAEdit = NewEdit(GroupBox1, "PreAEdit", 25, 83);
+    PreAUpDown = NewUpDown(GroupBox1, "PreAUpDown", 84, 83);
+    PreBLabel = NewLabel(GroupBox1, "PreBLabel", u"B:"_s, 122, 86, 10);
+    PreBEdit = NewEdit(GroupBox1, "PreBEdit", 138, 83);
+    PreBUpDown = NewUpDown(GroupBox1, "PreBUpDown", 197, 83);
+}
+
+void TMainForm::CreatePostEdgeGroupBox()
+{
+    GroupBox2 = NewGroupBox(OptionsGroupBox, "GroupBox2", u"post-edge curve"_s, 11, 357, 225, 118);
+    PostChkBox =
+        NewCheckBox(GroupBox2, "PostChkBox", u"durch Nach-Kanten-Kurve dividieren"_s, 8, 15, 214);
+    PlotPostChkBox =
+        NewCheckBox(GroupBox2, "PlotPostChkBox", u"Nach-Kanten-Kurve zeichnen"_s, 8, 39, 198);
+    PostRangeLabel =
+        NewLabel(GroupBox2, "PostRangeLabel", u"Bereich für Regression:"_s, 8, 62, 112);
+    PostALabel = NewLabel(GroupBox2, "PostALabel", u"A:"_s, 8, 88, 11);
+    PostAEdit = NewEdit(GroupBox2, "PostAEdit", 25, 85);
+    PostAUpDown = NewUpDown(GroupBox2, "PostAUpDown", 85, 85);
+    PostBLabel = NewLabel(GroupBox2, "PostBLabel", u"B:"_s, 122, 88, 10);
+    PostBEdit = NewEdit(GroupBox2, "PostBEdit", 138, 85);
+    PostBUpDown = NewUpDown(GroupBox2, "PostBUpDown", 198, 85);
+}
+
+void TMainForm::CreateAlignGroupBox()
+{
+    GroupBox3 = NewGroupBox(OptionsGroupBox, "GroupBox3", u"align"_s, 242, 231, 152, 158);
+    Label1 = Place(new QLabel(u"Verschiebe des Graphen um den Faktor (In Energie) Achtung: Die "
+                              u"Bereiche für die Regressionen müssen entsprechend angepasst "
+                              u"werden!"_s,
+                              GroupBox3),
+                   "Label1", 8, 15, 129, 78);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ShiftEdit = NewEdit(GroupBox3, "ShiftEdit", 25, 115);
+    ShiftUpDown = NewUpDown(GroupBox3, "ShiftUpDown", 84, 115);
+    ShiftUpDown2 = NewUpDown(GroupBox3, "ShiftUpDown2", 105, 115);
+}
+
+void TMainForm::CreatePictureGroupBox()
+{
+    GroupBox4 = NewGroupBox(OptionsGroupBox, "GroupBox4", QString(), 242, 395, 152, 80);
+    Image = Place(new QLabel(GroupBox4), "Image", 1, 6, 148, 71);
+    Image->setPixmap(QPixmap(u":/ondulis-name.png"_s));
+    Image->setCursor(Qt::PointingHandCursor);
+    Image->installEventFilter(this);
+}
+
+void TMainForm::CreateMenus()
+{
+    ProjektMenu = menuBar()->addMenu(u"Projekt"_s);
+    ProjektMenu->setObjectName(u"ProjektMenu"_s);
+    NeuMenu = AddCommand(ProjektMenu, "NeuMenu", u"Neu"_s, QKeySequence(Qt::CTRL | Qt::Key_N),
+                         &TMainForm::NeuMenuClick);
+    LadenMenu = AddCommand(ProjektMenu, "LadenMenu", u"Laden..."_s, QKeySequence(Qt::Key_F3),
+                           &TMainForm::LadenMenuClick);
+    SpeichernMenu = AddCommand(ProjektMenu, "SpeichernMenu", u"Speichern..."_s,
+                               QKeySequence(Qt::Key_F2), &TMainForm::SpeichernMenuClick);
+    AddSeparator(ProjektMenu, "N1");
+    CloseMenu = AddCommand(ProjektMenu, "CloseMenu", u"Beenden"_s,
+                           QKeySequence(Qt::ALT | Qt::Key_F4), &TMainForm::CloseMenuClick);
+
+    MessdatenMenu = menuBar()->addMenu(u"Messdaten"_s);
+    MessdatenMenu->setObjectName(u"MessdatenMenu"_s);
+    MessLadenMenu = AddCommand(MessdatenMenu, "MessLadenMenu", u"Laden..."_s,
+                               QKeySequence(Qt::CTRL | Qt::Key_L), &TMainForm::MessLadenMenuClick);
+    MessSourceMenu = AddCommand(MessdatenMenu, "MessSourceMenu", u"Quelldatei anzeigen..."_s,
+                                QKeySequence(Qt::Key_F12), &TMainForm::MessSourceMenuClick);
+    AddSeparator(MessdatenMenu, "N2");
+    EntfernenMenu = AddCommand(MessdatenMenu, "EntfernenMenu", u"Entfernen"_s, QKeySequence(),
+                               &TMainForm::EntfernenMenuClick);
+
+    PlottenMenu = menuBar()->addMenu(u"Grafik"_s);
+    PlottenMenu->setObjectName(u"PlottenMenu"_s);
+    PlotMenu = AddCommand(PlottenMenu, "PlotMenu", u"Plotten"_s, QKeySequence(Qt::Key_F5),
+                          &TMainForm::PlottMenuClick);
+
+    HilfeMenu = menuBar()->addMenu(u"?"_s);
+    HilfeMenu->setObjectName(u"HilfeMenu"_s);
+    BedienungMenu = AddCommand(HilfeMenu, "BedienungMenu", u"Bedienung..."_s,
+                               QKeySequence(Qt::Key_F1), &TMainForm::BedienungMenuClick);
+    AddSeparator(HilfeMenu, "N3");
+    InfoMenu = AddCommand(HilfeMenu, "InfoMenu", u"Info..."_s, QKeySequence(Qt::CTRL | Qt::Key_F1),
+                          &TMainForm::InfoMenuClick);
+}
+
+// A menu shows the shortcut written behind a tab in the action's text instead of its own.
+QAction *TMainForm::AddCommand(QMenu *menu, const char *name, const QString &caption,
+                               const QKeySequence &shortcut, void (TMainForm::*command)())
+{
+    QAction *action = menu->addAction(MenuText(caption, shortcut));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, command, Qt::QueuedConnection);
+    return action;
+}
+
+void TMainForm::AddSeparator(QMenu *menu, const char *name)
+{
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+}
+
+// The column boxes of "Werte" come between the logarithm box and the plot box.
+void TMainForm::SetTabOrder()
+{
+    QList<QWidget *> order{ObjectComboBox, NegateChkBox, LnChkBox};
+    order << Columns->CheckBoxesInTabOrder();
+    order << QList<QWidget *>{PlotChkBox, PreChkBox, PlotPreChkBox, PreAEdit,       PreBEdit,
+                              PostAEdit,  PostBEdit, PostChkBox,    PlotPostChkBox, ShiftEdit};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Image && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            Image->rect().contains(mouse->position().toPoint()))
+            QMetaObject::invokeMethod(this, &TMainForm::InfoMenuClick, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::FormCreate()
+{
+    XasList = std::make_unique<TXasObjList>();
+    XasList->SetPlotViewFactory(TPlotForm::Factory());
+    NeuMenuClick();
+}
+
+// The field rules would otherwise still reach the list while the fields are destroyed.
+void TMainForm::FormDestroy()
+{
+    numberFieldRules.reset();
+    XasList.reset();
+}
+
+void TMainForm::GetOptions(const TXasObject *xas)
+{
+    if (!xas) {
+        ResetOptions();
+        return;
+    }
+    BuildColumnControls(static_cast<int>(xas->Data->Columns.size()));
+    Columns->Show(*xas);
+    // In this order the fit box rules show any stored combination of fit flags consistently.
+    PlotChkBox->setChecked(xas->Selected);
+    NegateChkBox->setChecked(xas->Negate);
+    LnChkBox->setChecked(xas->Ln);
+    PreChkBox->setChecked(xas->NormPre);
+    PostChkBox->setChecked(xas->NormPost);
+    PlotPreChkBox->setChecked(xas->PlotNormPre);
+    PlotPostChkBox->setChecked(xas->PlotNormPost);
+    PreAEdit->setText(ShownNumber(xas->NormPreRangeA));
+    PreBEdit->setText(ShownNumber(xas->NormPreRangeB));
+    PostAEdit->setText(ShownNumber(xas->NormPostRangeA));
+    PostBEdit->setText(ShownNumber(xas->NormPostRangeB));
+    ShiftEdit->setText(ShownNumber(xas->Shift));
+}
+
+void TMainForm::ResetOptions()
+{
+    BuildColumnControls(0);
+    for (QCheckBox *box :
+         {PlotChkBox, NegateChkBox, LnChkBox, PreChkBox, PostChkBox, PlotPreChkBox, PlotPostChkBox})
+        box->setChecked(false);
+    for (QLineEdit *field : {PreAEdit, PreBEdit, PostAEdit, PostBEdit, ShiftEdit})
+        field->setText(u"0"_s);
+}
+
+void TMainForm::SetOptions(TXasObject &xas)
+{
+    Columns->Store(xas);
+    xas.Selected = PlotChkBox->isChecked();
+    xas.Negate = NegateChkBox->isChecked();
+    xas.Ln = LnChkBox->isChecked();
+    xas.NormPre = PreChkBox->isChecked();
+    xas.NormPost = PostChkBox->isChecked();
+    xas.PlotNormPre = PlotPreChkBox->isChecked();
+    xas.PlotNormPost = PlotPostChkBox->isChecked();
+    xas.NormPreRangeA = FieldNumber(PreAEdit);
+    xas.NormPreRangeB = FieldNumber(PreBEdit);
+    xas.NormPostRangeA = FieldNumber(PostAEdit);
+    xas.NormPostRangeB = FieldNumber(PostBEdit);
+    xas.Shift = FieldNumber(ShiftEdit);
+}
+
+void TMainForm::BuildColumnControls(int n)
+{
+    if (n == Columns->Count())
+        return;
+    Columns->Build(n);
+    SetTabOrder();
+}
+
+// After a load that failed part-way the window shows what was read, so that the box still lists
+// exactly the spectra of the list; the error goes on to the error box.
+void TMainForm::LoadProject(const std::string &fileName)
+{
+    XasList->Clear();
+    try {
+        XasList->LoadFromFile(fileName);
+    } catch (...) {
+        ShowFirstSpectrum();
+        if (XasList->Count() == 0)
+            GetOptions(nullptr);
+        throw;
+    }
+    ShowFirstSpectrum();
+}
+
+void TMainForm::ShowFirstSpectrum()
+{
+    FillObjectComboBox();
+    if (ObjectComboBox->count() > 0) {
+        ObjectComboBox->setCurrentIndex(0);
+        GetOptions(&XasList->Xas(0));
+    }
+    ShownIndex = ObjectComboBox->currentIndex();
+}
+
+// The box is refilled without a selection; the command then selects what it shows.
+void TMainForm::FillObjectComboBox()
+{
+    std::vector<std::string> names;
+    XasList->GetNames(names);
+    ObjectComboBox->clear();
+    for (const std::string &name : names)
+        ObjectComboBox->addItem(QString::fromStdString(name));
+    ObjectComboBox->setCurrentIndex(-1);
+}
+
+TXasObject *TMainForm::SelectedXas() const
+{
+    const int index = ObjectComboBox->currentIndex();
+    return index >= 0 ? &XasList->Xas(index) : nullptr;
+}
+
+void TMainForm::NeuMenuClick()
+{
+    XasList->Clear();
+    FillObjectComboBox();
+    GetOptions(nullptr);
+}
+
+void TMainForm::LadenMenuClick()
+{
+    const QString fileName = Dialogs().getOpenFileName(this, u"Projekt laden..."_s, projectFilter,
+                                                       {.fileMustExist = true});
+    if (!fileName.isEmpty())
+        LoadProject(FilePath(fileName));
+}
+
+void TMainForm::SpeichernMenuClick()
+{
+    if (TXasObject *xas = SelectedXas())
+        SetOptions(*xas);
+    const QString fileName = Dialogs().getSaveFileName(
+        this, u"Projekt speichern..."_s, projectFilter, u"xas"_s, {.overwritePrompt = true});
+    if (!fileName.isEmpty())
+        XasList->SaveToFile(FilePath(fileName));
+}
+
+void TMainForm::CloseMenuClick()
+{
+    close();
+}
+
+void TMainForm::MessLadenMenuClick()
+{
+    const QString fileName = Dialogs().getOpenFileName(
+        this, u"Messdaten laden..."_s, u"Alle Dateien (*.*)|*.*"_s, {.fileMustExist = true});
+    if (fileName.isEmpty())
+        return;
+    if (TXasObject *xas = SelectedXas())
+        SetOptions(*xas);
+    XasList->Append(std::make_unique<TXasObject>(FilePath(fileName)));
+    FillObjectComboBox();
+    ObjectComboBox->setCurrentIndex(ObjectComboBox->count() - 1);
+    GetOptions(&XasList->Xas(ObjectComboBox->currentIndex()));
+    ShownIndex = ObjectComboBox->currentIndex();
+}
+
+// The viewer is created on first use even when there is nothing to show.
+void TMainForm::MessSourceMenuClick()
+{
+    if (!SourceForm)
+        SourceForm = new TSourceForm(this);
+    const TXasObject &xas = XasList->Xas(ObjectComboBox->currentIndex());
+    SourceForm->ShowFile(xas.FileName);
+}
+
+// The settings shown belonged to the removed spectrum, so they are not stored anywhere.
+void TMainForm::EntfernenMenuClick()
+{
+    const int index = ObjectComboBox->currentIndex();
+    XasList->RemoveAt(index);
+    ObjectComboBox->removeItem(index);
+    if (ObjectComboBox->count() == 0) {
+        GetOptions(nullptr);
+    } else {
+        ObjectComboBox->setCurrentIndex(0);
+        GetOptions(&XasList->Xas(0));
+    }
+    ShownIndex = 0;
+}
+
+void TMainForm::PlottMenuClick()
+{
+    if (TXasObject *xas = SelectedXas())
+        SetOptions(*xas);
+    XasList->Plot();
+}
+
+void TMainForm::BedienungMenuClick()
+{
+    ShellOpen(GetAppPath() + u"Ondulis.pdf"_s);
+}
+
+void TMainForm::InfoMenuClick()
+{
+    ShowAbout(u"Plotter zum Auswerten von XAS-Messdaten."_s, QPixmap(), this);
+}
+
+// When the controls cannot be stored, the box goes back to the spectrum they still show.
+void TMainForm::ObjectComboBoxSelect()
+{
+    try {
+        SetOptions(XasList->Xas(ShownIndex));
+    } catch (...) {
+        ObjectComboBox->setCurrentIndex(ShownIndex);
+        throw;
+    }
+    const int index = ObjectComboBox->currentIndex();
+    GetOptions(&XasList->Xas(index));
+    ShownIndex = index;
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class TColumnControls;
+class TFitBoxRules;
+class TNumberFieldRules;
+class TSourceForm;
+class TUpDown;
+class TXasObject;
+class TXasObjList;
+
+// The program's main window: the menu commands that fill, empty, save and load the list of
+// spectra and start the plot, and the settings panel that shows one spectrum's settings at a
+// time. The panel is a view: GetOptions copies a spectrum into the controls and SetOptions copies
+// them back, at fixed points of the commands.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Shows the spectrum's settings in the controls, or resets them for nullptr.
+    void GetOptions(const TXasObject *xas);
+    // Stores the controls into the spectrum; raises the conversion error at the first field
+    // that holds no number, after storing everything before it.
+    void SetOptions(TXasObject &xas);
+    // Replaces the list by the project in the file and shows its first spectrum.
+    void LoadProject(const std::string &fileName);
+    void BuildColumnControls(int n);
+
+    // The commands. The menu runs them after it has closed, as posted events, so that an error
+    // never unwinds through the menu's own code.
+    void NeuMenuClick();
+    void LadenMenuClick();
+    void SpeichernMenuClick();
+    void CloseMenuClick();
+    void MessLadenMenuClick();
+    void MessSourceMenuClick();
+    void EntfernenMenuClick();
+    void PlottMenuClick();
+    void BedienungMenuClick();
+    void InfoMenuClick();
+    // The user picked an entry of the selection box.
+    void ObjectComboBoxSelect();
+
+    std::unique_ptr<TXasObjList> XasList;
+    // The list index of the spectrum the controls show.
+    int ShownIndex = 0;
+    TSourceForm *SourceForm = nullptr;
+
+    QGroupBox *OptionsGroupBox;
+    QComboBox *ObjectComboBox;
+    QCheckBox *PlotChkBox;
+    QGroupBox *ValueGroupBox;
+    QFrame *Line1Bevel;
+    QFrame *Line2Bevel;
+    QCheckBox *NegateChkBox;
+    QCheckBox *LnChkBox;
+    QGroupBox *GroupBox1;
+    QCheckBox *PreChkBox;
+    QCheckBox *PlotPreChkBox;
+    QLabel *PreRangeLabel;
+    QLabel *PreALabel;
+    QLineEdit *PreAEdit;
+    TUpDown *PreAUpDown;
+    QLabel *PreBLabel;
+    QLineEdit *PreBEdit;
+    TUpDown *PreBUpDown;
+    QGroupBox *GroupBox2;
+    QCheckBox *PostChkBox;
+    QCheckBox *PlotPostChkBox;
+    QLabel *PostRangeLabel;
+    QLabel *PostALabel;
+    QLineEdit *PostAEdit;
+    TUpDown *PostAUpDown;
+    QLabel *PostBLabel;
+    QLineEdit *PostBEdit;
+    TUpDown *PostBUpDown;
+    QGroupBox *GroupBox3;
+    QLabel *Label1;
+    QLineEdit *ShiftEdit;
+    TUpDown *ShiftUpDown;
+    TUpDown *ShiftUpDown2;
+    QGroupBox *GroupBox4;
+    QLabel *Image;
+
+    QMenu *ProjektMenu;
+    QAction *NeuMenu;
+    QAction *LadenMenu;
+    QAction *SpeichernMenu;
+    QAction *CloseMenu;
+    QMenu *MessdatenMenu;
+    QAction *MessLadenMenu;
+    QAction *MessSourceMenu;
+    QAction *EntfernenMenu;
+    QMenu *PlottenMenu;
+    QAction *PlotMenu;
+    QMenu *HilfeMenu;
+    QAction *BedienungMenu;
+    QAction *InfoMenu;
+
+    std::unique_ptr<TColumnControls> Columns;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreatePanel();
+    void CreateValueGroupBox();
+    void CreatePreEdgeGroupBox();
+    void CreatePostEdgeGroupBox();
+    void CreateAlignGroupBox();
+    void CreatePictureGroupBox();
+    void CreateMenus();
+    QAction *AddCommand(QMenu *menu, const char *name, const QString &text,
+                        const QKeySequence &shortcut, void (TMainForm::*command)());
+    void AddSeparator(QMenu *menu, const char *name);
+    void SetTabOrder();
+    void FormCreate();
+    void FormDestroy();
+
+    void FillObjectComboBox();
+    void ShowFirstSpectrum();
+    void ResetOptions();
+    TXasObject *SelectedXas() const;
+
+    std::unique_ptr<TNumberFieldRules> numberFieldRules;
+    std::unique_ptr<TFitBoxRules> fitBoxRules;
+};

@@ -1,0 +1,1128 @@
+#include "FakeDialogs.h"
+#include "TestSupport.h"
+#include "model/TXasObjList.h"
+#include "platform/NumberText.h"
+#include "ui/AboutBox.h"
+#include "ui/TApplication.h"
+#include "ui/TColumnControls.h"
+#include "ui/TUpDown.h"
+#include "ui/frmMain.h"
+#include "ui/frmPlot.h"
+#include "ui/frmSource.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(UpDownDirection)
+
+namespace {
+
+// A measurement file with one data column per entry of columns ("name description").
+QString WriteMeasurement(const QTemporaryDir &dir, const QString &name, const QStringList &columns)
+{
+    QByteArray text = "%c\r\ntest spectrum\r\n%p\r\nElement.symbol = Fe\r\n%d\r\n";
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        text += "Col " + QByteArray::number(c + 1) + ' ' + columns[c].toLatin1() + "\r\n";
+    text += "# columns\r\n";
+    for (int row = 0; row < 4; ++row) {
+        QByteArrayList values{QByteArray::number(7000 + 10 * row)};
+        for (qsizetype c = 1; c < columns.size(); ++c)
+            values << QByteArray::number(c + row + 1);
+        text += values.join(' ') + "\r\n";
+    }
+    return QString::fromStdString(TestSupport::WriteFile(dir, name, text));
+}
+
+QStringList NumberedColumns(int n)
+{
+    QStringList columns{u"E eV"_s};
+    for (int c = 1; c < n; ++c)
+        columns << u"C%1 counts"_s.arg(c + 1);
+    return columns;
+}
+
+// Runs a menu command as the menu does: as a posted event, so that its errors reach the
+// application's error box.
+void Run(QAction *command)
+{
+    command->trigger();
+    QCoreApplication::sendPostedEvents();
+}
+
+// The user picks entry i of the selection box.
+void Pick(TMainForm &form, int i)
+{
+    form.ObjectComboBox->setCurrentIndex(i);
+    emit form.ObjectComboBox->activated(i);
+    QCoreApplication::sendPostedEvents();
+}
+
+void PressArrow(TUpDown *upDown, UpDownDirection direction)
+{
+    const QList<QToolButton *> arrows = upDown->findChildren<QToolButton *>();
+    QTest::mouseClick(arrows.at(direction == UpDownDirection::Up ? 0 : 1), Qt::LeftButton);
+}
+
+QString Checks(const TMainForm &form)
+{
+    QString shown;
+    for (const QCheckBox *box :
+         {form.PreChkBox, form.PostChkBox, form.PlotPreChkBox, form.PlotPostChkBox})
+        shown += box->isChecked() ? u'1' : u'0';
+    return shown;
+}
+
+void SetChecks(TMainForm &form, const QString &checks)
+{
+    const QList<QCheckBox *> boxes{form.PreChkBox, form.PostChkBox, form.PlotPreChkBox,
+                                   form.PlotPostChkBox};
+    // Set directly without the rules would need a blocker; the states used here keep them.
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        boxes[i]->setChecked(checks[i] == u'1');
+}
+
+QStringList FieldTexts(const TMainForm &form)
+{
+    return {form.PreAEdit->text(), form.PreBEdit->text(), form.PostAEdit->text(),
+            form.PostBEdit->text(), form.ShiftEdit->text()};
+}
+
+void SetFieldTexts(TMainForm &form, const QStringList &texts)
+{
+    QList<QLineEdit *> fields{form.PreAEdit, form.PreBEdit, form.PostAEdit, form.PostBEdit,
+                              form.ShiftEdit};
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        fields[i]->setText(texts[i]);
+}
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startUpState();
+    void layout_data();
+    void layout();
+    void menus_data();
+    void menus();
+    void menuShortcutRunsCommand();
+    void tabOrder();
+
+    void loadingFilesBuildsColumnControls();
+    void columnsBeyondSixteenAreDisabled();
+    void switchingSpectraKeepsEachOnesSettings();
+    void loadFileCancelledDoesNothing();
+    void unreadableFileAppendsNothing();
+    void removeShowsFirstEntry();
+    void removeOnlyEntryResetsAndEmptyListRaises();
+    void newEmptiesListAndResets();
+    void saveStoresControlsEvenWhenCancelled();
+    void saveWritesProjectThatLoadsBack();
+    void projectLoadShowsFirstSpectrumCorrected();
+    void projectWithoutFirstSectionKeepsPanel();
+    void failedProjectLoadShowsWhatWasRead();
+    void plotStoresControlsAndShowsPlotWindow();
+    void sourceViewerWithoutSelectionRaises();
+    void helpCommands();
+
+    void keyFilter_data();
+    void keyFilter();
+    void markerFollowsTyping();
+    void enterAndExitMoveMarker();
+    void leavingFieldWithoutNumberWarns_data();
+    void leavingFieldWithoutNumberWarns();
+    void windowAndMenuFocusIsNoExit();
+    void rangeStepping_data();
+    void rangeStepping();
+    void shiftStepping_data();
+    void shiftStepping();
+    void steppingUnderCommaSeparator();
+    void steppingNonNumberRaisesAndArrowsGoOn();
+
+    void checkBoxRules_data();
+    void checkBoxRules();
+    void shownFitFlags_data();
+    void shownFitFlags();
+
+    void commandMeetsNonNumber_data();
+    void commandMeetsNonNumber();
+
+private:
+    // Loads the measurement file as the user does through "Messdaten" / "Laden...".
+    void Load(const QString &fileName);
+    QString WriteProject(const QByteArray &text);
+
+    std::unique_ptr<TFakeDialogs> dialogs;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString threeColumns;
+    QString twelveColumns;
+};
+
+void TestMainForm::init()
+{
+    NumberText::SetDecimalSeparator('.');
+    dialogs = std::make_unique<TFakeDialogs>();
+    dir = std::make_unique<QTemporaryDir>();
+    threeColumns =
+        WriteMeasurement(*dir, u"three.txt"_s, {u"E eV"_s, u"I0 counts"_s, u"I1 volt"_s});
+    twelveColumns = WriteMeasurement(*dir, u"twelve.txt"_s, NumberedColumns(12));
+    form = std::make_unique<TMainForm>();
+}
+
+void TestMainForm::cleanup()
+{
+    form.reset();
+    dialogs.reset();
+    dir.reset();
+    NumberText::SetDecimalSeparator('.');
+}
+
+void TestMainForm::Load(const QString &fileName)
+{
+    dialogs->openFileNames.push_back(fileName);
+    Run(form->MessLadenMenu);
+}
+
+QString TestMainForm::WriteProject(const QByteArray &text)
+{
+    return QString::fromStdString(TestSupport::WriteFile(*dir, u"project.xas"_s, text));
+}
+
+void TestMainForm::startUpState()
+{
+    QCOMPARE(form->windowTitle(), u"Ondulis"_s);
+    form->show();
+    QTRY_COMPARE(form->centralWidget()->size(), QSize(417, 502));
+    QCOMPARE(form->OptionsGroupBox->geometry(), QRect(8, 8, 403, 486));
+    QCOMPARE(form->font().family(), u"DejaVu Sans"_s);
+    QCOMPARE(form->font().pixelSize(), 11);
+    QCOMPARE(form->PreChkBox->font().pixelSize(), 11);
+
+    QCOMPARE(form->ObjectComboBox->count(), 0);
+    QCOMPARE(form->ObjectComboBox->currentIndex(), -1);
+    for (const QCheckBox *box :
+         {form->PlotChkBox, form->NegateChkBox, form->LnChkBox, form->PreChkBox, form->PostChkBox,
+          form->PlotPreChkBox, form->PlotPostChkBox})
+        QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+    QCOMPARE(FieldTexts(*form), QStringList({u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
+    QCOMPARE(form->Columns->Count(), 0);
+    QCOMPARE(form->Line1Bevel->width(), 180);
+    QCOMPARE(form->Line2Bevel->width(), 180);
+    QCOMPARE(form->ValueGroupBox->width(), 196);
+    QCOMPARE(form->XasList->Count(), 0);
+
+    for (const QWidget *pointing :
+         {static_cast<QWidget *>(form->ObjectComboBox), static_cast<QWidget *>(form->PlotChkBox),
+          static_cast<QWidget *>(form->PlotPostChkBox), static_cast<QWidget *>(form->ShiftUpDown2),
+          static_cast<QWidget *>(form->Image)})
+        QCOMPARE(pointing->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(form->PreAUpDown->Min(), 1);
+    QCOMPARE(form->PreAUpDown->Max(), 3);
+    QCOMPARE(form->PreAUpDown->Position(), 2);
+    QVERIFY(!form->PreAUpDown->Associate());
+    QCOMPARE(form->Image->pixmap().size(), QSize(148, 71));
+
+    // Only the options box follows the window's size.
+    form->resize(form->width() + 50, form->height() + 20);
+    QTRY_COMPARE(form->OptionsGroupBox->size(), QSize(453, 506));
+    QCOMPARE(form->GroupBox4->geometry(), QRect(242, 395, 152, 80));
+}
+
+void TestMainForm::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+
+    struct Row
+    {
+        const char *name;
+        const char *parent;
+        QRect geometry;
+        QString caption;
+    };
+    const Row rows[] = {
+        {"ObjectComboBox", "OptionsGroupBox", {11, 0, 145, 21}, {}},
+        {"PlotChkBox", "OptionsGroupBox", {11, 27, 97, 17}, u"Plotten"_s},
+        {"ValueGroupBox", "OptionsGroupBox", {11, 50, 196, 175}, u"Werte"_s},
+        {"NegateChkBox", "ValueGroupBox", {8, 123, 83, 17}, u"negieren"_s},
+        {"LnChkBox", "ValueGroupBox", {8, 146, 130, 17}, u"natürlicher Logarithmus"_s},
+        {"GroupBox1", "OptionsGroupBox", {11, 231, 225, 120}, u"pre-edge line"_s},
+        {"PreChkBox", "GroupBox1", {8, 15, 185, 17}, u"Vor-Kanten-Gerade subtrahieren"_s},
+        {"PlotPreChkBox", "GroupBox1", {8, 38, 185, 17}, u"Vor-Kanten-Gerade zeichnen"_s},
+        {"PreRangeLabel", "GroupBox1", {8, 61, 112, 13}, u"Bereich für Regression:"_s},
+        {"PreALabel", "GroupBox1", {8, 86, 11, 13}, u"A:"_s},
+        {"PreAEdit", "GroupBox1", {25, 83, 60, 21}, u"0"_s},
+        {"PreAUpDown", "GroupBox1", {84, 83, 16, 21}, {}},
+        {"PreBLabel", "GroupBox1", {122, 86, 10, 13}, u"B:"_s},
+        {"PreBEdit", "GroupBox1", {138, 83, 60, 21}, u"0"_s},
+        {"PreBUpDown", "GroupBox1", {197, 83, 16, 21}, {}},
+        {"GroupBox2", "OptionsGroupBox", {11, 357, 225, 118}, u"post-edge curve"_s},
+        {"PostChkBox", "GroupBox2", {8, 15, 214, 17}, u"durch Nach-Kanten-Kurve dividieren"_s},
+        {"PlotPostChkBox", "GroupBox2", {8, 39, 198, 17}, u"Nach-Kanten-Kurve zeichnen"_s},
+        {"PostRangeLabel", "GroupBox2", {8, 62, 112, 13}, u"Bereich für Regression:"_s},
+        {"PostALabel", "GroupBox2", {8, 88, 11, 13}, u"A:"_s},
+        {"PostAEdit", "GroupBox2", {25, 85, 60, 21}, u"0"_s},
+        {"PostAUpDown", "GroupBox2", {85, 85, 16, 21}, {}},
+        {"PostBLabel", "GroupBox2", {122, 88, 10, 13}, u"B:"_s},
+        {"PostBEdit", "GroupBox2", {138, 85, 60, 21}, u"0"_s},
+        {"PostBUpDown", "GroupBox2", {198, 85, 16, 21}, {}},
+        {"GroupBox3", "OptionsGroupBox", {242, 231, 152, 158}, u"align"_s},
+        {"Label1",
+         "GroupBox3",
+         {8, 15, 129, 78},
+         u"Verschiebe des Graphen um den Faktor (In Energie) Achtung: Die Bereiche für die "
+         u"Regressionen müssen entsprechend angepasst werden!"_s},
+        {"ShiftEdit", "GroupBox3", {25, 115, 60, 21}, u"0"_s},
+        {"ShiftUpDown", "GroupBox3", {84, 115, 16, 21}, {}},
+        {"ShiftUpDown2", "GroupBox3", {105, 115, 16, 21}, {}},
+        {"GroupBox4", "OptionsGroupBox", {242, 395, 152, 80}, {}},
+        {"Image", "GroupBox4", {1, 6, 148, 71}, {}},
+    };
+    for (const Row &row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromLatin1(row.parent)
+                                << row.geometry << row.caption;
+}
+
+void TestMainForm::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+
+    const auto *widget = form->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(), geometry);
+    QString shown;
+    if (const auto *box = qobject_cast<const QAbstractButton *>(widget))
+        shown = box->text();
+    else if (const auto *label = qobject_cast<const QLabel *>(widget))
+        shown = label->text();
+    else if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+        shown = edit->text();
+    else if (const auto *group = qobject_cast<const QGroupBox *>(widget))
+        shown = group->title();
+    QCOMPARE(shown, caption);
+}
+
+void TestMainForm::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+
+    QTest::newRow("Projekt") << u"Projekt"_s
+                             << QStringList{u"Neu\tStrg+N"_s, u"Laden...\tF3"_s,
+                                            u"Speichern...\tF2"_s, u"-"_s, u"Beenden\tAlt+F4"_s};
+    QTest::newRow("Messdaten") << u"Messdaten"_s
+                               << QStringList{u"Laden...\tStrg+L"_s,
+                                              u"Quelldatei anzeigen...\tF12"_s, u"-"_s,
+                                              u"Entfernen"_s};
+    QTest::newRow("Grafik") << u"Grafik"_s << QStringList{u"Plotten\tF5"_s};
+    QTest::newRow("?") << u"?"_s
+                       << QStringList{u"Bedienung...\tF1"_s, u"-"_s, u"Info...\tStrg+F1"_s};
+}
+
+void TestMainForm::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+
+    QMenu *found = nullptr;
+    for (QAction *action : form->menuBar()->actions())
+        if (action->text() == menu)
+            found = action->menu();
+    QVERIFY(found);
+    QStringList shown;
+    for (const QAction *action : found->actions()) {
+        QVERIFY(action->isEnabled() && action->isVisible());
+        if (action->isSeparator())
+            shown << u"-"_s;
+        else
+            shown << action->text();
+        // The shortcut text stands in the caption, so the key itself must match it.
+        const QString keys = action->shortcut().toString(QKeySequence::PortableText);
+        QCOMPARE(action->text().section(u'\t', 1).replace(u"Strg"_s, u"Ctrl"_s), keys);
+    }
+    QCOMPARE(shown, items);
+}
+
+void TestMainForm::menuShortcutRunsCommand()
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    dialogs->openFileNames.push_back(threeColumns);
+    QTest::keyClick(form.get(), Qt::Key_L, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(form->XasList->Count(), 1);
+    QCOMPARE(dialogs->openDialogs.front().title, u"Messdaten laden..."_s);
+    QCOMPARE(dialogs->openDialogs.front().filter, u"Alle Dateien (*.*)|*.*"_s);
+    QVERIFY(dialogs->openDialogs.front().options.fileMustExist);
+}
+
+void TestMainForm::tabOrder()
+{
+    Load(WriteMeasurement(*dir, u"two.txt"_s, {u"E eV"_s, u"I0 counts"_s}));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->ObjectComboBox->setFocus();
+    const QList<QWidget *> expected{form->NegateChkBox,
+                                    form->LnChkBox,
+                                    form->Columns->Numerator(0),
+                                    form->Columns->Denominator(0),
+                                    form->Columns->Numerator(1),
+                                    form->Columns->Denominator(1),
+                                    form->PlotChkBox,
+                                    form->PreChkBox,
+                                    form->PlotPreChkBox,
+                                    form->PreAEdit,
+                                    form->PreBEdit,
+                                    form->PostAEdit,
+                                    form->PostBEdit,
+                                    form->PostChkBox,
+                                    form->PlotPostChkBox,
+                                    form->ShiftEdit,
+                                    form->ObjectComboBox};
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+void TestMainForm::loadingFilesBuildsColumnControls()
+{
+    Load(threeColumns);
+    const TColumnControls &columns = *form->Columns;
+    QCOMPARE(columns.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(columns.Label(i)->text(), QString::number(i + 1));
+        QCOMPARE(columns.Label(i)->pos(), QPoint(8 + 21 * i, 16));
+        QCOMPARE(columns.Numerator(i)->geometry(), QRect(8 + 21 * i, 48, 13, 13));
+        QCOMPARE(columns.Denominator(i)->geometry(), QRect(8 + 21 * i, 80, 13, 13));
+        QVERIFY(!columns.Numerator(i)->isChecked() && !columns.Denominator(i)->isChecked());
+        QCOMPARE(columns.Numerator(i)->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(columns.Denominator(i)->parentWidget(), form->ValueGroupBox);
+    }
+    QCOMPARE(columns.Label(1)->toolTip(), u"I0 (counts)"_s);
+    QCOMPARE(columns.Numerator(1)->toolTip(), u"I0 (counts)"_s);
+    QCOMPARE(columns.Denominator(1)->toolTip(), u"I0 (counts)"_s);
+    QCOMPARE(form->ValueGroupBox->width(), 196);
+    QCOMPARE(form->ObjectComboBox->currentText(), u"three.txt"_s);
+    QCOMPARE(form->ShownIndex, 0);
+
+    QLabel *firstLabel = columns.Label(0);
+    Load(twelveColumns);
+    QCOMPARE(columns.Count(), 12);
+    QCOMPARE(columns.Label(0), firstLabel); // grown, not rebuilt
+    QCOMPARE(columns.Label(11)->pos(), QPoint(8 + 21 * 11, 16));
+    QCOMPARE(columns.Label(11)->toolTip(), u"C12 (counts)"_s);
+    QCOMPARE(form->Line1Bevel->width(), 244);
+    QCOMPARE(form->Line2Bevel->width(), 244);
+    QCOMPARE(form->ValueGroupBox->width(), 260);
+    QCOMPARE(form->ShownIndex, 1);
+
+    Pick(*form, 0);
+    QCOMPARE(columns.Count(), 3);
+    QCOMPARE(form->ValueGroupBox->findChildren<QCheckBox *>().size(), 3 * 2 + 2);
+    QCOMPARE(form->Line1Bevel->width(), 180);
+    QCOMPARE(form->ValueGroupBox->width(), 196);
+}
+
+void TestMainForm::columnsBeyondSixteenAreDisabled()
+{
+    Load(WriteMeasurement(*dir, u"seventeen.txt"_s, NumberedColumns(17)));
+    const TColumnControls &columns = *form->Columns;
+    QVERIFY(columns.Numerator(15)->isEnabled());
+    QVERIFY(!columns.Numerator(16)->isEnabled());
+    QVERIFY(!columns.Denominator(16)->isEnabled());
+    QCOMPARE(columns.Label(16)->toolTip(), u"C17 (counts)"_s);
+    QCOMPARE(columns.Numerator(16)->toolTip(),
+             u"C17 (counts)\nNur die Spalten 1 bis 16 können kombiniert werden."_s);
+    QCOMPARE(form->ValueGroupBox->width(), 21 * 17 - 8 + 16);
+}
+
+void TestMainForm::switchingSpectraKeepsEachOnesSettings()
+{
+    Load(threeColumns);
+    form->Columns->Numerator(1)->setChecked(true);
+    form->Columns->Denominator(2)->setChecked(true);
+    form->PlotChkBox->setChecked(true);
+    form->LnChkBox->setChecked(true);
+    form->PostChkBox->setChecked(true); // checks PreChkBox too
+    form->PreAEdit->clear();
+    QTest::keyClicks(form->PreAEdit, u"007"_s);
+    form->ShiftEdit->setText(u"-2.5"_s);
+
+    Load(twelveColumns);
+    TXasObject &first = form->XasList->Xas(0);
+    QCOMPARE(first.ZSelected, 0b010);
+    QCOMPARE(first.NSelected, 0b100);
+    QVERIFY(first.Selected && first.Ln && !first.Negate && first.NormPre && first.NormPost);
+    QCOMPARE(first.NormPreRangeA, 7.0L);
+    QCOMPARE(first.Shift, -2.5L);
+    QCOMPARE(form->ObjectComboBox->count(), 2);
+    QCOMPARE(form->ObjectComboBox->currentIndex(), 1);
+    QVERIFY(!form->PlotChkBox->isChecked());
+    QCOMPARE(FieldTexts(*form), QStringList({u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
+
+    form->NegateChkBox->setChecked(true);
+    form->ObjectComboBox->setFocus();
+    QTest::keyClick(form->ObjectComboBox, Qt::Key_Up); // the user picks the first entry
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(form->ShownIndex, 0);
+    QVERIFY(form->XasList->Xas(1).Negate);
+    QVERIFY(form->Columns->Numerator(1)->isChecked() && form->Columns->Denominator(2)->isChecked());
+    QVERIFY(!form->Columns->Numerator(2)->isChecked());
+    QVERIFY(form->PlotChkBox->isChecked() && form->LnChkBox->isChecked());
+    QVERIFY(!form->NegateChkBox->isChecked());
+    QCOMPARE(Checks(*form), u"1100"_s);
+    QCOMPARE(FieldTexts(*form), QStringList({u"7"_s, u"0"_s, u"0"_s, u"0"_s, u"-2.5"_s}));
+}
+
+void TestMainForm::loadFileCancelledDoesNothing()
+{
+    Load(threeColumns);
+    form->PreAEdit->setText(u"12"_s);
+    Run(form->MessLadenMenu); // no answer queued: cancelled
+    QCOMPARE(form->XasList->Count(), 1);
+    QCOMPARE(form->XasList->Xas(0).NormPreRangeA, 0.0L);
+    QCOMPARE(form->PreAEdit->text(), u"12"_s);
+}
+
+void TestMainForm::unreadableFileAppendsNothing()
+{
+    Load(threeColumns);
+    form->PreAEdit->setText(u"12"_s);
+    Load(dir->filePath(u"missing.txt"_s));
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QCOMPARE(dialogs->messageBoxes.front().caption, u"Ondulis"_s);
+    QCOMPARE(form->XasList->Count(), 1);
+    QCOMPARE(form->ObjectComboBox->count(), 1);
+    QCOMPARE(form->XasList->Xas(0).NormPreRangeA, 12.0L); // stored before the file was read
+    QCOMPARE(form->PreAEdit->text(), u"12"_s);
+}
+
+void TestMainForm::removeShowsFirstEntry()
+{
+    for (int i = 0; i < 5; ++i)
+        Load(threeColumns);
+    form->XasList->Xas(0).Negate = true;
+    form->XasList->Xas(3).Ln = true;
+    Pick(*form, 2);
+    form->PlotChkBox->setChecked(true); // shown settings of the removed spectrum
+
+    Run(form->EntfernenMenu);
+    QCOMPARE(form->XasList->Count(), 4);
+    QCOMPARE(form->ObjectComboBox->count(), 4);
+    QCOMPARE(form->ObjectComboBox->currentIndex(), 0);
+    QCOMPARE(form->ShownIndex, 0);
+    QVERIFY(form->NegateChkBox->isChecked());
+    QVERIFY(!form->PlotChkBox->isChecked());
+    QVERIFY(form->XasList->Xas(2).Ln); // the former fourth spectrum moved up
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!form->XasList->Xas(i).Selected);
+}
+
+void TestMainForm::removeOnlyEntryResetsAndEmptyListRaises()
+{
+    Load(threeColumns);
+    form->LnChkBox->setChecked(true);
+    Run(form->EntfernenMenu);
+    QCOMPARE(form->XasList->Count(), 0);
+    QCOMPARE(form->ObjectComboBox->count(), 0);
+    QVERIFY(!form->LnChkBox->isChecked());
+    QCOMPARE(form->Columns->Count(), 0);
+
+    form->PreAEdit->setText(u"3"_s);
+    Run(form->EntfernenMenu);
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QCOMPARE(dialogs->messageBoxes.front().text, u"Listenindex überschreitet das Maximum (-1)"_s);
+    QCOMPARE(form->PreAEdit->text(), u"3"_s);
+}
+
+void TestMainForm::newEmptiesListAndResets()
+{
+    Load(threeColumns);
+    Load(twelveColumns);
+    form->PlotPostChkBox->setChecked(true);
+    form->ShiftEdit->setText(u"4"_s);
+    Run(form->NeuMenu);
+    QCOMPARE(form->XasList->Count(), 0);
+    QCOMPARE(form->ObjectComboBox->count(), 0);
+    QCOMPARE(form->ObjectComboBox->currentIndex(), -1);
+    QCOMPARE(Checks(*form), u"0000"_s);
+    QCOMPARE(form->ShiftEdit->text(), u"0"_s);
+    QCOMPARE(form->Columns->Count(), 0);
+    QCOMPARE(form->ValueGroupBox->width(), 196);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+}
+
+void TestMainForm::saveStoresControlsEvenWhenCancelled()
+{
+    Load(threeColumns);
+    form->PlotChkBox->setChecked(true);
+    form->PostBEdit->setText(u"7200"_s);
+    Run(form->SpeichernMenu);
+    QCOMPARE(dialogs->saveDialogs.size(), 1);
+    const TFakeDialogs::FileDialogCall &call = dialogs->saveDialogs.front();
+    QCOMPARE(call.title, u"Projekt speichern..."_s);
+    QCOMPARE(call.filter, u"Ondulis-Projekt (*.xas)|*.xas|Alle Dateien (*.*)|*.*"_s);
+    QCOMPARE(call.defaultSuffix, u"xas"_s);
+    QVERIFY(call.options.overwritePrompt);
+    QVERIFY(form->XasList->Xas(0).Selected);
+    QCOMPARE(form->XasList->Xas(0).NormPostRangeB, 7200.0L);
+    QCOMPARE(QDir(dir->path()).entryList({u"*.xas"_s}), QStringList());
+}
+
+void TestMainForm::saveWritesProjectThatLoadsBack()
+{
+    Load(threeColumns);
+    form->Columns->Numerator(2)->setChecked(true);
+    form->PreBEdit->setText(u"7010.5"_s);
+    Load(twelveColumns);
+    const QString project = dir->filePath(u"saved"_s);
+    dialogs->saveFileNames.push_back(project);
+    Run(form->SpeichernMenu);
+    QVERIFY(QFile::exists(project + u".xas"_s));
+
+    Run(form->NeuMenu);
+    dialogs->openFileNames.push_back(project + u".xas"_s);
+    Run(form->LadenMenu);
+    QCOMPARE(dialogs->openDialogs.last().title, u"Projekt laden..."_s);
+    QCOMPARE(dialogs->openDialogs.last().filter,
+             u"Ondulis-Projekt (*.xas)|*.xas|Alle Dateien (*.*)|*.*"_s);
+    QCOMPARE(form->ObjectComboBox->count(), 2);
+    QCOMPARE(form->ObjectComboBox->itemText(1), u"twelve.txt"_s);
+    QCOMPARE(form->ObjectComboBox->currentIndex(), 0);
+    QCOMPARE(form->ShownIndex, 0);
+    QVERIFY(form->Columns->Numerator(2)->isChecked());
+    QCOMPARE(form->PreBEdit->text(), u"7010.5"_s);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+}
+
+void TestMainForm::projectLoadShowsFirstSpectrumCorrected()
+{
+    const QString project =
+        WriteProject("[0]\r\nFileName=" + QFile::encodeName(threeColumns) +
+                     "\r\nNormPre=1\r\nPlotNormPre=1\r\nNormPreRangeA=7005\r\n");
+    form->LoadProject(QFile::encodeName(project).toStdString());
+    QCOMPARE(form->ShownIndex, 0);
+    QCOMPARE(Checks(*form), u"0010"_s);
+    QCOMPARE(form->PreAEdit->text(), u"7005"_s);
+    QVERIFY(form->XasList->Xas(0).NormPre); // shown corrected, stored when the controls are
+
+    Run(form->PlotMenu); // nothing selected: the plot refuses, the controls are stored first
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QVERIFY(!form->XasList->Xas(0).NormPre);
+    QVERIFY(form->XasList->Xas(0).PlotNormPre);
+}
+
+void TestMainForm::projectWithoutFirstSectionKeepsPanel()
+{
+    Load(threeColumns);
+    form->LnChkBox->setChecked(true);
+    form->PreAEdit->setText(u"9"_s);
+    const QString project =
+        WriteProject("[1]\r\nFileName=" + QFile::encodeName(threeColumns) + "\r\n");
+    dialogs->openFileNames.push_back(project);
+    Run(form->LadenMenu);
+    QCOMPARE(form->XasList->Count(), 0);
+    QCOMPARE(form->ObjectComboBox->count(), 0);
+    QCOMPARE(form->ShownIndex, -1);
+    QVERIFY(form->LnChkBox->isChecked());
+    QCOMPARE(form->PreAEdit->text(), u"9"_s);
+    QCOMPARE(form->Columns->Count(), 3);
+}
+
+void TestMainForm::failedProjectLoadShowsWhatWasRead()
+{
+    Load(twelveColumns);
+    Load(twelveColumns);
+    Pick(*form, 1);
+    form->LnChkBox->setChecked(true);
+    const QString project = WriteProject("[0]\r\nFileName=" + QFile::encodeName(threeColumns) +
+                                         "\r\nnegate=1\r\n[1]\r\nFileName=" +
+                                         QFile::encodeName(dir->filePath(u"gone.txt"_s)) + "\r\n");
+    dialogs->openFileNames.push_back(project);
+    Run(form->LadenMenu);
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QCOMPARE(form->XasList->Count(), 1);
+    QCOMPARE(form->ObjectComboBox->count(), 1);
+    QCOMPARE(form->ObjectComboBox->currentIndex(), 0);
+    QCOMPARE(form->ShownIndex, 0);
+    QCOMPARE(form->Columns->Count(), 3);
+    QVERIFY(form->NegateChkBox->isChecked() && !form->LnChkBox->isChecked());
+
+    const QString nothingRead =
+        WriteProject("[0]\r\nFileName=" + QFile::encodeName(dir->filePath(u"gone.txt"_s)) + "\r\n");
+    dialogs->openFileNames.push_back(nothingRead);
+    Run(form->LadenMenu);
+    QCOMPARE(dialogs->messageBoxes.size(), 2);
+    QCOMPARE(form->ObjectComboBox->count(), 0);
+    QCOMPARE(form->Columns->Count(), 0);
+    QVERIFY(!form->NegateChkBox->isChecked());
+}
+
+void TestMainForm::plotStoresControlsAndShowsPlotWindow()
+{
+    Load(threeColumns);
+    form->PlotChkBox->setChecked(true);
+    form->Columns->Numerator(1)->setChecked(true);
+    form->Columns->Denominator(2)->setChecked(true);
+    Run(form->PlotMenu);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    QCOMPARE(form->XasList->Xas(0).ZSelected, 0b010);
+    auto *plotForm = dynamic_cast<TPlotForm *>(form->XasList->PlotForm());
+    QVERIFY(plotForm);
+    QVERIFY(plotForm->isVisible());
+}
+
+void TestMainForm::sourceViewerWithoutSelectionRaises()
+{
+    Run(form->MessSourceMenu);
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QCOMPARE(dialogs->messageBoxes.front().text, u"Listenindex überschreitet das Maximum (-1)"_s);
+    QVERIFY(form->SourceForm);
+    QVERIFY(!form->SourceForm->isVisible());
+}
+
+void TestMainForm::helpCommands()
+{
+    // Beside the test program there is no manual.
+    Run(form->BedienungMenu);
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QCOMPARE(dialogs->messageBoxes.front().caption, u"Fehler"_s);
+    QCOMPARE(dialogs->messageBoxes.front().text, u"Die Datei \""_s +
+                                                     QCoreApplication::applicationDirPath() +
+                                                     u"/Ondulis.pdf\" wurde nicht gefunden."_s);
+
+    // A click on the picture shows the about box, as "Info..." does.
+    form->show();
+    QString caption;
+    QString memo;
+    QTimer closer; // the about box is modal
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto *about = qobject_cast<TAboutForm *>(QApplication::activeModalWidget())) {
+            caption = about->windowTitle();
+            memo = about->Memo->toPlainText();
+            about->close();
+        }
+    });
+    closer.start(10);
+    QTest::mouseClick(form->Image, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(caption, u"Info zu Ondulis..."_s);
+    QVERIFY(memo.startsWith(u"Plotter zum Auswerten von XAS-Messdaten.\n"_s));
+}
+
+void TestMainForm::keyFilter_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("beeps");
+
+    // The field holds "12" with the cursor at its end.
+    QTest::newRow("digit") << int(Qt::Key_7) << 0 << u"7"_s << u"127"_s << 0;
+    QTest::newRow("comma") << int(Qt::Key_Comma) << 0 << u","_s << u"12,"_s << 0;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << u"\b"_s << u"1"_s << 0;
+    QTest::newRow("keypad digit") << int(Qt::Key_3) << int(Qt::KeypadModifier) << u"3"_s << u"123"_s
+                                  << 0;
+    QTest::newRow("minus") << int(Qt::Key_Minus) << 0 << u"-"_s << u"12"_s << 1;
+    QTest::newRow("period") << int(Qt::Key_Period) << 0 << u"."_s << u"12"_s << 1;
+    QTest::newRow("letter") << int(Qt::Key_E) << 0 << u"e"_s << u"12"_s << 1;
+    QTest::newRow("blank") << int(Qt::Key_Space) << 0 << u" "_s << u"12"_s << 1;
+    QTest::newRow("enter") << int(Qt::Key_Return) << 0 << u"\r"_s << u"12"_s << 1;
+    QTest::newRow("ctrl+v") << int(Qt::Key_V) << int(Qt::ControlModifier) << u"\x16"_s << u"12"_s
+                            << 1;
+    QTest::newRow("left arrow") << int(Qt::Key_Left) << 0 << QString() << u"12"_s << 0;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << u"\x7f"_s << u"12"_s << 0;
+    QTest::newRow("home then delete") << int(Qt::Key_Home) << 0 << QString() << u"2"_s << 0;
+}
+
+void TestMainForm::keyFilter()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    QFETCH(int, beeps);
+
+    QGuiApplication::clipboard()->setText(u"99"_s);
+    for (QLineEdit *field :
+         {form->PreAEdit, form->PreBEdit, form->PostAEdit, form->PostBEdit, form->ShiftEdit}) {
+        field->setText(u"12"_s);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QApplication::sendEvent(field, &press);
+        if (key == Qt::Key_Home)
+            QTest::keyClick(field, Qt::Key_Delete);
+        QCOMPARE(field->text(), result);
+    }
+    QCOMPARE(dialogs->beeps, 5 * beeps);
+}
+
+void TestMainForm::markerFollowsTyping()
+{
+    NumberText::SetDecimalSeparator(',');
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->PreAEdit->setFocus();
+    form->PreAEdit->clear();
+    QVERIFY(!form->XasList->MarkerVisible);
+
+    const QList<long double> expected{7, 71, 711, 7112, 7112, 7112.5L};
+    const QString typed = u"7112,5"_s;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        QTest::keyClicks(form->PreAEdit, typed.mid(i, 1));
+        QVERIFY(form->XasList->MarkerVisible);
+        QCOMPARE(form->XasList->MarkerEnergy, expected[i]);
+    }
+    form->PreAEdit->setText(u"7112,5,"_s);
+    QVERIFY(!form->XasList->MarkerVisible);
+    QCOMPARE(dialogs->beeps, 0);
+}
+
+void TestMainForm::enterAndExitMoveMarker()
+{
+    form->PostAEdit->setText(u"7050"_s);
+    form->PostBEdit->setText(u"7100"_s);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->PostChkBox->setFocus();
+    QTest::keyClick(form->PostChkBox, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form->PostBEdit);
+    QVERIFY(form->XasList->MarkerVisible);
+    QCOMPARE(form->XasList->MarkerEnergy, 7100.0L);
+    QTest::keyClick(form->PostBEdit, Qt::Key_Backtab);
+    QCOMPARE(form->XasList->MarkerEnergy, 7050.0L);
+    QTest::keyClick(form->PostAEdit, Qt::Key_Backtab); // to PreBEdit, holding "0"
+    QCOMPARE(form->XasList->MarkerEnergy, 0.0L);
+    QVERIFY(form->XasList->MarkerVisible);
+
+    // The shift field has no marker; leaving a range field with a number hides it.
+    form->ShiftEdit->setFocus();
+    QVERIFY(!form->XasList->MarkerVisible);
+    QTest::keyClicks(form->ShiftEdit, u"5"_s);
+    QVERIFY(!form->XasList->MarkerVisible);
+    QCOMPARE(FieldTexts(*form), QStringList({u"0"_s, u"0"_s, u"7050"_s, u"7100"_s, u"05"_s}));
+}
+
+void TestMainForm::leavingFieldWithoutNumberWarns_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("emptied range field")
+        << u"PreBEdit"_s << QString() << u"\"\" ist keine gültige Dezimalzahl!"_s;
+    QTest::newRow("pasted range field")
+        << u"PostAEdit"_s << u"1,2,3"_s << u"\"1,2,3\" ist keine gültige Dezimalzahl!"_s;
+    QTest::newRow("shift field") << u"ShiftEdit"_s << u"1e"_s
+                                 << u"\"1e\" ist keine gültige Dezimalzahl!"_s;
+    QTest::newRow("lone comma is 0") << u"PostBEdit"_s << u","_s << QString();
+}
+
+void TestMainForm::leavingFieldWithoutNumberWarns()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+
+    NumberText::SetDecimalSeparator(',');
+    Load(threeColumns);
+    auto *edit = form->findChild<QLineEdit *>(field);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    edit->setFocus();
+    edit->setText(text);
+    const long double markerEnergy = form->XasList->MarkerEnergy;
+
+    QTest::keyClick(edit, Qt::Key_Tab);
+    if (warning.isEmpty()) {
+        QVERIFY(dialogs->messageBoxes.isEmpty());
+        QVERIFY(QApplication::focusWidget() != edit);
+        QVERIFY(!form->XasList->MarkerVisible);
+        Run(form->SpeichernMenu);
+        QCOMPARE(form->XasList->Xas(0).NormPostRangeB, 0.0L);
+        return;
+    }
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QCOMPARE(dialogs->messageBoxes.front().caption, u"Warnung"_s);
+    QCOMPARE(dialogs->messageBoxes.front().text, warning);
+    QCOMPARE(dialogs->messageBoxes.front().icon, QMessageBox::Warning);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(form->XasList->MarkerEnergy, markerEnergy);
+    QVERIFY(!form->XasList->MarkerVisible);
+
+    // A click elsewhere is an exit as well.
+    QTest::mouseClick(form->LnChkBox, Qt::LeftButton);
+    QCOMPARE(dialogs->messageBoxes.size(), 2);
+    QCOMPARE(QApplication::focusWidget(), edit);
+}
+
+void TestMainForm::windowAndMenuFocusIsNoExit()
+{
+    Load(threeColumns);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->PreAEdit->setFocus();
+    form->PreAEdit->clear();
+    // Keyboard navigation of the menu bar borrows the focus and gives it back.
+    form->menuBar()->setFocus(Qt::MenuBarFocusReason);
+    form->PreAEdit->setFocus(Qt::MenuBarFocusReason);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    QCOMPARE(form->focusWidget(), form->PreAEdit);
+
+    // A menu command does not move the focus, so it can meet the field.
+    Run(form->PlotMenu);
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QCOMPARE(dialogs->messageBoxes.front().text, u"'' ist kein gültiger Gleitkommawert."_s);
+}
+
+void TestMainForm::rangeStepping_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<UpDownDirection>("direction");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    for (const QString &field : {u"PreA"_s, u"PreB"_s, u"PostA"_s, u"PostB"_s}) {
+        QTest::addRow("%s up", qPrintable(field))
+            << field << UpDownDirection::Up << u"0"_s << u"5"_s;
+        QTest::addRow("%s down", qPrintable(field))
+            << field << UpDownDirection::Down << u"0"_s << u"-5"_s;
+    }
+    QTest::newRow("fraction") << u"PostB"_s << UpDownDirection::Up << u"7111.25"_s << u"7116.25"_s;
+}
+
+void TestMainForm::rangeStepping()
+{
+    QFETCH(QString, field);
+    QFETCH(UpDownDirection, direction);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    auto *edit = form->findChild<QLineEdit *>(field + u"Edit"_s);
+    auto *upDown = form->findChild<TUpDown *>(field + u"UpDown"_s);
+    edit->setText(before);
+    PressArrow(upDown, direction);
+    QCOMPARE(edit->text(), after);
+    QVERIFY(form->XasList->MarkerVisible);
+    QCOMPARE(form->XasList->MarkerEnergy, NumberText::StrToFloat(after.toStdString()));
+
+    // The arrows never reach the end of their range.
+    PressArrow(upDown, direction);
+    PressArrow(upDown, direction);
+    const long double step = direction == UpDownDirection::Up ? 15 : -15;
+    QCOMPARE(NumberText::StrToFloat(edit->text().toStdString()),
+             NumberText::StrToFloat(before.toStdString()) + step);
+    QCOMPARE(upDown->Position(), 2);
+    QCOMPARE(FieldTexts(*form).count(u"0"_s), 4);
+}
+
+void TestMainForm::shiftStepping_data()
+{
+    QTest::addColumn<QString>("arrows");
+    QTest::addColumn<UpDownDirection>("direction");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("by 100 down") << u"ShiftUpDown2"_s << UpDownDirection::Down
+                                 << QStringList{u"6900"_s, u"7000"_s, u"7100"_s, u"7400"_s,
+                                                u"-100"_s};
+    QTest::newRow("by 100 up") << u"ShiftUpDown2"_s << UpDownDirection::Up
+                               << QStringList{u"7100"_s, u"7200"_s, u"7300"_s, u"7600"_s, u"100"_s};
+    QTest::newRow("by 5 up") << u"ShiftUpDown"_s << UpDownDirection::Up
+                             << QStringList{u"7005"_s, u"7105"_s, u"7205"_s, u"7505"_s, u"5"_s};
+    QTest::newRow("by 5 down") << u"ShiftUpDown"_s << UpDownDirection::Down
+                               << QStringList{u"6995"_s, u"7095"_s, u"7195"_s, u"7495"_s, u"-5"_s};
+}
+
+void TestMainForm::shiftStepping()
+{
+    QFETCH(QString, arrows);
+    QFETCH(UpDownDirection, direction);
+    QFETCH(QStringList, after);
+
+    SetFieldTexts(*form, {u"7000"_s, u"7100"_s, u"7200"_s, u"7500"_s, u"0"_s});
+    auto *upDown = form->findChild<TUpDown *>(arrows);
+    PressArrow(upDown, direction);
+    QCOMPARE(FieldTexts(*form), after);
+    QCOMPARE(upDown->Position(), 2);
+    QVERIFY(form->XasList->MarkerVisible);
+    QCOMPARE(form->XasList->MarkerEnergy, NumberText::StrToFloat(after[3].toStdString()));
+}
+
+void TestMainForm::steppingUnderCommaSeparator()
+{
+    NumberText::SetDecimalSeparator(',');
+    form->PostBEdit->setText(u"0,1"_s);
+    PressArrow(form->PostBUpDown, UpDownDirection::Up);
+    QCOMPARE(form->PostBEdit->text(), u"5,1"_s);
+}
+
+void TestMainForm::steppingNonNumberRaisesAndArrowsGoOn()
+{
+    SetFieldTexts(*form, {u"10"_s, u"20"_s, u"x"_s, u"40"_s, u"0"_s});
+    PressArrow(form->ShiftUpDown, UpDownDirection::Up);
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QCOMPARE(dialogs->messageBoxes.front().caption, u"Ondulis"_s);
+    QCOMPARE(dialogs->messageBoxes.front().text, u"'x' ist kein gültiger Gleitkommawert."_s);
+    QCOMPARE(FieldTexts(*form), QStringList({u"15"_s, u"25"_s, u"x"_s, u"40"_s, u"0"_s}));
+    QCOMPARE(form->ShiftUpDown->Position(), 2);
+
+    form->PostAEdit->setText(u"30"_s);
+    PressArrow(form->ShiftUpDown, UpDownDirection::Up);
+    QCOMPARE(FieldTexts(*form), QStringList({u"20"_s, u"30"_s, u"35"_s, u"45"_s, u"5"_s}));
+}
+
+void TestMainForm::checkBoxRules_data()
+{
+    QTest::addColumn<QString>("before"); // PreChkBox, PostChkBox, PlotPreChkBox, PlotPostChkBox
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("check subtract clears draw line") << u"0010"_s << u"PreChkBox"_s << u"1000"_s;
+    QTest::newRow("clear subtract clears divide") << u"1100"_s << u"PreChkBox"_s << u"0000"_s;
+    QTest::newRow("check draw line clears subtract and divide")
+        << u"1100"_s << u"PlotPreChkBox"_s << u"0010"_s;
+    QTest::newRow("check divide clears draw curve, checks subtract")
+        << u"0011"_s << u"PostChkBox"_s << u"1100"_s;
+    QTest::newRow("check draw curve clears divide")
+        << u"1100"_s << u"PlotPostChkBox"_s << u"1001"_s;
+    QTest::newRow("clear draw line") << u"0011"_s << u"PlotPreChkBox"_s << u"0001"_s;
+    QTest::newRow("clear divide") << u"1100"_s << u"PostChkBox"_s << u"1000"_s;
+    QTest::newRow("clear draw curve") << u"1001"_s << u"PlotPostChkBox"_s << u"1000"_s;
+}
+
+void TestMainForm::checkBoxRules()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, clicked);
+    QFETCH(QString, after);
+
+    SetChecks(*form, before);
+    QCOMPARE(Checks(*form), before);
+    QTest::mouseClick(form->findChild<QCheckBox *>(clicked), Qt::LeftButton);
+    QCOMPARE(Checks(*form), after);
+}
+
+void TestMainForm::shownFitFlags_data()
+{
+    QTest::addColumn<QString>("stored"); // NormPre, NormPost, PlotNormPre, PlotNormPost
+    QTest::addColumn<QString>("shown");  // PreChkBox, PostChkBox, PlotPreChkBox, PlotPostChkBox
+
+    const char *const kept[] = {"0000", "0001", "0010", "0011", "1000", "1001", "1100"};
+    for (const char *flags : kept)
+        QTest::addRow("%s kept", flags) << QString::fromLatin1(flags) << QString::fromLatin1(flags);
+    const char *const corrected[][2] = {{"0100", "1100"}, {"0101", "1001"}, {"0110", "0010"},
+                                        {"0111", "0011"}, {"1010", "0010"}, {"1011", "0011"},
+                                        {"1101", "1001"}, {"1110", "0010"}, {"1111", "0011"}};
+    for (const auto &[flags, shown] : corrected)
+        QTest::addRow("%s corrected", flags)
+            << QString::fromLatin1(flags) << QString::fromLatin1(shown);
+}
+
+void TestMainForm::shownFitFlags()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+
+    Load(threeColumns);
+    TXasObject &xas = form->XasList->Xas(0);
+    xas.NormPre = stored[0] == u'1';
+    xas.NormPost = stored[1] == u'1';
+    xas.PlotNormPre = stored[2] == u'1';
+    xas.PlotNormPost = stored[3] == u'1';
+    // Whatever the boxes showed before does not matter.
+    for (const QString &previous : {u"0000"_s, u"1100"_s, u"0011"_s, u"1001"_s}) {
+        SetChecks(*form, previous);
+        form->GetOptions(&xas);
+        QCOMPARE(Checks(*form), shown);
+    }
+    QCOMPARE(xas.NormPre, stored[0] == u'1');
+    QCOMPARE(xas.NormPost, stored[1] == u'1');
+}
+
+void TestMainForm::commandMeetsNonNumber_data()
+{
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("save") << u"SpeichernMenu"_s;
+    QTest::newRow("load file") << u"MessLadenMenu"_s;
+    QTest::newRow("plot") << u"PlotMenu"_s;
+    QTest::newRow("selection change") << QString();
+}
+
+void TestMainForm::commandMeetsNonNumber()
+{
+    QFETCH(QString, command);
+
+    Load(threeColumns);
+    Load(twelveColumns);
+    form->PlotChkBox->setChecked(true);
+    form->LnChkBox->setChecked(true);
+    form->PostAEdit->setText(u"abc"_s);
+    dialogs->openFileNames.push_back(threeColumns);
+    dialogs->saveFileNames.push_back(dir->filePath(u"never.xas"_s));
+
+    if (command.isEmpty())
+        Pick(*form, 0);
+    else
+        Run(form->findChild<QAction *>(command));
+
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QCOMPARE(dialogs->messageBoxes.front().caption, u"Ondulis"_s);
+    QCOMPARE(dialogs->messageBoxes.front().text, u"'abc' ist kein gültiger Gleitkommawert."_s);
+    QCOMPARE(dialogs->messageBoxes.front().icon, QMessageBox::Critical);
+    QVERIFY(dialogs->saveDialogs.isEmpty());
+    QVERIFY(!QFile::exists(dir->filePath(u"never.xas"_s)));
+    QCOMPARE(form->XasList->Count(), 2);
+    QCOMPARE(form->ObjectComboBox->currentIndex(), 1);
+    QCOMPARE(form->ShownIndex, 1);
+    QCOMPARE(form->Columns->Count(), 12);
+    QCOMPARE(form->PostAEdit->text(), u"abc"_s);
+    QVERIFY(!form->XasList->PlotForm());
+    // Stored up to the field that holds no number.
+    QVERIFY(form->XasList->Xas(1).Ln);
+    QVERIFY(form->XasList->Xas(1).Selected);
+}
+
+// Errors must travel through the program's own application object.
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestMainForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainform.moc"
