@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QUrl>
 
 #include <algorithm>
@@ -391,9 +392,9 @@ void ShowAbout(const QString &text, const QPixmap &picture, QWidget *owner)
     TAboutForm form(owner);
     form.Fill(text, picture);
     QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    QRect frame = form.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    form.move(frame.topLeft());
+    // Before the first showing the frame's size is not known yet; the client area is centred.
+    form.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form.size(),
+                                         screen->availableGeometry()));
     form.exec();
 }
 

@@ -1,0 +1,305 @@
+#include "FakeDialogs.h"
+#include "TestSupport.h"
+
+#include "platform/ProgramVersion.h"
+#include "ui/AboutBox.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+const QString notice = QStringLiteral("Dieses Programm ist Freeware.");
+const QString description = QStringLiteral("Plotter zum Auswerten von XAS-Messdaten.");
+
+// Built at run time: a literal of the whole marker would put a second version into this very
+// program file, which the tests read as their own.
+QByteArray VersionMarker(const char *version)
+{
+    return QByteArray("ONDULIS-FILE-") + "VERSION:" + version;
+}
+
+} // namespace
+
+class TestAboutBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void versionText_data();
+    void versionText();
+    void memoLines_data();
+    void memoLines();
+    void boxShowsNameVersionAndNoticeOnLastVisibleLine();
+    void showAboutIsModalAndCentred();
+    void mailLink_data();
+    void mailLink();
+    void clicksOpenTheirAddress_data();
+    void clicksOpenTheirAddress();
+    void hoverUnderlinesOnlyThatLink();
+    void shellOpen_data();
+    void shellOpen();
+
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<TFakeDialogs> dialogs;
+    QList<QUrl> opened;
+    bool openerAnswer = true;
+};
+
+void TestAboutBox::init()
+{
+    dialogs = std::make_unique<TFakeDialogs>();
+    opened.clear();
+    openerAnswer = true;
+    SetUrlOpener([this](const QUrl &url) {
+        opened.append(url);
+        return openerAnswer;
+    });
+}
+
+void TestAboutBox::cleanup()
+{
+    SetUrlOpener({});
+    dialogs.reset();
+}
+
+void TestAboutBox::versionText_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("versionText");
+    const QString own = QString::fromStdString(ProgramVersion::ProgramVersionLine());
+    const auto file = [this](const char *name, const QByteArray &bytes) {
+        return QString::fromStdString(
+            TestSupport::WriteFile(dir, QString::fromLatin1(name), bytes));
+    };
+
+    QTest::newRow("empty name: the program itself") << QString() << own;
+    QTest::newRow("blanks and control characters: the program itself")
+        << QStringLiteral("  \t\r\n ") << own;
+    QTest::newRow("this test program by name") << QCoreApplication::applicationFilePath() << own;
+    QTest::newRow("version 2.10.3.215")
+        << file("a.exe", QByteArray("MZ\0\0", 4) + VersionMarker("2.10.3.215") + '\0' + "rest")
+        << QStringLiteral("Version 2.10.3    built 215");
+    QTest::newRow("broken markers before a good one")
+        << file("b.exe", VersionMarker("1.2.3") + '\0' + VersionMarker("1.2.3.70000") + '\0' +
+                             VersionMarker("4.0.0.1x") + '\0' + VersionMarker("65535.0.0.1") + '\0')
+        << QStringLiteral("Version 65535.0.0    built 1");
+    QTest::newRow("no marker") << file("c.exe", "MZ plain program") << QString();
+    QTest::newRow("missing file") << dir.filePath(QStringLiteral("missing.exe")) << QString();
+}
+
+void TestAboutBox::versionText()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, versionText);
+    QCOMPARE(GetVersionText(fileName), versionText);
+}
+
+void TestAboutBox::memoLines_data()
+{
+    QTest::addColumn<int>("visibleLines");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("scrollBar");
+    const QString e;
+    QTest::newRow("7 lines: notice on the last")
+        << 7 << QStringList{description, e, e, e, e, e, notice} << false;
+    QTest::newRow("4 lines") << 4 << QStringList{description, e, e, notice} << false;
+    QTest::newRow("3 lines: exactly fits") << 3 << QStringList{description, e, notice} << false;
+    QTest::newRow("2 lines: scrolls") << 2 << QStringList{description, e, notice} << true;
+    QTest::newRow("no line: scrolls") << 0 << QStringList{description, e, notice} << true;
+}
+
+void TestAboutBox::memoLines()
+{
+    QFETCH(int, visibleLines);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, scrollBar);
+    const AboutMemoContent content = AboutMemoLines(description, visibleLines);
+    QCOMPARE(content.lines, lines);
+    QCOMPARE(content.needsScrollBar, scrollBar);
+}
+
+void TestAboutBox::boxShowsNameVersionAndNoticeOnLastVisibleLine()
+{
+    TAboutForm form;
+    form.Fill(description, QPixmap());
+    form.show();
+
+    QCOMPARE(form.windowTitle(), QStringLiteral("Info zu Ondulis..."));
+    QCOMPARE(form.NameLabel->text(), QStringLiteral("Ondulis"));
+    QCOMPARE(form.VersionLabel->text(),
+             QString::fromStdString(ProgramVersion::ProgramVersionLine()));
+    QVERIFY(form.BgImage->pixmap().isNull());
+    QVERIFY(!form.IconImage->pixmap().isNull());
+    QCOMPARE(form.size(), QSize(377, 240));
+
+    QCOMPARE(form.VisibleMemoLines(), 7);
+    QCOMPARE(form.Memo->toPlainText(), description + QString(6, u'\n') + notice);
+    QCOMPARE(form.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // Each line stays one line and the notice is seen whole, above the memo's bottom edge.
+    const QTextBlock last = form.Memo->document()->lastBlock();
+    QCOMPARE(last.layout()->lineCount(), 1);
+    QCOMPARE(form.Memo->document()->firstBlock().layout()->lineCount(), 1);
+    const QRect lastLine = form.Memo->cursorRect(QTextCursor(last));
+    QVERIFY2(lastLine.bottom() < form.Memo->viewport()->height(),
+             qPrintable(QStringLiteral("bottom %1").arg(lastLine.bottom())));
+}
+
+void TestAboutBox::showAboutIsModalAndCentred()
+{
+    QString title;
+    QPoint centre;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        title = box->windowTitle();
+        centre = box->geometry().center();
+        box->close();
+    });
+    ShowAbout(description, QPixmap(), nullptr);
+    QCOMPARE(title, QStringLiteral("Info zu Ondulis..."));
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    // Odd sizes cannot be centred to the pixel.
+    QVERIFY((centre - screenCentre).manhattanLength() <= 2);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestAboutBox::mailLink_data()
+{
+    QTest::addColumn<QString>("versionLine");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("this version") << QStringLiteral("Version 1.0.0    built 7")
+                                  << QStringLiteral("Ondulis 1.0.0    built 7");
+    QTest::newRow("no version") << QString() << QStringLiteral("Ondulis");
+}
+
+void TestAboutBox::mailLink()
+{
+    QFETCH(QString, versionLine);
+    QFETCH(QString, subject);
+    TAboutForm form;
+    form.Fill(description, QPixmap());
+    form.VersionLabel->setText(versionLine);
+    QCOMPARE(form.MailLink(), QStringLiteral("mailto:" ONDULIS_EMAIL "?subject=") + subject);
+}
+
+void TestAboutBox::clicksOpenTheirAddress_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QUrl>("address");
+    QTest::newRow("home page") << QStringLiteral("Label6")
+                               << QUrl(QStringLiteral("https://" ONDULIS_HOMEPAGE));
+    QTest::newRow("mail") << QStringLiteral("Label7")
+                          << QUrl(QString::fromStdString(
+                                 "mailto:" ONDULIS_EMAIL "?subject=Ondulis" +
+                                 ProgramVersion::ProgramVersionLine().substr(7)));
+    QTest::newRow("logo") << QStringLiteral("LogoImage") << QUrl(QStringLiteral(ONDULIS_LOGO_URL));
+}
+
+void TestAboutBox::clicksOpenTheirAddress()
+{
+    QFETCH(QString, control);
+    QFETCH(QUrl, address);
+    TAboutForm form;
+    form.Fill(description, QPixmap());
+    form.show();
+    auto *target = form.findChild<QWidget *>(control);
+    QVERIFY(target);
+    QCOMPARE(target->cursor().shape(), Qt::PointingHandCursor);
+
+    QTest::mouseClick(target, Qt::LeftButton);
+    QCOMPARE(opened, QList<QUrl>{address});
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+}
+
+void TestAboutBox::hoverUnderlinesOnlyThatLink()
+{
+    TAboutForm form;
+    const auto hover = [](QLabel *label, QEvent::Type type) {
+        if (type == QEvent::Enter) {
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QCoreApplication::sendEvent(label, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(label, &leave);
+        }
+    };
+
+    hover(form.Label6, QEvent::Enter);
+    QVERIFY(form.Label6->font().underline());
+    QVERIFY(!form.Label7->font().underline());
+    hover(form.Label6, QEvent::Leave);
+    hover(form.Label7, QEvent::Enter);
+    QVERIFY(!form.Label6->font().underline());
+    QVERIFY(form.Label7->font().underline());
+    hover(form.Label7, QEvent::Leave);
+    QVERIFY(!form.Label7->font().underline());
+    QCOMPARE(form.Label7->palette().color(QPalette::WindowText), QColor(Qt::blue));
+}
+
+void TestAboutBox::shellOpen_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QList<QUrl>>("opened");
+    QTest::addColumn<QString>("message");
+    const QString manual = QCoreApplication::applicationDirPath() + QStringLiteral("/Ondulis.pdf");
+    const QString file =
+        QString::fromStdString(TestSupport::WriteFile(dir, QStringLiteral("b.unknown"), "x"));
+    const QUrl web(QStringLiteral("https://www.example.org/"));
+    const QString noApplication = QStringLiteral(
+        "Mit der Erweiterung der Datei \"%1\" ist keine gültige Anwendung verknüpft.");
+
+    QTest::newRow("missing manual")
+        << GetAppPath() + QStringLiteral("Ondulis.pdf") << true << QList<QUrl>()
+        << QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(manual);
+    QTest::newRow("file opened") << file << true << QList<QUrl>{QUrl::fromLocalFile(file)}
+                                 << QString();
+    QTest::newRow("file without application")
+        << file << false << QList<QUrl>{QUrl::fromLocalFile(file)} << noApplication.arg(file);
+    QTest::newRow("web address opened") << web.toString() << true << QList<QUrl>{web} << QString();
+    QTest::newRow("mail link without application")
+        << QStringLiteral("mailto:a@example.org?subject=x y") << false
+        << QList<QUrl>{QUrl(QStringLiteral("mailto:a@example.org?subject=x y"))}
+        << noApplication.arg(QStringLiteral("mailto:a@example.org?subject=x y"));
+}
+
+void TestAboutBox::shellOpen()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, answer);
+    QFETCH(QList<QUrl>, opened);
+    QFETCH(QString, message);
+    QVERIFY(!QFileInfo::exists(GetAppPath() + QStringLiteral("Ondulis.pdf")));
+    openerAnswer = answer;
+
+    ShellOpen(target);
+
+    QCOMPARE(this->opened, opened);
+    if (message.isEmpty()) {
+        QVERIFY(dialogs->messageBoxes.isEmpty());
+        return;
+    }
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QCOMPARE(dialogs->messageBoxes[0].caption, QStringLiteral("Fehler"));
+    QCOMPARE(dialogs->messageBoxes[0].text, message);
+    QCOMPARE(dialogs->messageBoxes[0].icon, QMessageBox::Critical);
+}
+
+QTEST_MAIN(TestAboutBox)
+#include "tst_aboutbox.moc"

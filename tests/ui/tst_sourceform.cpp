@@ -1,0 +1,202 @@
+#include "FakeDialogs.h"
+#include "TestSupport.h"
+
+#include "platform/Exceptions.h"
+#include "ui/frmSource.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+// Remembers the font each font dialog was preset to.
+class TPresetRecordingDialogs : public TFakeDialogs
+{
+public:
+    QList<QFont> presets;
+
+    QFont chooseFont(QWidget *parent, const QFont &initial, bool &ok) override
+    {
+        presets.append(initial);
+        return TFakeDialogs::chooseFont(parent, initial, ok);
+    }
+};
+
+class TestSourceForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showsTheFileLineByLine_data();
+    void showsTheFileLineByLine();
+    void reopeningReadsTheFileAgainAndDropsEdits();
+    void unopenableFileKeepsTextAndVisibility_data();
+    void unopenableFileKeepsTextAndVisibility();
+    void wordWrapTogglesWrappingAndScrollBars();
+    void chosenFontStaysAndCancelKeepsIt();
+    void menusShowGermanShortcuts();
+    void clientAreaHasDesignedSize();
+
+private:
+    std::string WriteFile(const QByteArray &bytes, const QString &name = QStringLiteral("a.dat"))
+    {
+        return TestSupport::WriteFile(dir, name, bytes);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TPresetRecordingDialogs> dialogs;
+    std::unique_ptr<TSourceForm> form;
+};
+
+void TestSourceForm::init()
+{
+    dialogs = std::make_unique<TPresetRecordingDialogs>();
+    form = std::make_unique<TSourceForm>();
+}
+
+void TestSourceForm::cleanup()
+{
+    form.reset();
+    dialogs.reset();
+}
+
+void TestSourceForm::showsTheFileLineByLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF") << QByteArray("# c\r\n1 2\r\n") << QStringLiteral("# c\n1 2\n");
+    QTest::newRow("lone LF") << QByteArray("# c\n1 2\n3 4") << QStringLiteral("# c\n1 2\n3 4");
+    QTest::newRow("lone CR") << QByteArray("# c\r1 2\r") << QStringLiteral("# c\n1 2\n");
+    QTest::newRow("mixed, empty lines kept")
+        << QByteArray("a\r\n\r\rb\n\nc") << QStringLiteral("a\n\n\nb\n\nc");
+    QTest::newRow("Windows-1252") << QByteArray("W\xE4rme \x80 \x84x\x93 \x9F\xFF \x81\r\n")
+                                  << QStringLiteral("Wärme € „x“ Ÿÿ \u0081\n");
+    QTest::newRow("UTF-8") << QByteArray("W\xC3\xA4rme \xE2\x82\xAC\n")
+                           << QStringLiteral("Wärme €\n");
+    QTest::newRow("UTF-8 cut off at the end is Windows-1252")
+        << QByteArray("\xC3\xA4\xC3") << QStringLiteral("Ã¤Ã");
+    QTest::newRow("empty file") << QByteArray() << QString();
+}
+
+void TestSourceForm::showsTheFileLineByLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    form->ShowFile(WriteFile(bytes));
+    QCOMPARE(form->Memo->toPlainText(), text);
+    QCOMPARE(form->Memo->blockCount(), text.count(u'\n') + 1);
+    QVERIFY(form->isVisible());
+}
+
+void TestSourceForm::reopeningReadsTheFileAgainAndDropsEdits()
+{
+    const std::string fileName = WriteFile("first\r\n");
+    form->ShowFile(fileName);
+    form->Memo->appendPlainText(QStringLiteral("typed by the user"));
+    form->CloseMenuClick();
+    QVERIFY(!form->isVisible());
+
+    form->ShowFile(fileName);
+    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("first\n"));
+    QVERIFY(form->isVisible());
+
+    WriteFile("second\r\n");
+    form->Memo->appendPlainText(QStringLiteral("typed again"));
+    form->close(); // the window's own close button
+    QVERIFY(!form->isVisible());
+    form->ShowFile(fileName);
+    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("second\n"));
+}
+
+void TestSourceForm::unopenableFileKeepsTextAndVisibility_data()
+{
+    QTest::addColumn<bool>("visibleBefore");
+    QTest::newRow("hidden viewer stays hidden") << false;
+    QTest::newRow("visible viewer stays visible") << true;
+}
+
+void TestSourceForm::unopenableFileKeepsTextAndVisibility()
+{
+    QFETCH(bool, visibleBefore);
+    form->ShowFile(WriteFile("old text"));
+    form->setVisible(visibleBefore);
+
+    const std::string moved = dir.filePath(QStringLiteral("moved.dat")).toStdString();
+    const QString message = TestSupport::RaisedMessage([&] { form->ShowFile(moved); });
+
+    QCOMPARE(message, QString::fromStdString("Datei " + moved + " kann nicht geöffnet werden. " +
+                                             std::strerror(ENOENT)));
+    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("old text"));
+    QCOMPARE(form->isVisible(), visibleBefore);
+}
+
+void TestSourceForm::wordWrapTogglesWrappingAndScrollBars()
+{
+    form->ShowFile(WriteFile(QByteArray(300, 'x') + "\r\nend"));
+    const QString text = form->Memo->toPlainText();
+    QVERIFY(!form->WordWrapMenu->isChecked());
+    QCOMPARE(form->Memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+    form->WordWrapMenu->trigger();
+    QVERIFY(form->WordWrapMenu->isChecked());
+    QCOMPARE(form->Memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(form->Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form->Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(form->Memo->toPlainText(), text);
+
+    form->WordWrapMenu->trigger();
+    QVERIFY(!form->WordWrapMenu->isChecked());
+    QCOMPARE(form->Memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(form->Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(form->Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(form->Memo->toPlainText(), text);
+}
+
+void TestSourceForm::chosenFontStaysAndCancelKeepsIt()
+{
+    const QFont initial = form->Memo->font();
+    QCOMPARE(initial.family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(initial.pixelSize(), 13);
+
+    QFont chosen(QStringLiteral("DejaVu Serif"));
+    chosen.setPixelSize(17);
+    dialogs->fonts = {chosen, std::nullopt};
+    form->FontMenu->trigger();
+    QCOMPARE(dialogs->presets.value(0), initial);
+    QCOMPARE(form->Memo->font(), chosen);
+
+    form->CloseMenuClick();
+    form->ShowFile(WriteFile("text"));
+    form->FontMenu->trigger(); // cancelled
+    QCOMPARE(dialogs->presets.value(1), chosen);
+    QCOMPARE(form->Memo->font(), chosen);
+}
+
+void TestSourceForm::menusShowGermanShortcuts()
+{
+    QCOMPARE(form->FileMenu->title(), QStringLiteral("Datei"));
+    QCOMPARE(form->CloseMenu->text(), QStringLiteral("Schließen\tStrg+F4"));
+    QCOMPARE(form->CloseMenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    QCOMPARE(form->ViewMenu->title(), QStringLiteral("Ansicht"));
+    QCOMPARE(form->FontMenu->text(), QStringLiteral("Schriftart\tStrg+F"));
+    QCOMPARE(form->FontMenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QCOMPARE(form->WordWrapMenu->text(), QStringLiteral("Zeilenumbruch\tStrg+W"));
+    QCOMPARE(form->WordWrapMenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+}
+
+void TestSourceForm::clientAreaHasDesignedSize()
+{
+    form->ShowFile(WriteFile("text"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Quelldatei anzeigen..."));
+    QCOMPARE(form->Memo->size(), QSize(720, 405));
+}
+
+QTEST_MAIN(TestSourceForm)
+#include "tst_sourceform.moc"
