@@ -8,6 +8,7 @@
 #include "platform/TIniFile.h"
 
 #include <algorithm>
+#include <bit>
 
 using FloatMath::Divide;
 using FloatMath::Finite;
@@ -37,6 +38,11 @@ void SetBit(std::uint16_t &set, int column, bool on)
 bool HasBit(std::uint16_t set, int column)
 {
     return InSetRange(column) && (set & ColumnMask(column)) == ColumnMask(column);
+}
+
+long double PostPolynomial(const TXasObject &xas, long double x)
+{
+    return Finite(xas.PostC2 * (x * x) + xas.PostC1 * x + xas.PostC0);
 }
 
 void ReserveLarge(std::vector<long double> &v, size_t count)
@@ -103,10 +109,13 @@ long double TXasObject::Energy(size_t i) const
 long double TXasObject::Ratio(size_t i) const
 {
     const long double *row = Data->Values[i];
-    const int columns = static_cast<int>(std::min<size_t>(Data->Columns.size(), MaxSetColumns));
+    const size_t columns = std::min<size_t>(Data->Columns.size(), MaxSetColumns);
+    const unsigned present = (1u << columns) - 1u;
     long double z = 0.0L;
     long double n = 0.0L;
-    for (int c = 0; c < columns; ++c) {
+    // Only the selected columns, in ascending order.
+    for (unsigned used = (ZSelected | NSelected) & present; used != 0; used &= used - 1u) {
+        const int c = std::countr_zero(used);
         if (HasBit(ZSelected, c))
             z += row[c];
         if (HasBit(NSelected, c))
@@ -131,9 +140,10 @@ long double TXasObject::Value(size_t i)
     long double v = Ratio(i);
     if (NormPre) {
         const long double e = Energy(i);
-        v = Finite(v - PreLine(e));
-        if (NormPost)
-            v = Divide(v, PostCurve(e));
+        const long double line = PreLine(e);
+        v = Finite(v - line);
+        if (NormPost) // PostCurve(e), reusing the line
+            v = Divide(v, Finite(PostPolynomial(*this, e) - line));
     }
     ValueCache[i] = v;
     return v;
@@ -146,7 +156,7 @@ long double TXasObject::PreLine(long double x) const
 
 long double TXasObject::PostCurve(long double x) const
 {
-    long double y = Finite(PostC2 * (x * x) + PostC1 * x + PostC0);
+    long double y = PostPolynomial(*this, x);
     if (NormPre)
         y = Finite(y - PreLine(x));
     return y;
