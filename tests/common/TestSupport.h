@@ -3,9 +3,17 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <locale.h>
 #include <string>
 
 // Small helpers shared by the tests.
@@ -36,4 +44,55 @@ inline std::string RealData(const char *name)
     return std::string(ONDULIS_SHARED_DATA) + "/" + name;
 }
 
+// All 21 digits of a real with "." whatever the process locale: enough to read it back exactly,
+// so it also serves to write data files.
+inline QByteArray ExactText(long double value)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t previous = uselocale(cLocale);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.21Lg", value);
+    uselocale(previous);
+    return buffer;
+}
+
+// Whether two reals have the same bit pattern (tells -0 from 0, unlike ==).
+inline bool SameBits(long double a, long double b)
+{
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+// The message of the error that action raises, or an empty text when it raises none.
+template <typename Action> QString RaisedMessage(Action &&action)
+{
+    try {
+        action();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+// A measurement file with columnCount columns ("Col 1 c1", ...), the line that follows the
+// column lines and is skipped, then the given data lines; CR LF after every line.
+inline QByteArray SpectrumText(int columnCount, const QList<QByteArray> &dataLines)
+{
+    QByteArray text = "%c\r\ntest spectrum\r\n%d\r\n";
+    for (int c = 1; c <= columnCount; ++c)
+        text += "Col " + QByteArray::number(c) + " c" + QByteArray::number(c) + "\r\n";
+    text += "# skipped\r\n";
+    for (const QByteArray &line : dataLines)
+        text += line + "\r\n";
+    return text;
+}
+
 } // namespace TestSupport
+
+// Reals are x87 80-bit numbers: QCOMPARE on them is exact and prints all 21 digits, and they
+// can be columns of a test's data table.
+static_assert(std::numeric_limits<long double>::digits == 64, "80-bit long double expected");
+Q_DECLARE_METATYPE(long double)
+template <> inline char *QTest::toString(const long double &value)
+{
+    return qstrdup(TestSupport::ExactText(value).constData());
+}

@@ -1,0 +1,486 @@
+#include "model/TXasObject.h"
+#include "platform/Exceptions.h"
+
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using ColumnList = QList<int>;
+
+namespace {
+
+void SetColumns(TXasObject &xas, const ColumnList &numerator, const ColumnList &denominator)
+{
+    for (int c : numerator)
+        xas.SetNumerator(c, true);
+    for (int c : denominator)
+        xas.SetDenominator(c, true);
+}
+
+} // namespace
+
+class TestXasObject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void createdCleared();
+    void pipeline_data();
+    void pipeline();
+    void workedExample();
+    void columnSets_data();
+    void columnSets();
+    void shiftMovesEnergyOnly();
+    void postCurve();
+    void useCache();
+    void setBits_data();
+    void setBits();
+    void columnsBeyondTheSetsAreIgnored();
+    void extremes_data();
+    void extremes();
+    void extremesRefreshCache();
+    void underflowIsSilent();
+    void valueErrors_data();
+    void valueErrors();
+    void spectrumWithoutPoints_data();
+    void spectrumWithoutPoints();
+
+private:
+    std::unique_ptr<TXasObject> Spectrum(int columnCount, const QList<QByteArray> &rows);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestXasObject::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+std::unique_ptr<TXasObject> TestXasObject::Spectrum(int columnCount, const QList<QByteArray> &rows)
+{
+    return std::make_unique<TXasObject>(TestSupport::WriteFile(
+        *m_dir, "spectrum.txt", TestSupport::SpectrumText(columnCount, rows)));
+}
+
+void TestXasObject::createdCleared()
+{
+    const std::string path =
+        TestSupport::WriteFile(*m_dir, "a.txt", TestSupport::SpectrumText(2, {"1 2", "3 4"}));
+    const TXasObject xas(path);
+    QCOMPARE(xas.FileName, path);
+    QCOMPARE(xas.ValueCache, std::vector<long double>(2, 0.0L));
+    QVERIFY(!xas.Selected && !xas.Ln && !xas.Negate && !xas.NormPre && !xas.NormPost &&
+            !xas.UseCache && !xas.PlotNormPre && !xas.PlotNormPost);
+    QCOMPARE(xas.ZSelected, 0);
+    QCOMPARE(xas.NSelected, 0);
+    for (long double v :
+         {xas.PreSlope, xas.PreIntercept, xas.PostC2, xas.PostC1, xas.PostC0, xas.NormPreRangeA,
+          xas.NormPreRangeB, xas.NormPostRangeA, xas.NormPostRangeB, xas.Shift})
+        QCOMPARE(v, 0.0L);
+    QVERIFY(xas.HasPoints());
+
+    QCOMPARE(TestSupport::RaisedMessage(
+                 [&] { TXasObject missing(m_dir->filePath("missing.txt").toStdString()); }),
+             QString("Datei nicht gefunden"));
+}
+
+// Every combination of the four switches on the row 7000, 2, 1 with numerator {1} and
+// denominator {2}.
+void TestXasObject::pipeline_data()
+{
+    QTest::addColumn<bool>("ln");
+    QTest::addColumn<bool>("negate");
+    QTest::addColumn<bool>("normPre");
+    QTest::addColumn<bool>("normPost");
+    for (int bits = 0; bits < 16; ++bits) {
+        const bool ln = bits & 1, negate = bits & 2, normPre = bits & 4, normPost = bits & 8;
+        QTest::addRow("%s%s%s%s", ln ? "Ln " : "", negate ? "Negate " : "",
+                      normPre ? "NormPre " : "", normPost ? "NormPost" : "")
+            << ln << negate << normPre << normPost;
+    }
+}
+
+void TestXasObject::pipeline()
+{
+    QFETCH(bool, ln);
+    QFETCH(bool, negate);
+    QFETCH(bool, normPre);
+    QFETCH(bool, normPost);
+
+    auto xas = Spectrum(3, {"7000 2.0 1.0"});
+    SetColumns(*xas, {1}, {2});
+    xas->Ln = ln;
+    xas->Negate = negate;
+    xas->NormPre = normPre;
+    xas->NormPost = normPost;
+    xas->PreSlope = 0.0001L;
+    xas->PreIntercept = -1.5L;
+    xas->PostC2 = 1e-8L;
+    xas->PostC1 = 0.0002L;
+    xas->PostC0 = 1.2L;
+
+    const long double e = 7000.0L;
+    long double expected = 2.0L / 1.0L;
+    if (ln)
+        expected = std::log(expected);
+    if (negate)
+        expected = expected * -1.0L;
+    if (normPre) {
+        const long double line = 0.0001L * e + -1.5L;
+        expected = expected - line;
+        if (normPost)
+            expected = expected / (1e-8L * (e * e) + 0.0002L * e + 1.2L - line);
+    }
+    QCOMPARE(xas->Value(0), expected);
+    QCOMPARE(xas->ValueCache[0], expected);
+}
+
+void TestXasObject::workedExample()
+{
+    auto xas = Spectrum(3, {"7000 2.0 1.0"});
+    SetColumns(*xas, {1}, {2});
+    xas->Ln = true;
+    xas->Negate = true;
+    QVERIFY(std::abs(xas->Value(0) - -0.693147L) < 1e-6L);
+    xas->NormPre = true;
+    xas->PreSlope = 0.0001L;
+    xas->PreIntercept = -1.5L;
+    QVERIFY(std::abs(xas->Value(0) - 0.106853L) < 1e-6L);
+    xas->NormPost = true;
+    xas->PostC0 = 1.2L;
+    QVERIFY(std::abs(xas->PostCurve(7000) - 2.0L) < 1e-15L);
+    QVERIFY(std::abs(xas->Value(0) - 0.0534264L) < 1e-7L);
+}
+
+void TestXasObject::columnSets_data()
+{
+    QTest::addColumn<ColumnList>("numerator");
+    QTest::addColumn<ColumnList>("denominator");
+    QTest::addColumn<bool>("ln");
+    QTest::addColumn<bool>("negate");
+    QTest::addColumn<long double>("expected");
+
+    // Row: 7000, 2, 4, 0.5
+    QTest::newRow("no sets") << ColumnList{} << ColumnList{} << false << false << 1.0L;
+    QTest::newRow("no sets, Ln") << ColumnList{} << ColumnList{} << true << false << 0.0L;
+    QTest::newRow("no sets, Negate") << ColumnList{} << ColumnList{} << false << true << -1.0L;
+    QTest::newRow("numerator only, summed")
+        << ColumnList{1, 2} << ColumnList{} << false << false << 6.0L;
+    QTest::newRow("denominator only") << ColumnList{} << ColumnList{2} << false << false << 0.25L;
+    QTest::newRow("column in both sets")
+        << ColumnList{1} << ColumnList{1} << false << false << 1.0L;
+    QTest::newRow("both sums") << ColumnList{1, 2} << ColumnList{2, 3} << false << false
+                               << 6.0L / 4.5L;
+    QTest::newRow("Ln then Negate")
+        << ColumnList{2} << ColumnList{1} << true << true << -std::log(2.0L);
+    QTest::newRow("energy column as numerator")
+        << ColumnList{0} << ColumnList{} << false << false << 7000.0L;
+    QTest::newRow("numerator set beyond the file: sum 0")
+        << ColumnList{5} << ColumnList{2} << false << false << 0.0L;
+}
+
+void TestXasObject::columnSets()
+{
+    QFETCH(ColumnList, numerator);
+    QFETCH(ColumnList, denominator);
+    QFETCH(bool, ln);
+    QFETCH(bool, negate);
+    QFETCH(long double, expected);
+
+    auto xas = Spectrum(4, {"7000 2 4 0.5"});
+    SetColumns(*xas, numerator, denominator);
+    xas->Ln = ln;
+    xas->Negate = negate;
+    QCOMPARE(xas->Value(0), expected);
+}
+
+void TestXasObject::shiftMovesEnergyOnly()
+{
+    auto xas = Spectrum(2, {"7000 2", "7010.5 3"});
+    xas->Shift = -12.25L;
+    SetColumns(*xas, {0}, {});
+    QCOMPARE(xas->Energy(0), 6987.75L);
+    QCOMPARE(xas->Energy(1), 6998.25L);
+    QCOMPARE(xas->Value(1), 7010.5L);
+    QCOMPARE(xas->MinEnergy(), 6987.75L);
+    QCOMPARE(xas->MaxEnergy(), 6998.25L);
+}
+
+void TestXasObject::postCurve()
+{
+    auto xas = Spectrum(2, {"7000 1"});
+    xas->PreSlope = 0.0001L;
+    xas->PreIntercept = -1.5L;
+    xas->PostC2 = 2e-7L;
+    xas->PostC1 = -0.003L;
+    xas->PostC0 = 4.0L;
+    const long double x = 7123.5L;
+    const long double polynomial = 2e-7L * (x * x) + -0.003L * x + 4.0L;
+    QCOMPARE(xas->PreLine(x), 0.0001L * x + -1.5L);
+    QCOMPARE(xas->PostCurve(x), polynomial);
+    xas->NormPre = true;
+    QCOMPARE(xas->PostCurve(x), polynomial - (0.0001L * x + -1.5L));
+}
+
+void TestXasObject::useCache()
+{
+    auto xas = Spectrum(3, {"7000 2 1", "7010 3 1"});
+    SetColumns(*xas, {1}, {2});
+    QCOMPARE(xas->Value(1), 3.0L);
+    xas->UseCache = true;
+    xas->Negate = true;
+    QCOMPARE(xas->Value(1), 3.0L);
+    QCOMPARE(xas->Value(0), 0.0L); // never computed
+    xas->UseCache = false;
+    QCOMPARE(xas->Value(1), -3.0L);
+    QCOMPARE(xas->ValueCache, (std::vector<long double>{0.0L, -3.0L}));
+}
+
+void TestXasObject::setBits_data()
+{
+    QTest::addColumn<bool>("denominator");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<int>("expected");
+
+    for (const bool denominator : {false, true}) {
+        const char *set = denominator ? "denominator" : "numerator";
+        QTest::addRow("%s: set column 3", set) << denominator << 0 << 3 << true << 0x0008;
+        QTest::addRow("%s: clear column 3", set) << denominator << 0x0008 << 3 << false << 0;
+        QTest::addRow("%s: set again", set) << denominator << 0x0009 << 3 << true << 0x0009;
+        QTest::addRow("%s: clear keeps others", set)
+            << denominator << 0xFFFF << 4 << false << 0xFFEF;
+        QTest::addRow("%s: column 15", set) << denominator << 0 << 15 << true << 0x8000;
+        QTest::addRow("%s: column 16 ignored", set)
+            << denominator << 0x0001 << 16 << true << 0x0001;
+        QTest::addRow("%s: clearing column 16 ignored", set)
+            << denominator << 0xFFFF << 16 << false << 0xFFFF;
+        QTest::addRow("%s: column 40 ignored", set) << denominator << 0 << 40 << true << 0;
+    }
+}
+
+void TestXasObject::setBits()
+{
+    QFETCH(bool, denominator);
+    QFETCH(int, start);
+    QFETCH(int, column);
+    QFETCH(bool, on);
+    QFETCH(int, expected);
+
+    auto xas = Spectrum(1, {"1"});
+    std::uint16_t &set = denominator ? xas->NSelected : xas->ZSelected;
+    std::uint16_t &other = denominator ? xas->ZSelected : xas->NSelected;
+    set = static_cast<std::uint16_t>(start);
+    if (denominator)
+        xas->SetDenominator(column, on);
+    else
+        xas->SetNumerator(column, on);
+    QCOMPARE(set, expected);
+    QCOMPARE(other, 0);
+    for (int c = 0; c < 16; ++c) {
+        const bool in = (expected >> c) & 1;
+        QCOMPARE(denominator ? xas->IsDenominator(c) : xas->IsNumerator(c), in);
+        QCOMPARE(denominator ? xas->IsNumerator(c) : xas->IsDenominator(c), false);
+    }
+    QVERIFY(!xas->IsNumerator(16) && !xas->IsDenominator(16));
+}
+
+// A file may hold more columns than the sets: those columns never enter a sum.
+void TestXasObject::columnsBeyondTheSetsAreIgnored()
+{
+    QByteArray row = "7000";
+    for (int c = 1; c < 18; ++c)
+        row += " " + QByteArray::number(c + 1);
+    auto xas = Spectrum(18, {row});
+    xas->ZSelected = 0xFFFF;
+    xas->SetDenominator(17, true);
+    xas->SetNumerator(16, true);
+    QCOMPARE(xas->NSelected, 0);
+    QVERIFY(!xas->IsNumerator(16) && !xas->IsDenominator(17));
+    long double sum = 7000.0L;
+    for (int c = 1; c < 16; ++c)
+        sum += c + 1;
+    QCOMPARE(xas->Value(0), sum);
+}
+
+void TestXasObject::extremes_data()
+{
+    QTest::addColumn<QList<QByteArray>>("rows");
+    QTest::addColumn<bool>("plotNormPre");
+    QTest::addColumn<bool>("plotNormPost");
+    QTest::addColumn<long double>("slope");
+    QTest::addColumn<long double>("intercept");
+    QTest::addColumn<long double>("c2");
+    QTest::addColumn<long double>("c1");
+    QTest::addColumn<long double>("c0");
+    QTest::addColumn<long double>("minValue");
+    QTest::addColumn<long double>("maxValue");
+
+    const QList<QByteArray> rising{"1 10", "2 11", "3 12"};
+    QTest::newRow("values only") << rising << false << false << 0.0L << 0.0L << 0.0L << 0.0L << 0.0L
+                                 << 10.0L << 12.0L;
+    // L(1) = -100 lies below every value and L(3) = 100 above, yet neither end is looked at.
+    QTest::newRow("rising line: min at last point, max at first point")
+        << rising << true << false << 100.0L << -200.0L << 0.0L << 0.0L << 0.0L << 10.0L << 12.0L;
+    QTest::newRow("falling line") << rising << true << false << -100.0L << 200.0L << 0.0L << 0.0L
+                                  << 0.0L << -100.0L << 100.0L;
+    // Q(1) = Q(3) = 0 and Q(2) = 50: the curve is looked at only at the first and last point.
+    QTest::newRow("curve at both ends only")
+        << rising << false << true << 0.0L << 0.0L << -50.0L << 200.0L << -150.0L << 0.0L << 12.0L;
+    // First and last are rows, not the lowest and highest energies: E(first) = 2, E(last) = 1.
+    QTest::newRow("first and last rows")
+        << QList<QByteArray>{"2 10", "3 11", "1 12"} << true << false << 100.0L << -200.0L << 0.0L
+        << 0.0L << 0.0L << -100.0L << 12.0L;
+    QTest::newRow("single point") << QList<QByteArray>{"5 7"} << true << true << 1.0L << 0.0L
+                                  << 0.0L << 0.0L << 3.0L << 3.0L << 7.0L;
+}
+
+void TestXasObject::extremes()
+{
+    QFETCH(QList<QByteArray>, rows);
+    QFETCH(bool, plotNormPre);
+    QFETCH(bool, plotNormPost);
+    QFETCH(long double, slope);
+    QFETCH(long double, intercept);
+    QFETCH(long double, c2);
+    QFETCH(long double, c1);
+    QFETCH(long double, c0);
+    QFETCH(long double, minValue);
+    QFETCH(long double, maxValue);
+
+    auto xas = Spectrum(2, rows);
+    SetColumns(*xas, {1}, {});
+    xas->PlotNormPre = plotNormPre;
+    xas->PlotNormPost = plotNormPost;
+    xas->PreSlope = slope;
+    xas->PreIntercept = intercept;
+    xas->PostC2 = c2;
+    xas->PostC1 = c1;
+    xas->PostC0 = c0;
+    QCOMPARE(xas->MinValue(), minValue);
+    QCOMPARE(xas->MaxValue(), maxValue);
+}
+
+void TestXasObject::extremesRefreshCache()
+{
+    auto xas = Spectrum(2, {"7010 4", "7000 5", "7020 6"});
+    SetColumns(*xas, {1}, {});
+    QCOMPARE(xas->MinEnergy(), 7000.0L);
+    QCOMPARE(xas->MaxEnergy(), 7020.0L);
+    QCOMPARE(xas->MinValue(), 4.0L);
+    QCOMPARE(xas->ValueCache, (std::vector<long double>{4.0L, 5.0L, 6.0L}));
+    xas->Negate = true;
+    QCOMPARE(xas->MaxValue(), -4.0L);
+    QCOMPARE(xas->ValueCache, (std::vector<long double>{-4.0L, -5.0L, -6.0L}));
+}
+
+void TestXasObject::underflowIsSilent()
+{
+    auto xas = Spectrum(3, {"7000 1e-4000 1e4000", "7010 1e-4940 2"});
+    SetColumns(*xas, {1}, {2});
+    QCOMPARE(xas->Value(0), 0.0L);
+    QCOMPARE(xas->Value(1), 1e-4940L / 2);
+    xas->Ln = true;
+    QCOMPARE(TestSupport::RaisedMessage([&] { xas->Value(0); }),
+             QString("Gleitkommadivision durch Null"));
+}
+
+void TestXasObject::valueErrors_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<ColumnList>("numerator");
+    QTest::addColumn<ColumnList>("denominator");
+    QTest::addColumn<bool>("ln");
+    QTest::addColumn<bool>("normalise");
+    QTest::addColumn<long double>("preSlope");
+    QTest::addColumn<QString>("message");
+
+    const QString zeroDivide = "Gleitkommadivision durch Null";
+    const QString invalid = "Ungültige Gleitkommaoperation";
+    const QString overflow = "Gleitkommaüberlauf";
+    // With normalise: PreLine(E) = preSlope * E + 1 and PostCurve(E) = 1 - PreLine(E).
+    QTest::newRow("zero denominator") << QByteArray("7000 2 0") << ColumnList{1} << ColumnList{2}
+                                      << false << false << 0.0L << zeroDivide;
+    QTest::newRow("denominator only beyond the file")
+        << QByteArray("7000 2 1") << ColumnList{1} << ColumnList{5} << false << false << 0.0L
+        << zeroDivide;
+    QTest::newRow("0 / 0") << QByteArray("7000 0 0") << ColumnList{1} << ColumnList{2} << false
+                           << false << 0.0L << invalid;
+    QTest::newRow("ln 0") << QByteArray("7000 0 1") << ColumnList{1} << ColumnList{2} << true
+                          << false << 0.0L << zeroDivide;
+    QTest::newRow("ln of a negative ratio") << QByteArray("7000 -2 1") << ColumnList{1}
+                                            << ColumnList{2} << true << false << 0.0L << invalid;
+    QTest::newRow("numerator sum overflows") << QByteArray("7000 1e4932 1e4932") << ColumnList{1, 2}
+                                             << ColumnList{} << false << false << 0.0L << overflow;
+    QTest::newRow("division by a tiny number overflows")
+        << QByteArray("7000 1e4000 1e-4000") << ColumnList{1} << ColumnList{2} << false << false
+        << 0.0L << overflow;
+    QTest::newRow("post curve 0, value not 0")
+        << QByteArray("7000 2") << ColumnList{1} << ColumnList{} << false << true << 0.0L
+        << zeroDivide;
+    QTest::newRow("post curve 0, value 0") << QByteArray("7000 1") << ColumnList{1} << ColumnList{}
+                                           << false << true << 0.0L << invalid;
+    QTest::newRow("pre line overflows") << QByteArray("7000 1") << ColumnList{1} << ColumnList{}
+                                        << false << true << 1e4930L << overflow;
+}
+
+void TestXasObject::valueErrors()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(ColumnList, numerator);
+    QFETCH(ColumnList, denominator);
+    QFETCH(bool, ln);
+    QFETCH(bool, normalise);
+    QFETCH(long double, preSlope);
+    QFETCH(QString, message);
+
+    auto xas = Spectrum(3, {"6990 1 1", row});
+    SetColumns(*xas, numerator, denominator);
+    xas->Ln = ln;
+    xas->NormPre = normalise;
+    xas->NormPost = normalise;
+    xas->PreSlope = preSlope;
+    xas->PreIntercept = 1.0L;
+    xas->PostC0 = 1.0L;
+    xas->ValueCache = {123.0L, 456.0L};
+    QCOMPARE(TestSupport::RaisedMessage([&] { xas->Value(1); }), message);
+    QCOMPARE(xas->ValueCache, (std::vector<long double>{123.0L, 456.0L}));
+}
+
+void TestXasObject::spectrumWithoutPoints_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("columns without rows") << TestSupport::SpectrumText(3, {}) << 0;
+    QTest::newRow("rows without columns") << QByteArray("%d\r\n7000 1 2\r\n7010 3 4\r\n") << 1;
+    QTest::newRow("no data block") << QByteArray("%c\r\nnothing\r\n") << 0;
+}
+
+void TestXasObject::spectrumWithoutPoints()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, rows);
+
+    TXasObject xas(TestSupport::WriteFile(*m_dir, "empty.txt", content));
+    QVERIFY(!xas.HasPoints());
+    QCOMPARE(xas.ValueCache.size(), size_t(rows));
+    SetColumns(xas, {1}, {2});
+    xas.PlotNormPre = true;
+    xas.PlotNormPost = true;
+    QCOMPARE(xas.MinEnergy(), 0.0L);
+    QCOMPARE(xas.MaxEnergy(), 0.0L);
+    QCOMPARE(xas.MinValue(), 0.0L);
+    QCOMPARE(xas.MaxValue(), 0.0L);
+}
+
+QTEST_GUILESS_MAIN(TestXasObject)
+#include "tst_xasobject.moc"
