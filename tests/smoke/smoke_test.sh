@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# Runs the real program in a private X server and drives it with real key and mouse events:
+# load the example project (F3), plot it (F5), zoom one step, and check a screenshot of the plot.
+#
+# Usage: smoke_test.sh ONDULIS_EXECUTABLE EXAMPLES_FOLDER ARTIFACTS_FOLDER
+# Needs Xvfb, xdotool, xdpyinfo, ImageMagick (import, convert) and /usr/bin/python3.
+# Exit status 0 on pass; otherwise the reason is printed and the screenshots are kept.
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+    echo "usage: $0 ONDULIS_EXECUTABLE EXAMPLES_FOLDER ARTIFACTS_FOLDER" >&2
+    exit 2
+fi
+program=$(realpath "$1")
+examples=$(realpath "$2")
+artifacts=$3
+checker=$(dirname "$(realpath "$0")")/check_plot_picture.py
+
+# The machine may be heavily loaded: every wait polls up to its own limit, and the whole run
+# stays within the budget so that the program and the server are gone before ctest gives up.
+budget=${ONDULIS_SMOKE_BUDGET:-200}
+poll_interval=0.25
+
+# Picture sizes: 600 x 400 at 100 %, one zoom step of 25 % more gives 750 x 500.
+plot_size_100=(600 400)
+plot_size_125=(750 500)
+# The plot window is enlarged so that the zoomed picture fits without scrolling.
+plot_window_size=(1000 640)
+# Centre of ZoomUpDown's up arrow in the plot window: the panel's contents start 8 pixels from
+# its left edge, the control sits at 83, 11 in Panel1 and is 15 x 21, the up arrow its top half.
+zoom_up_x=$((8 + 83 + 7))
+zoom_up_y=$((11 + 5))
+
+for tool in Xvfb xdotool xdpyinfo import convert /usr/bin/python3 timeout; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: $tool is missing (scripts/ensure-packages.sh installs it)"
+        exit 1
+    fi
+done
+
+[ -f "$examples/example.xas" ] || {
+    echo "FAIL: no example.xas in $examples"
+    exit 1
+}
+mkdir -p "$artifacts"
+artifacts=$(realpath "$artifacts")
+work=$(mktemp -d "${TMPDIR:-/tmp}/ondulis-smoke.XXXXXX")
+xvfb_pid=
+ondulis_pid=
+
+cleanup() {
+    local pid
+    for pid in $ondulis_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in $ondulis_pid $xvfb_pid; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+    echo "FAIL: $*"
+    if [ -s "$work/ondulis.log" ]; then
+        echo "--- program output:"
+        cat "$work/ondulis.log"
+    fi
+    exit 1
+}
+
+# wait_until SECONDS COMMAND...: polls COMMAND until it succeeds; fails after SECONDS (or when
+# the budget runs out).
+wait_until() {
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    [ "$deadline" -gt "$budget" ] && deadline=$budget
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        if [ -n "$ondulis_pid" ] && ! kill -0 "$ondulis_pid" 2>/dev/null; then
+            fail "the program ended unexpectedly"
+        fi
+        sleep "$poll_interval"
+    done
+}
+
+# The id of the one visible window whose title is exactly TITLE.
+visible_window() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true
+}
+
+window_shown() {
+    [ -n "$(visible_window "$1")" ]
+}
+
+window_gone() {
+    ! window_shown "$1"
+}
+
+# Error boxes are captioned like the main window; any second "Ondulis" window is one.
+error_box() {
+    xdotool search --onlyvisible --name '^Ondulis$' 2>/dev/null | grep -v -x "$main_window" |
+        head -n 1 || true
+}
+
+fail_on_error_box() {
+    local box
+    box=$(error_box)
+    if [ -n "$box" ]; then
+        import -window "$box" "$artifacts/smoke-error.png" 2>/dev/null || true
+        fail "the program showed an error box ($artifacts/smoke-error.png)"
+    fi
+}
+
+# press_until KEY TITLE SECONDS: gives the main window the focus and presses KEY until a window
+# titled TITLE shows; a key pressed before the window takes input is lost, so it is repeated.
+press_until() {
+    local key=$1 title=$2 limit=$3 _
+    for _ in 1 2 3; do
+        timeout 10 xdotool windowfocus --sync "$main_window" 2>/dev/null || true
+        xdotool key "$key"
+        if wait_until "$((limit / 3))" window_shown "$title"; then
+            return 0
+        fi
+        fail_on_error_box
+    done
+    return 1
+}
+
+# screenshot_matches FILE WIDTH HEIGHT: takes a screenshot of the plot window into FILE and
+# checks it; the checker's verdict is kept in $work/check.txt.
+screenshot_matches() {
+    if ! import -window "$plot_window" "$1" 2>/dev/null; then
+        echo "no screenshot of the plot window" >"$work/check.txt"
+        return 1
+    fi
+    convert "$1" -depth 8 ppm:- | /usr/bin/python3 "$checker" "$2" "$3" >"$work/check.txt" 2>&1
+}
+
+start_x_server() {
+    # Xvfb picks a free display itself and writes its number once it accepts connections.
+    timeout -k 5 "$((budget + 30))" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+        3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    if ! wait_until 30 test -s "$work/display"; then
+        cat "$work/xvfb.log"
+        fail "Xvfb did not start"
+    fi
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
+    wait_until 30 xdpyinfo || fail "X server $DISPLAY does not answer"
+    echo "X server on $DISPLAY"
+}
+
+start_program() {
+    # A copy of the examples, since the project names its measurement files relative to the
+    # working folder; home and runtime folders of its own, so the file dialog's saved state
+    # stays out of the user's home.
+    mkdir -p "$work/examples" "$work/home" "$work/runtime"
+    chmod 700 "$work/runtime"
+    cp "$examples"/*.xas "$examples"/*.txt "$work/examples/"
+    (
+        cd "$work/examples"
+        # No desktop environment, so that Qt shows its own file dialog, not a native one.
+        exec env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION \
+            -u GNOME_DESKTOP_SESSION_ID -u QT_QPA_PLATFORMTHEME \
+            HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+            QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+            timeout -k 5 "$((budget + 20))" "$program" </dev/null >"$work/ondulis.log" 2>&1
+    ) &
+    ondulis_pid=$!
+    wait_until 60 window_shown Ondulis || fail "the main window \"Ondulis\" did not show"
+    main_window=$(visible_window Ondulis)
+}
+
+load_project() {
+    local project=$work/examples/example.xas dialog _
+    press_until F3 "Projekt laden\.\.\." 60 || fail "F3 did not open \"Projekt laden...\""
+    dialog=$(visible_window "Projekt laden\.\.\.")
+    # Qt's dialog starts with the focus in its file name field: the full path and Enter open it.
+    for _ in 1 2 3; do
+        timeout 10 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+        xdotool key ctrl+a
+        xdotool type --delay 30 "$project"
+        xdotool key Return
+        wait_until 20 window_gone "Projekt laden\.\.\." && break
+    done
+    window_gone "Projekt laden\.\.\." || fail "the file dialog did not accept $project"
+    # A load error shows a box; one that shows later blocks the plot command and is found there.
+    fail_on_error_box
+}
+
+plot_project() {
+    press_until F5 "Ondulis - Grafikausgabe" 60 || {
+        fail_on_error_box
+        fail "F5 did not show the plot window \"Ondulis - Grafikausgabe\""
+    }
+    plot_window=$(visible_window "Ondulis - Grafikausgabe")
+    # Without a window manager the size is set at once; the screenshot wait covers the repaint.
+    xdotool windowsize "$plot_window" "${plot_window_size[@]}"
+    if ! wait_until 60 screenshot_matches "$artifacts/smoke-plot-100.png" "${plot_size_100[@]}"; then
+        fail_on_error_box
+        fail "the plot at 100 % is wrong: $(cat "$work/check.txt")" \
+            "(screenshot $artifacts/smoke-plot-100.png)"
+    fi
+    echo "plot at 100 %: $(cat "$work/check.txt")"
+}
+
+# A single click: a repeated click would zoom further, so the wait covers a slow re-render.
+zoom_one_step() {
+    timeout 10 xdotool mousemove --sync --window "$plot_window" "$zoom_up_x" "$zoom_up_y" || true
+    xdotool click 1
+    if ! wait_until 60 screenshot_matches "$artifacts/smoke-plot.png" "${plot_size_125[@]}"; then
+        fail_on_error_box
+        fail "the plot after one zoom step is wrong: $(cat "$work/check.txt")" \
+            "(screenshot $artifacts/smoke-plot.png)"
+    fi
+    echo "plot at 125 %: $(cat "$work/check.txt")"
+}
+
+start_x_server
+start_program
+load_project
+plot_project
+zoom_one_step
+echo "PASS: screenshot of the zoomed plot in $artifacts/smoke-plot.png"
