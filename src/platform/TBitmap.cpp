@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +26,17 @@ QImage WhiteImage(int width, int height)
     throw EInOutError("Datei " + fileName + " kann nicht erstellt werden. " +
                           reason.toUtf8().toStdString(),
                       errorCode);
+}
+
+// The writer only knows that a write failed; the file or the system knows why ("No space left
+// on device"). A write cut short leaves the reason in errno alone.
+QString WriteFailureReason(const QSaveFile &file, const QImageWriter &writer, int error)
+{
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (error != 0)
+        return QString::fromLocal8Bit(std::strerror(error));
+    return writer.errorString();
 }
 
 } // namespace
@@ -70,12 +82,16 @@ void TBitmap::SaveToBmpFile(const std::string &fileName) const
 {
     QSaveFile file(QString::fromUtf8(fileName));
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, because QSaveFile misses a write that fails only when commit flushes the
+    // buffer (a full disk) and would then put the cut file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         RaiseCannotCreate(fileName, file.errorString(), errno);
     QImageWriter writer(&file, "bmp");
     errno = 0;
-    if (!writer.write(FImage))
-        RaiseCannotCreate(fileName, writer.errorString(), errno);
+    if (!writer.write(FImage)) {
+        const int error = errno;
+        RaiseCannotCreate(fileName, WriteFailureReason(file, writer, error), error);
+    }
     if (!file.commit())
         RaiseCannotCreate(fileName, file.errorString(), errno);
 }

@@ -218,7 +218,9 @@ void TIniFile::UpdateFile() const
     CheckReplaceable(m_fileName);
     const std::string text = Text();
     QSaveFile file(QFile::decodeName(m_fileName.c_str()));
-    const bool written = file.open(QIODevice::WriteOnly) &&
+    // Unbuffered, because QSaveFile misses a write that fails only when commit flushes the
+    // buffer (a full disk) and would then put the cut file in place of the old one.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                          file.write(text.data(), static_cast<qint64>(text.size())) ==
                              static_cast<qint64>(text.size()) &&
                          file.commit();
