@@ -3,7 +3,7 @@
 #include "IDialogs.h"
 #include "TApplication.h"
 
-#include "platform/LabelFont.h"
+#include "UiFonts.h"
 #include "platform/ProgramVersion.h"
 #include "platform/TColor.h"
 
@@ -61,10 +61,7 @@ UrlOpener &InstalledUrlOpener()
 
 QFont FontOfPixelSize(int pixelSize, bool bold = false)
 {
-    QFont font = LabelFont();
-    font.setStyleStrategy(QFont::PreferDefault);
-    font.setHintingPreference(QFont::PreferDefaultHinting);
-    font.setPixelSize(pixelSize);
+    QFont font = UiFonts::WindowFont(pixelSize);
     font.setBold(bold);
     return font;
 }

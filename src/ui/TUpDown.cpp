@@ -70,7 +70,8 @@ QSize TUpDown::sizeHint() const
 
 bool TUpDown::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == associate && event->type() == QEvent::KeyPress) {
+    // The type test comes first: during the edit's destruction the pointer must not be cast.
+    if (event->type() == QEvent::KeyPress && watched == associate) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             Click(key == Qt::Key_Up ? UpDownDirection::Up : UpDownDirection::Down);

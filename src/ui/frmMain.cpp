@@ -6,10 +6,10 @@
 #include "TFitBoxRules.h"
 #include "TNumberFieldRules.h"
 #include "TUpDown.h"
+#include "UiFonts.h"
 #include "frmPlot.h"
 #include "frmSource.h"
 #include "model/TXasObjList.h"
-#include "platform/LabelFont.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>
@@ -31,16 +31,6 @@ namespace {
 
 const QString projectFilter = u"Ondulis-Projekt (*.xas)|*.xas|Alle Dateien (*.*)|*.*"_s;
 
-// DejaVu Sans at 11 pixels stands in for the 8-point Windows dialog font, as in the plot, but
-// drawn the usual way, antialiased.
-QFont PanelFont()
-{
-    QFont font = LabelFont();
-    font.setStyleStrategy(QFont::PreferDefault);
-    font.setHintingPreference(QFont::PreferDefaultHinting);
-    return font;
-}
-
 // The menus show shortcuts with the German key names, whatever language Qt runs in.
 QString MenuText(const QString &caption, const QKeySequence &shortcut)
 {
@@ -59,10 +49,19 @@ Widget *Place(Widget *widget, const char *name, int left, int top, int width, in
     return widget;
 }
 
+// Our stand-in font is wider than the one the layout was drawn for: a caption may widen its
+// control so that it is not cut off.
+template <typename Widget> Widget *FitCaption(Widget *widget)
+{
+    if (widget->sizeHint().width() > widget->width())
+        widget->resize(widget->sizeHint().width(), widget->height());
+    return widget;
+}
+
 QCheckBox *NewCheckBox(QWidget *parent, const char *name, const QString &caption, int left, int top,
                        int width)
 {
-    auto *box = Place(new QCheckBox(caption, parent), name, left, top, width, 17);
+    auto *box = FitCaption(Place(new QCheckBox(caption, parent), name, left, top, width, 17));
     box->setCursor(Qt::PointingHandCursor);
     return box;
 }
@@ -86,7 +85,7 @@ TUpDown *NewUpDown(QWidget *parent, const char *name, int left, int top)
 QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption, int left, int top,
                  int width)
 {
-    return Place(new QLabel(caption, parent), name, left, top, width, 13);
+    return FitCaption(Place(new QLabel(caption, parent), name, left, top, width, 13));
 }
 
 QGroupBox *NewGroupBox(QWidget *parent, const char *name, const QString &caption, int left, int top,
@@ -115,7 +114,7 @@ std::string FilePath(const QString &fileName)
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(u"Ondulis"_s);
-    setFont(PanelFont());
+    setFont(UiFonts::WindowFont());
     CreatePanel();
     CreateMenus();
     resize(417, 502 + menuBar()->sizeHint().height());

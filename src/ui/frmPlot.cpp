@@ -4,8 +4,8 @@
 #include "TPlotImage.h"
 #include "TUpDown.h"
 
+#include "UiFonts.h"
 #include "platform/FloatMath.h"
-#include "platform/LabelFont.h"
 #include "platform/NumberText.h"
 
 #include <QCloseEvent>
@@ -28,8 +28,6 @@ constexpr int ImageMargin = 3; // the picture's distance from the scroll area's 
 constexpr int SwatchSize = 16;
 constexpr int ReadOutWidth = 12; // the read-out is right-aligned in this many characters
 
-const char *const readOutFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-
 QColor ToQColor(TColor color)
 {
     return QColor(TColorToQRgb(color));
@@ -40,32 +38,6 @@ void SetPaletteColor(QWidget *widget, QPalette::ColorRole role, TColor color)
     QPalette palette = widget->palette();
     palette.setColor(role, ToQColor(color));
     widget->setPalette(palette);
-}
-
-// DejaVu Sans at 11 pixels stands in for 8-point Tahoma; the label font registers its file.
-QFont WindowFont()
-{
-    QFont font = LabelFont();
-    font.setStyleStrategy(QFont::PreferDefault);
-    font.setHintingPreference(QFont::PreferDefaultHinting);
-    return font;
-}
-
-// DejaVu Sans Mono at 13 pixels stands in for Lucida Console, so that the digits line up.
-QFont ReadOutFont()
-{
-    static const bool registered = [] {
-        const bool ok = QFontDatabase::addApplicationFont(QString::fromUtf8(readOutFontFile)) >= 0;
-        if (!ok)
-            qWarning("Cannot load the read-out font %s; an installed face stands in.",
-                     readOutFontFile);
-        return ok;
-    }();
-    Q_UNUSED(registered);
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(13);
-    return font;
 }
 
 QString ReadOutText(long double number)
@@ -88,7 +60,7 @@ TPlotForm::TPlotForm(ZoomRequest onZoom, QWidget *parent)
     : QWidget(parent), onZoom(std::move(onZoom))
 {
     setWindowTitle(QStringLiteral("Ondulis - Grafikausgabe"));
-    setFont(WindowFont());
+    setFont(UiFonts::WindowFont());
     SetPaletteColor(this, QPalette::Window, clBtnFace);
     // Only the main window's closing ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -188,7 +160,7 @@ QLineEdit *TPlotForm::CreateReadOutEdit(const char *name, int y, QWidget *parent
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(0, y, 121, 21);
     edit->setReadOnly(true);
-    edit->setFont(ReadOutFont());
+    edit->setFont(UiFonts::MonospaceFont());
     SetPaletteColor(edit, QPalette::Base, clBtnFace);
     return edit;
 }

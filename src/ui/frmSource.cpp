@@ -2,8 +2,8 @@
 
 #include "IDialogs.h"
 
+#include "UiFonts.h"
 #include "platform/Exceptions.h"
-#include "platform/LabelFont.h"
 #include "platform/TColor.h"
 
 #include <QAction>
@@ -25,34 +25,6 @@ namespace {
 
 constexpr int ClientWidth = 720;
 constexpr int ClientHeight = 405;
-
-const char *const memoFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-
-// DejaVu Sans at 11 pixels stands in for 8-point Tahoma; the label font registers its file.
-QFont WindowFont()
-{
-    QFont font = LabelFont();
-    font.setStyleStrategy(QFont::PreferDefault);
-    font.setHintingPreference(QFont::PreferDefaultHinting);
-    return font;
-}
-
-// DejaVu Sans Mono at 13 pixels stands in for Lucida Console, so that the columns of the
-// measurement lines stay aligned.
-QFont MemoFont()
-{
-    static const bool registered = [] {
-        const bool ok = QFontDatabase::addApplicationFont(QString::fromUtf8(memoFontFile)) >= 0;
-        if (!ok)
-            qWarning("Cannot load the viewer font %s; an installed face stands in.", memoFontFile);
-        return ok;
-    }();
-    Q_UNUSED(registered);
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(13);
-    return font;
-}
 
 [[noreturn]] void RaiseCannotOpen(const std::string &fileName, int error)
 {
@@ -129,7 +101,7 @@ TSourceForm::TSourceForm(QWidget *owner) : QMainWindow(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("SourceForm"));
     setWindowTitle(QStringLiteral("Quelldatei anzeigen..."));
-    setFont(WindowFont());
+    setFont(UiFonts::WindowFont());
     QPalette facePalette = palette();
     facePalette.setColor(QPalette::Window, QColor(TColorToQRgb(clBtnFace)));
     setPalette(facePalette);
@@ -138,7 +110,7 @@ TSourceForm::TSourceForm(QWidget *owner) : QMainWindow(owner, Qt::Window)
 
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setFont(MemoFont());
+    Memo->setFont(UiFonts::MonospaceFont());
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -31,7 +31,7 @@ plot_window_size=(1000 640)
 zoom_up_x=$((8 + 83 + 7))
 zoom_up_y=$((11 + 5))
 
-for tool in Xvfb xdotool xdpyinfo import convert /usr/bin/python3 timeout; do
+for tool in Xvfb xdotool xdpyinfo /usr/bin/import /usr/bin/convert /usr/bin/python3 timeout; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing (scripts/ensure-packages.sh installs it)"
         exit 1
@@ -109,7 +109,7 @@ fail_on_error_box() {
     local box
     box=$(error_box)
     if [ -n "$box" ]; then
-        import -window "$box" "$artifacts/smoke-error.png" 2>/dev/null || true
+        /usr/bin/import -window "$box" "$artifacts/smoke-error.png" 2>/dev/null || true
         fail "the program showed an error box ($artifacts/smoke-error.png)"
     fi
 }
@@ -132,11 +132,11 @@ press_until() {
 # screenshot_matches FILE WIDTH HEIGHT: takes a screenshot of the plot window into FILE and
 # checks it; the checker's verdict is kept in $work/check.txt.
 screenshot_matches() {
-    if ! import -window "$plot_window" "$1" 2>/dev/null; then
+    if ! /usr/bin/import -window "$plot_window" "$1" 2>/dev/null; then
         echo "no screenshot of the plot window" >"$work/check.txt"
         return 1
     fi
-    convert "$1" -depth 8 ppm:- | /usr/bin/python3 "$checker" "$2" "$3" >"$work/check.txt" 2>&1
+    /usr/bin/convert "$1" -depth 8 ppm:- | /usr/bin/python3 "$checker" "$2" "$3" >"$work/check.txt" 2>&1
 }
 
 start_x_server() {

@@ -316,7 +316,15 @@ void TestMainForm::layout()
     const auto *widget = form->findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
-    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->pos(), geometry.topLeft());
+    QCOMPARE(widget->height(), geometry.height());
+    // A caption wider than its place in our font widens its control, never narrows it.
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    if (qobject_cast<const QCheckBox *>(widget) || (label && !label->wordWrap()))
+        QVERIFY(widget->width() >= geometry.width() &&
+                widget->width() >= widget->sizeHint().width());
+    else
+        QCOMPARE(widget->width(), geometry.width());
     QString shown;
     if (const auto *box = qobject_cast<const QAbstractButton *>(widget))
         shown = box->text();
