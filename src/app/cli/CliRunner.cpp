@@ -9,6 +9,7 @@
 #include "platform/ProgramVersion.h"
 #include "platform/TBitmap.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -52,33 +53,31 @@ bool EndsWithPng(const std::string &name)
     return QString::fromStdString(name).endsWith(".png", Qt::CaseInsensitive);
 }
 
-// PNG through a temporary file; a mostly white picture needs no strong compression.
-void SavePng(const QImage &image, const std::string &fileName)
+// Through a temporary file, unbuffered: a write that fails only when commit() flushes would
+// otherwise go unnoticed and replace the old file with a cut-off one.
+void WriteFileAtomically(const QString &path, const QByteArray &content)
 {
-    const QString path = QString::fromStdString(fileName);
     QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        QImageWriter writer(&file, "png");
-        writer.setQuality(90);
-        written = writer.write(image);
-    }
-    if (!written || !file.commit())
-        throw EInOutError("Datei " + fileName + " kann nicht erstellt werden. " +
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(content) != content.size() || !file.commit())
+        throw EInOutError("Datei " + path.toStdString() + " kann nicht erstellt werden. " +
                               file.errorString().toStdString(),
                           0);
 }
 
-void WriteFileAtomically(const QString &path, const std::string &content)
+// A mostly white picture needs no strong compression.
+void SavePng(const QImage &image, const std::string &fileName)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(content.data(), static_cast<qint64>(content.size())) !=
-            static_cast<qint64>(content.size()) ||
-        !file.commit())
-        throw EInOutError("Datei " + path.toStdString() + " kann nicht erstellt werden. " +
-                              file.errorString().toStdString(),
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(90);
+    if (!writer.write(image))
+        throw EInOutError("Datei " + fileName + " kann nicht erstellt werden. " +
+                              writer.errorString().toStdString(),
                           0);
+    WriteFileAtomically(QString::fromStdString(fileName), png);
 }
 
 // "<measurement file>.nor.txt"; a name used twice gets the list index in front.
@@ -183,7 +182,8 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
                            NormalisedSpectrumFile::Text(list.Xas(i)));
     const QDir folder(QString::fromStdString(options.output));
     for (const auto &[name, text] : files)
-        WriteFileAtomically(folder.filePath(QString::fromStdString(name)), text);
+        WriteFileAtomically(folder.filePath(QString::fromStdString(name)),
+                            QByteArray::fromStdString(text));
 }
 
 void CliRunner::Fits(TXasObjList &list) const
