@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -32,13 +33,23 @@ size_t CountLineFeeds(const char *p, const char *end)
     return total;
 }
 
+// A small file gets a block of its own size: a project may name thousands of them.
+size_t FirstBlockSize(int fd)
+{
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<unsigned long long>(status.st_size) < kBlockSize)
+        return static_cast<size_t>(status.st_size) + 1;
+    return kBlockSize;
+}
+
 } // namespace
 
 TextFileReader::TextFileReader(const std::string &fileName)
-    : m_fileName(fileName), m_buffer(kBlockSize, '\0'), m_fd(FileErrors::OpenForReading(fileName)),
-      m_exhausted(false)
+    : m_fileName(fileName), m_fd(FileErrors::OpenForReading(fileName)), m_exhausted(false)
 {
     try {
+        m_buffer.resize(FirstBlockSize(m_fd));
         ReadMore();
     } catch (...) {
         ::close(m_fd);
