@@ -19,6 +19,30 @@ namespace {
 constexpr int LeadingMargin = 50;
 constexpr int TrailingMargin = 10;
 
+// Once MinValue has computed every value of a spectrum, its stored values are the current
+// ones: MaxValue and the drawing read them instead of computing each value twice more.
+class StoredValuesScope
+{
+public:
+    explicit StoredValuesScope(TXasObject &xas) : m_xas(xas), m_previous(xas.UseCache)
+    {
+        xas.UseCache = true;
+    }
+    ~StoredValuesScope() { m_xas.UseCache = m_previous; }
+    StoredValuesScope(const StoredValuesScope &) = delete;
+    StoredValuesScope &operator=(const StoredValuesScope &) = delete;
+
+private:
+    TXasObject &m_xas;
+    bool m_previous;
+};
+
+long double MaxValueFromStored(TXasObject &xas)
+{
+    StoredValuesScope stored(xas);
+    return xas.MaxValue();
+}
+
 } // namespace
 
 TPlotRenderer::TPlotRenderer(TXasObjList &list) : m_list(list) {}
@@ -98,13 +122,13 @@ void TPlotRenderer::CollectRanges()
     m_list.PlotMinEnergy = first.MinEnergy();
     m_list.PlotMaxEnergy = first.MaxEnergy();
     m_list.PlotMinValue = first.MinValue();
-    m_list.PlotMaxValue = first.MaxValue();
+    m_list.PlotMaxValue = MaxValueFromStored(first);
     for (auto index = m_drawn.begin() + 1; index != m_drawn.end(); ++index) {
         TXasObject &xas = m_list.Xas(*index);
         m_list.PlotMinEnergy = std::min(m_list.PlotMinEnergy, xas.MinEnergy());
         m_list.PlotMaxEnergy = std::max(m_list.PlotMaxEnergy, xas.MaxEnergy());
         m_list.PlotMinValue = std::min(m_list.PlotMinValue, xas.MinValue());
-        m_list.PlotMaxValue = std::max(m_list.PlotMaxValue, xas.MaxValue());
+        m_list.PlotMaxValue = std::max(m_list.PlotMaxValue, MaxValueFromStored(xas));
     }
 }
 
@@ -142,6 +166,7 @@ void TPlotRenderer::DrawCurves(IPlotView &view)
     for (const int i : m_drawn) {
         TXasObject &xas = m_list.Xas(i);
         const TColor color = TXasObjList::CurveColors[i % TXasObjList::CurveColorCount];
+        StoredValuesScope stored(xas);
         xas.Draw(view.Bitmap(), color, m_list.PlotMinEnergy, m_list.PlotMinValue,
                  m_list.EnergyScale, m_list.ValueScale);
         view.AddLegendEntry(color, TXasObjList::NameOfPath(xas.FileName));
