@@ -87,12 +87,14 @@ private slots:
         const auto row = [](const char *prefix, long double value) {
             return QByteArray(prefix) + QByteArray::fromStdString(NumberText::FormatExact(value));
         };
-        QCOMPARE(lines[1], row("1,0,1,", std::log(3.0L)));
-        QCOMPARE(lines[5], row("1,4,5,", std::log(10.0L)));
+        // At run time: the compiler folds a constant logarithm with other rounding than logl.
+        volatile long double three = 3, ten = 10;
+        QCOMPARE(lines[1], row("1,0,1,", std::log(three)));
+        QCOMPARE(lines[5], row("1,4,5,", std::log(ten)));
         QVERIFY(lines[5].startsWith("1,4,5,2.302585092994045684"));
         long double back = 0;
         QVERIFY(NumberText::ParseDataToken(lines[5].split(',')[3].toStdString(), back));
-        QCOMPARE(back, std::log(10.0L));
+        QCOMPARE(back, std::log(ten));
     }
 
     void exportIntoAFolderWritesOneColumnFilePerSpectrum()
