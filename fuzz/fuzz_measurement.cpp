@@ -1,0 +1,232 @@
+// Measurement files: the reader against a plain reference reading of the same bytes, and, for
+// some inputs, reading from a file against reading from memory with the input's bytes placed
+// across the reader's block boundary.
+
+#include "FuzzSupport.h"
+
+#include "model/TXasData.h"
+#include "platform/Exceptions.h"
+#include "platform/TextFileReader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using FuzzSupport::SameBits;
+
+// The reader's block size: files larger than this are read in pieces.
+constexpr size_t kReaderBlock = size_t{1} << 18;
+// Columns times lines above this would only measure the allocator.
+constexpr size_t kMaxCells = size_t{1} << 18;
+
+struct ReferenceData
+{
+    std::string comments;
+    std::vector<std::string> columns;
+    std::vector<std::string> parameters;
+    std::vector<std::vector<long double>> rows;
+};
+
+bool IsBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string TrimLeft(const std::string &s)
+{
+    size_t i = 0;
+    while (i < s.size() && IsBlankOrControl(s[i]))
+        ++i;
+    return s.substr(i);
+}
+
+std::string TrimRight(std::string s)
+{
+    while (!s.empty() && IsBlankOrControl(s.back()))
+        s.pop_back();
+    return s;
+}
+
+std::string SkipSpaces(const std::string &s)
+{
+    const size_t i = s.find_first_not_of(' ');
+    return i == std::string::npos ? std::string() : s.substr(i);
+}
+
+// Lines end at LF; CRs are dropped; Ctrl+Z ends the line, and the file at a line's start.
+std::vector<std::string> ReferenceLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < text.size() && text[pos] != '\x1a') {
+        const size_t lineFeed = text.find('\n', pos);
+        const size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+        std::string line(text.substr(pos, end - pos));
+        line = line.substr(0, line.find('\x1a'));
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        lines.push_back(line);
+        pos = end + 1;
+    }
+    return lines;
+}
+
+std::string ReferenceColumn(const std::string &line)
+{
+    std::string rest = line.substr(4);
+    const size_t space = rest.find(' ');
+    if (space != std::string::npos)
+        rest = rest.substr(space + 1);
+    rest = SkipSpaces(rest);
+    const size_t nameEnd = std::min(rest.find(' '), rest.size());
+    return rest.substr(0, nameEnd) + "=" + SkipSpaces(rest.substr(nameEnd));
+}
+
+std::vector<long double> ReferenceRow(std::string line, size_t columnCount)
+{
+    std::vector<long double> row(columnCount, 0.0L);
+    for (size_t c = 0; c < columnCount; ++c) {
+        line = SkipSpaces(line);
+        const size_t end = std::min(line.find(' '), line.size());
+        long double value;
+        if (FuzzSupport::ReferenceDataToken(std::string_view(line).substr(0, end), value))
+            row[c] = value;
+        line = line.substr(end);
+    }
+    return row;
+}
+
+ReferenceData ReferenceRead(std::string_view text)
+{
+    ReferenceData data;
+    const std::vector<std::string> lines = ReferenceLines(text);
+    enum { None, Comment, Parameter } block = None;
+    size_t i = 0;
+    bool dataMarker = false;
+    for (; i < lines.size() && !dataMarker; ++i) {
+        const std::string line = TrimLeft(lines[i]);
+        if (line.starts_with("%c"))
+            block = Comment;
+        else if (line.starts_with("%p"))
+            block = Parameter;
+        else if (line.starts_with("%d"))
+            dataMarker = true;
+        else if (block == Comment)
+            data.comments += line + "\r\n";
+        else if (block == Parameter)
+            data.parameters.push_back(TrimRight(line));
+    }
+    if (!dataMarker)
+        return data;
+    for (; i < lines.size(); ++i) {
+        const std::string line = TrimLeft(lines[i]);
+        if (!line.starts_with("Col ")) {
+            ++i;
+            break;
+        }
+        data.columns.push_back(ReferenceColumn(line));
+    }
+    for (; i < lines.size(); ++i)
+        data.rows.push_back(ReferenceRow(lines[i], data.columns.size()));
+    return data;
+}
+
+void CheckEqual(const TXasData &data, const ReferenceData &expected)
+{
+    FUZZ_CHECK(data.Comments == expected.comments);
+    FUZZ_CHECK(data.Columns == expected.columns);
+    FUZZ_CHECK(data.Parameters == expected.parameters);
+    FUZZ_CHECK(data.Values.RowCount() == expected.rows.size());
+    for (size_t r = 0; r < expected.rows.size(); ++r) {
+        FUZZ_CHECK(data.Values.ColumnCount() == expected.rows[r].size());
+        for (size_t c = 0; c < expected.rows[r].size(); ++c)
+            FUZZ_CHECK(SameBits(data.Values[r][c], expected.rows[r][c]));
+    }
+}
+
+void CheckEqual(const TXasData &left, const TXasData &right)
+{
+    FUZZ_CHECK(left.Comments == right.Comments);
+    FUZZ_CHECK(left.Columns == right.Columns);
+    FUZZ_CHECK(left.Parameters == right.Parameters);
+    FUZZ_CHECK(left.Values.RowCount() == right.Values.RowCount());
+    FUZZ_CHECK(left.Values.ColumnCount() == right.Values.ColumnCount());
+    for (size_t r = 0; r < left.Values.RowCount(); ++r)
+        for (size_t c = 0; c < left.Values.ColumnCount(); ++c)
+            FUZZ_CHECK(SameBits(left.Values[r][c], right.Values[r][c]));
+}
+
+// A table of columns × lines cells, counted generously.
+bool TooLarge(std::string_view text)
+{
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    size_t columns = 0;
+    for (size_t pos = text.find("Col "); pos != std::string_view::npos;
+         pos = text.find("Col ", pos + 1))
+        ++columns;
+    return columns * lines > kMaxCells;
+}
+
+TXasData ReadFromMemory(std::string text)
+{
+    TextFileReader reader = TextFileReader::FromText(std::move(text));
+    return TXasData(reader);
+}
+
+// The input's second half starts a few bytes before the end of the reader's first block, behind
+// a filler chosen by the first byte: one long line (the block must grow) or rows of a kilobyte.
+std::string AcrossBlockBoundary(std::string_view input)
+{
+    static const std::string row = [] {
+        std::string text;
+        for (int i = 0; i < 511; ++i)
+            text += "1 ";
+        return text + "\r\n";
+    }();
+    const size_t split = input.size() / 2;
+    const size_t before = static_cast<unsigned char>(input.back()) % 32;
+    const size_t fillerLength = kReaderBlock - std::min(kReaderBlock, split + before);
+    const bool longLine = (static_cast<unsigned char>(input[0]) >> 5) % 2 == 0;
+    std::string text(input.substr(0, split));
+    if (longLine) {
+        text.append(fillerLength, ' ');
+    } else {
+        while (text.size() < split + fillerLength)
+            text.append(row);
+        text.resize(split + fillerLength);
+    }
+    text.append(input.substr(split));
+    return text;
+}
+
+void CheckFileReading(std::string_view input)
+{
+    static const std::string path =
+        "/dev/shm/ondulis-fuzz-measurement-" + std::to_string(::getpid());
+    const std::string text = AcrossBlockBoundary(input);
+    if (TooLarge(text))
+        return;
+    FuzzSupport::WriteFile(path, text);
+    const TXasData fromFile(path);
+    CheckEqual(fromFile, ReadFromMemory(text));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    if (TooLarge(input))
+        return 0;
+    CheckEqual(ReadFromMemory(std::string(input)), ReferenceRead(input));
+    // Files of a block and more are slow to make: one input in 32,
+    // those beginning with a byte of 1, "!", "A" or "a".
+    if (size > 0 && data[0] % 32 == 1)
+        CheckFileReading(input);
+    return 0;
+}

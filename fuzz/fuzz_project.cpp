@@ -1,0 +1,111 @@
+// Project files: the INI document and the project loading on top of it. Errors of the program
+// (EOndulisError) are results; the document must read its own text back unchanged, and a loaded
+// project must save, load and save again to the same text.
+//
+// Measurement files named in the inputs: /dev/shm/ondulis-fuzz/m (three columns, two rows) and
+// /dev/shm/ondulis-fuzz/e (empty); others are missing or whatever the path holds.
+
+#include "FuzzSupport.h"
+
+#include "model/ProjectFile.h"
+#include "model/TXasObjList.h"
+#include "model/TXasObject.h"
+#include "platform/Exceptions.h"
+#include "platform/NumberText.h"
+#include "platform/TIniFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const std::string kFolder = "/dev/shm/ondulis-fuzz";
+
+std::string ProcessFile(const char *name)
+{
+    return kFolder + "/" + name + "-" + std::to_string(::getpid()) + ".xas";
+}
+
+// Written under a name of this process, then renamed: parallel jobs never see half a file.
+void Provide(const char *name, std::string_view content)
+{
+    const std::string temporary = ProcessFile(name);
+    FuzzSupport::WriteFile(temporary, content);
+    FUZZ_CHECK(::rename(temporary.c_str(), (kFolder + "/" + name).c_str()) == 0);
+}
+
+void CheckSameSettings(const TXasObject &left, const TXasObject &right)
+{
+    FUZZ_CHECK(left.FileName == right.FileName);
+    FUZZ_CHECK(left.Selected == right.Selected && left.Ln == right.Ln &&
+               left.Negate == right.Negate);
+    FUZZ_CHECK(left.ZSelected == right.ZSelected && left.NSelected == right.NSelected);
+    FUZZ_CHECK(left.NormPre == right.NormPre && left.PlotNormPre == right.PlotNormPre);
+    FUZZ_CHECK(left.NormPost == right.NormPost && left.PlotNormPost == right.PlotNormPost);
+}
+
+// The document's text, read as a file, gives the same document.
+void CheckDocumentText(const std::string &projectFile)
+{
+    static const std::string textFile = ProcessFile("text");
+    const TIniFile ini(projectFile);
+    const std::string text = ini.Text();
+    FuzzSupport::WriteFile(textFile, text);
+    const TIniFile again(textFile);
+    FUZZ_CHECK(again.Text() == text);
+    for (const char *section : {"0", "1", "2"}) {
+        FUZZ_CHECK(ini.SectionExists(section) == again.SectionExists(section));
+        for (const char *key : {"FileName", "Selected", "ZSelected", "Shift"})
+            FUZZ_CHECK(ini.ReadString(section, key, "?") == again.ReadString(section, key, "?"));
+    }
+}
+
+// Saving what was loaded and loading it again keeps every setting; reals settle after one
+// round at 15 digits, so the second saving writes the first one's text.
+void CheckSaveAndLoad(const TXasObjList &loaded)
+{
+    static const std::string first = ProcessFile("first");
+    static const std::string second = ProcessFile("second");
+    loaded.SaveToFile(first);
+    TXasObjList reloaded;
+    reloaded.LoadFromFile(first);
+    FUZZ_CHECK(reloaded.Count() == loaded.Count());
+    for (int i = 0; i < loaded.Count(); ++i)
+        CheckSameSettings(loaded.Xas(i), reloaded.Xas(i));
+    reloaded.SaveToFile(second);
+    FUZZ_CHECK(FuzzSupport::ReadFile(first) == FuzzSupport::ReadFile(second));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    ::mkdir(kFolder.c_str(), 0755);
+    Provide("m", "%c\r\nfuzz\r\n%p\r\na = 1\r\n%d\r\nCol 1 energy eV\r\nCol 2 i0\r\nCol 3 it\r\n"
+                 "# energy i0 it\r\n7000 2 1\r\n7001.5 2.5 1.25\r\n");
+    Provide("e", "");
+    NumberText::SetDecimalSeparator('.');
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const std::string projectFile = ProcessFile("project");
+    FuzzSupport::WriteFile(projectFile,
+                           std::string_view(reinterpret_cast<const char *>(data), size));
+    CheckDocumentText(projectFile);
+    TXasObjList list;
+    try {
+        list.LoadFromFile(projectFile);
+    } catch (const EOndulisError &) {
+        // A measurement file that cannot be read or a real beyond double precision ends the
+        // loading with the spectra read so far.
+    }
+    if (list.Count() > 0)
+        CheckSaveAndLoad(list);
+    return 0;
+}
