@@ -72,7 +72,7 @@ void SavePng(const QImage &image, const std::string &fileName)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setQuality(90);
+    writer.setQuality(80); // zlib level 1: fast, and small for a mostly white picture
     if (!writer.write(image))
         throw EInOutError("Datei " + fileName + " kann nicht erstellt werden. " +
                               writer.errorString().toStdString(),
