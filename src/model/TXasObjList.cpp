@@ -50,9 +50,15 @@ void TXasObjList::GetNames(std::vector<std::string> &names) const
         names.push_back(NameOfPath(xas->FileName));
 }
 
-void TXasObjList::SaveToFile(const std::string &fileName) const { ProjectFile::Save(*this, fileName); }
+void TXasObjList::SaveToFile(const std::string &fileName) const
+{
+    ProjectFile::Save(*this, fileName);
+}
 
-void TXasObjList::LoadFromFile(const std::string &fileName) { ProjectFile::Load(*this, fileName); }
+void TXasObjList::LoadFromFile(const std::string &fileName)
+{
+    ProjectFile::Load(*this, fileName);
+}
 
 std::string TXasObjList::NameOfPath(const std::string &path)
 {
