@@ -12,7 +12,7 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 if [ "${ONDULIS_SKIP_SANITIZE:-0}" != 1 ]; then
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DONDULIS_SANITIZE=ON >/dev/null
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DONDULIS_SANITIZE=ON -DONDULIS_BUILD_BENCH=OFF >/dev/null
     cmake --build build-asan -j"$jobs"
     ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE nosanitize
 fi
