@@ -134,16 +134,6 @@ void TestErrorBox::errorWhileArrowRepeatsReleasesTheArrow()
     QVERIFY(!upArrow->isDown());
 }
 
-#ifdef __SANITIZE_ADDRESS__
-// Qt Gui and Widgets are built without exception cleanups, so an error that unwinds through them
-// leaves their event copies and guards behind. That is the price of routing errors through
-// notify(), not a fault of the code under test.
-extern "C" const char *__lsan_default_options()
-{
-    return "detect_leaks=0";
-}
-#endif
-
 // The errors must travel through the program's own application object.
 int main(int argc, char *argv[])
 {

@@ -1125,15 +1125,6 @@ void TestMainForm::commandMeetsNonNumber()
     QVERIFY(form->XasList->Xas(1).Selected);
 }
 
-#ifdef __SANITIZE_ADDRESS__
-// An error of the arrows unwinds through Qt Widgets, which is built without exception cleanups
-// and so leaves its event copies and guards behind.
-extern "C" const char *__lsan_default_options()
-{
-    return "detect_leaks=0";
-}
-#endif
-
 // Errors must travel through the program's own application object.
 int main(int argc, char *argv[])
 {
