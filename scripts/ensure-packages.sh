@@ -3,9 +3,10 @@
 # Works as root and as a normal user with sudo; never asks a question.
 ondulis_packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+    libfreetype-dev libpng-dev
     libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-wine
     xvfb xdotool x11-utils imagemagick
     clang libclang-rt-14-dev
 )

@@ -38,10 +38,10 @@ inline QByteArray ReadFile(const QString &path)
     return file.readAll();
 }
 
-// Path of one of the shared real measurement files.
+// Path of one of the real measurement files kept with the tests.
 inline std::string RealData(const char *name)
 {
-    return std::string(ONDULIS_SHARED_DATA) + "/" + name;
+    return std::string(ONDULIS_TEST_DATA) + "/" + name;
 }
 
 // All 21 digits of a real with "." whatever the process locale: enough to read it back exactly,
