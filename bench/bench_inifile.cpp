@@ -2,17 +2,40 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
-
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
 
-// A project of sectionCount spectra with the keys the program writes for each one.
-std::string WriteProject(const QTemporaryDir &dir, int sectionCount)
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TemporaryFolder
 {
-    const std::string name = dir.filePath("project.xas").toStdString();
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ondulis_bench_XXXXXX");
+        if (!::mkdtemp(pattern.data()))
+            throw std::filesystem::filesystem_error(
+                "mkdtemp", std::error_code(errno, std::generic_category()));
+        m_path = pattern;
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(m_path); }
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+
+    std::string FilePath(const std::string &name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// A project of sectionCount spectra with the keys the program writes for each one.
+std::string WriteProject(const TemporaryFolder &dir, int sectionCount)
+{
+    const std::string name = dir.FilePath("project.xas");
     std::ofstream file(name, std::ios::binary);
     for (int i = 0; i < sectionCount; ++i) {
         file << '[' << i << "]\r\nFileName=C:\\Messungen\\probe" << i << ".dat\r\n"
@@ -27,7 +50,7 @@ std::string WriteProject(const QTemporaryDir &dir, int sectionCount)
 // Loading a project: read the file once, then every key of every section by name.
 void BM_LoadProject(benchmark::State &state)
 {
-    QTemporaryDir dir;
+    const TemporaryFolder dir;
     const int sectionCount = static_cast<int>(state.range(0));
     const std::string name = WriteProject(dir, sectionCount);
     for (auto _ : state) {
@@ -47,8 +70,8 @@ BENCHMARK(BM_LoadProject)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)
 // A 10 MB line without a line end must be read in linear time.
 void BM_LongLine(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const std::string name = dir.filePath("line.xas").toStdString();
+    const TemporaryFolder dir;
+    const std::string name = dir.FilePath("line.xas");
     std::ofstream(name, std::ios::binary) << "[s]\nk=" << std::string(10 << 20, 'x');
     for (auto _ : state)
         benchmark::DoNotOptimize(TIniFile(name).ReadString("s", "k", ""));

@@ -6,8 +6,6 @@
 #include "model/TXasObjList.h"
 #include "platform/TBitmap.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -162,15 +160,4 @@ BENCHMARK(BM_StepLegend)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// Tick labels are text, which needs a QGuiApplication; offscreen, so no display is needed.
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +81,17 @@ int OpenForReading(const std::string &path)
     if (S_ISDIR(st.st_mode))
         RaiseInOutError(EISDIR, path);
     return fd.release();
+}
+
+std::string SystemReason(int error)
+{
+    char buffer[256];
+    return strerror_r(error, buffer, sizeof buffer); // the GNU form, which returns the text
+}
+
+std::string CannotCreateMessage(const std::string &path, int error)
+{
+    return "Datei " + path + " kann nicht erstellt werden. " + SystemReason(error);
 }
 
 std::string ReadWholeFile(const std::string &path)

@@ -13,6 +13,13 @@ namespace FileErrors {
 // when it cannot be opened. A directory given as a file counts as access denied.
 int OpenForReading(const std::string &path);
 
+// The system's reason for a failure with this error number ("No space left on device").
+std::string SystemReason(int error);
+
+// "Datei <path> kann nicht erstellt werden. <reason>": a picture or an output file could not be
+// written.
+std::string CannotCreateMessage(const std::string &path, int error);
+
 // Reads a whole file into memory; raises as above when it cannot be opened or read.
 // A directory given as a file counts as access denied.
 std::string ReadWholeFile(const std::string &path);

@@ -6,12 +6,12 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
 #include <locale.h>
 
 namespace NumberText {
@@ -259,17 +259,18 @@ void SetDecimalSeparator(char separator)
     g_separator.store(separator, std::memory_order_relaxed);
 }
 
+// The locale that LC_ALL, LC_NUMERIC or LANG names, read without touching the process's own
+// locale; the separator stays "." when that locale is not installed.
 void InitDecimalSeparatorFromLocale()
 {
-    // Reading the locale's own conventions gives the separator the user chose.
-    const char *previous = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = previous ? previous : "C";
-    std::setlocale(LC_NUMERIC, "");
-    const struct lconv *conv = std::localeconv();
+    const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
     char separator = '.';
-    if (conv && conv->decimal_point && std::strlen(conv->decimal_point) == 1)
-        separator = conv->decimal_point[0];
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (user) {
+        const char *radix = nl_langinfo_l(RADIXCHAR, user);
+        if (radix && std::strlen(radix) == 1)
+            separator = radix[0];
+        freelocale(user);
+    }
     SetDecimalSeparator(separator);
 }
 

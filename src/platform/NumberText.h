@@ -9,7 +9,8 @@ namespace NumberText {
 
 char DecimalSeparator();
 void SetDecimalSeparator(char separator);
-// Takes the separator from the user's locale (LC_NUMERIC / LANG); called once at start-up.
+// Takes the separator from the user's locale (LC_ALL, LC_NUMERIC or LANG) without changing the
+// process's locale; called once at start-up.
 void InitDecimalSeparatorFromLocale();
 
 // General format, at most 15 significant digits, no trailing zeros: 7080.5, -2.5, 5E-5, 1E15.

@@ -1,97 +1,51 @@
 #include "TBitmap.h"
 
+#include "AtomicFile.h"
+#include "BmpFormat.h"
 #include "Exceptions.h"
-
-#include <QImageWriter>
-#include <QSaveFile>
+#include "FileErrors.h"
+#include "PngFormat.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <optional>
 
-namespace {
+TBitmap::TBitmap() : FCanvas(*this) {}
 
-QImage WhiteImage(int width, int height)
+TBitmap::TBitmap(int width, int height) : FCanvas(*this)
 {
-    if (width <= 0 || height <= 0)
-        return QImage();
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(TColorToQRgb(clWhite));
-    return image;
-}
-
-[[noreturn]] void RaiseCannotCreate(const std::string &fileName, const QString &reason,
-                                    int errorCode)
-{
-    throw EInOutError("Datei " + fileName + " kann nicht erstellt werden. " +
-                          reason.toUtf8().toStdString(),
-                      errorCode);
-}
-
-// The writer only knows that a write failed; the file or the system knows why ("No space left
-// on device"). A write cut short leaves the reason in errno alone.
-QString WriteFailureReason(const QSaveFile &file, const QImageWriter &writer, int error)
-{
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    if (error != 0)
-        return QString::fromLocal8Bit(std::strerror(error));
-    return writer.errorString();
-}
-
-} // namespace
-
-TBitmap::TBitmap() : FCanvas(FImage) {}
-
-TBitmap::TBitmap(int width, int height) : FImage(WhiteImage(width, height)), FCanvas(FImage) {}
-
-int TBitmap::Width() const
-{
-    return FImage.width();
-}
-
-int TBitmap::Height() const
-{
-    return FImage.height();
+    SetSize(width, height);
 }
 
 void TBitmap::SetSize(int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (width != Width() || height != Height())
-        FImage = WhiteImage(width, height);
+    if (width == FWidth && height == FHeight)
+        return;
+    FPixels.assign(static_cast<std::size_t>(width) * height, PixelOf(clWhite));
+    FWidth = width;
+    FHeight = height;
 }
 
 TColor TBitmap::Pixel(int x, int y) const
 {
-    return QRgbToTColor(FImage.pixel(x, y));
-}
-
-TCanvas &TBitmap::Canvas()
-{
-    return FCanvas;
-}
-
-const QImage &TBitmap::Image() const
-{
-    return FImage;
+    return ColorOf(FPixels[static_cast<std::size_t>(y) * FWidth + x]);
 }
 
 void TBitmap::SaveToBmpFile(const std::string &fileName) const
 {
-    QSaveFile file(QString::fromUtf8(fileName));
-    errno = 0;
-    // Unbuffered, because QSaveFile misses a write that fails only when commit flushes the
-    // buffer (a full disk) and would then put the cut file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        RaiseCannotCreate(fileName, file.errorString(), errno);
-    QImageWriter writer(&file, "bmp");
-    errno = 0;
-    if (!writer.write(FImage)) {
-        const int error = errno;
-        RaiseCannotCreate(fileName, WriteFailureReason(file, writer, error), error);
+    AtomicFile file(fileName, FileErrors::CannotCreateMessage);
+    BmpFormat::Write(*this, file);
+    file.Commit();
+}
+
+void TBitmap::SaveToPngFile(const std::string &fileName) const
+{
+    const std::optional<std::string> png = PngFormat::Encode(*this);
+    if (!png) {
+        const int error = FPixels.empty() ? EINVAL : ENOMEM; // PNG has no empty pictures
+        throw EInOutError(FileErrors::CannotCreateMessage(fileName, error), error);
     }
-    if (!file.commit())
-        RaiseCannotCreate(fileName, file.errorString(), errno);
+    AtomicFile::WriteFile(fileName, *png, FileErrors::CannotCreateMessage);
 }

@@ -1,25 +1,25 @@
 #include "TCanvas.h"
 
-#include <QFontMetrics>
-#include <QPainter>
-#include <QString>
+#include "LabelTypeface.h"
+#include "TBitmap.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 // Products of two line lengths (up to 33 bits each) during clipping.
 using Wide = __int128;
 
-// Writes one colour into the pixels of an image in a pen mode. Coordinates must lie inside.
+// Writes one colour into the pixels of a bitmap in a pen mode. Coordinates must lie inside.
 class PixelMixer
 {
 public:
-    PixelMixer(QImage &image, TColor color, TPenMode mode)
-        : FBits(reinterpret_cast<QRgb *>(image.bits())), FStride(image.bytesPerLine() / 4),
-          FColor(TColorToQRgb(color)), FMode(mode)
+    PixelMixer(TBitmap &bitmap, TColor color, TPenMode mode)
+        : FBits(bitmap.Bits()), FStride(bitmap.Width()), FColor(TBitmap::PixelOf(color)),
+          FMode(mode)
     {
     }
 
@@ -27,7 +27,7 @@ public:
 
     void Span(long long left, long long right, long long y) const
     {
-        QRgb *row = FBits + y * FStride;
+        TPixel *row = FBits + y * FStride;
         if (FMode == pmCopy) {
             std::fill(row + left, row + right, FColor);
             return;
@@ -37,15 +37,15 @@ public:
     }
 
 private:
-    void Mix(QRgb &pixel) const
+    void Mix(TPixel &pixel) const
     {
         // Both alpha bytes are 0xFF, so the complement of their XOR keeps the pixel opaque.
         pixel = FMode == pmCopy ? FColor : ~(FColor ^ pixel);
     }
 
-    QRgb *FBits;
-    qsizetype FStride;
-    QRgb FColor;
+    TPixel *FBits;
+    long long FStride;
+    TPixel FColor;
     TPenMode FMode;
 };
 
@@ -133,32 +133,32 @@ int Sign(long long value)
     return value < 0 ? -1 : 1;
 }
 
-BresenhamLine LineBetween(QPoint from, QPoint to)
+BresenhamLine LineBetween(int fromX, int fromY, int toX, int toY)
 {
-    const long long dx = static_cast<long long>(to.x()) - from.x();
-    const long long dy = static_cast<long long>(to.y()) - from.y();
+    const long long dx = static_cast<long long>(toX) - fromX;
+    const long long dy = static_cast<long long>(toY) - fromY;
     if (std::llabs(dx) >= std::llabs(dy))
-        return {false, from.x(), from.y(), Sign(dx), Sign(dy), std::llabs(dx), std::llabs(dy)};
-    return {true, from.y(), from.x(), Sign(dy), Sign(dx), std::llabs(dy), std::llabs(dx)};
+        return {false, fromX, fromY, Sign(dx), Sign(dy), std::llabs(dx), std::llabs(dy)};
+    return {true, fromY, fromX, Sign(dy), Sign(dx), std::llabs(dy), std::llabs(dx)};
 }
 
 } // namespace
 
-TCanvas::TCanvas(QImage &image) : FImage(image) {}
+TCanvas::TCanvas(TBitmap &bitmap) : FBitmap(bitmap) {}
 
 void TCanvas::MoveTo(int x, int y)
 {
-    FPenPos = QPoint(x, y);
+    FPenPos = {x, y};
 }
 
 void TCanvas::LineTo(int x, int y)
 {
-    const BresenhamLine line = LineBetween(FPenPos, QPoint(x, y));
-    FPenPos = QPoint(x, y);
-    if (Pen.Style == psClear || line.count == 0 || FImage.isNull())
+    const BresenhamLine line = LineBetween(FPenPos.x, FPenPos.y, x, y);
+    FPenPos = {x, y};
+    if (Pen.Style == psClear || line.count == 0 || FBitmap.Width() == 0 || FBitmap.Height() == 0)
         return;
-    const PixelMixer mixer(FImage, Pen.Color, Pen.Mode);
-    line.Walk(line.StepsInside(FImage.width(), FImage.height()),
+    const PixelMixer mixer(FBitmap, Pen.Color, Pen.Mode);
+    line.Walk(line.StepsInside(FBitmap.Width(), FBitmap.Height()),
               [&mixer](long long px, long long py) { mixer.Pixel(px, py); });
 }
 
@@ -187,30 +187,54 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 
 void TCanvas::TextOut(int x, int y, const std::string &text)
 {
-    const QString string = QString::fromUtf8(text);
-    const QFontMetrics metrics(Font.Face);
-    const long long right = static_cast<long long>(x) + metrics.horizontalAdvance(string);
-    const long long bottom = static_cast<long long>(y) + metrics.height();
-    FPenPos = QPoint(static_cast<int>(std::min<long long>(right, INT_MAX)), y);
-    if (FImage.isNull() || x >= FImage.width() || y >= FImage.height() || right <= 0 || bottom <= 0)
+    const LabelTypeface &typeface = LabelTypeface::Instance();
+    const std::vector<const TGlyph *> glyphs = typeface.GlyphsOf(text);
+    long long right = x;
+    for (const TGlyph *glyph : glyphs)
+        right += glyph->advance;
+    const long long bottom = static_cast<long long>(y) + TextHeight(text);
+    FPenPos = {static_cast<int>(std::min<long long>(right, INT_MAX)), y};
+    if (x >= FBitmap.Width() || y >= FBitmap.Height() || right <= 0 || bottom <= 0)
         return;
 
     if (Brush.Style == bsSolid)
         FillRect(x, y, right, bottom, Brush.Color, pmCopy);
-    QPainter painter(&FImage);
-    painter.setFont(Font.Face);
-    painter.setPen(QColor::fromRgb(TColorToQRgb(Font.Color)));
-    painter.drawText(QPoint(x, y + metrics.ascent()), string);
+    long long origin = x;
+    const long long baseline = static_cast<long long>(y) + typeface.Ascent();
+    for (const TGlyph *glyph : glyphs) {
+        DrawGlyph(*glyph, origin, baseline);
+        origin += glyph->advance;
+    }
 }
 
 int TCanvas::TextWidth(const std::string &text) const
 {
-    return QFontMetrics(Font.Face).horizontalAdvance(QString::fromUtf8(text));
+    return LabelTypeface::Instance().Width(text);
 }
 
 int TCanvas::TextHeight(const std::string &) const
 {
-    return QFontMetrics(Font.Face).height();
+    const LabelTypeface &typeface = LabelTypeface::Instance();
+    return typeface.Ascent() + typeface.Descent();
+}
+
+// The glyph's ink in the font colour, clipped to the picture.
+void TCanvas::DrawGlyph(const TGlyph &glyph, long long originX, long long baselineY)
+{
+    const long long left = originX + glyph.left;
+    const long long top = baselineY - glyph.top;
+    const PixelMixer mixer(FBitmap, Font.Color, pmCopy);
+    for (int row = 0; row < glyph.height; ++row) {
+        const long long py = top + row;
+        if (py < 0 || py >= FBitmap.Height())
+            continue;
+        for (int column = 0; column < glyph.width; ++column) {
+            const long long px = left + column;
+            if (px >= 0 && px < FBitmap.Width() &&
+                glyph.ink[static_cast<size_t>(row) * glyph.width + column])
+                mixer.Pixel(px, py);
+        }
+    }
 }
 
 // Clipped to the image; right and bottom are exclusive.
@@ -219,11 +243,11 @@ void TCanvas::FillRect(long long left, long long top, long long right, long long
 {
     left = std::max(left, 0LL);
     top = std::max(top, 0LL);
-    right = std::min<long long>(right, FImage.width());
-    bottom = std::min<long long>(bottom, FImage.height());
+    right = std::min<long long>(right, FBitmap.Width());
+    bottom = std::min<long long>(bottom, FBitmap.Height());
     if (left >= right || top >= bottom)
         return;
-    const PixelMixer mixer(FImage, color, mode);
+    const PixelMixer mixer(FBitmap, color, mode);
     for (long long y = top; y < bottom; ++y)
         mixer.Span(left, right, y);
 }

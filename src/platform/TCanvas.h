@@ -1,14 +1,12 @@
 #pragma once
 
-#include "LabelFont.h"
 #include "TColor.h"
-
-#include <QFont>
-#include <QImage>
-#include <QPoint>
 
 #include <cstdint>
 #include <string>
+
+class TBitmap;
+struct TGlyph;
 
 enum TPenStyle : std::uint8_t { psSolid, psClear };
 
@@ -32,20 +30,19 @@ struct TBrush
     TBrushStyle Style = bsSolid;
 };
 
+// The face is always the label typeface (DejaVu Sans, 11 pixels); only the colour is chosen.
 struct TFont
 {
     TColor Color = clBlack;
-    QFont Face = LabelFont();
 };
 
-// Draws into the image of a TBitmap with the Windows canvas conventions: 1-pixel pen, LineTo
+// Draws into the pixels of a TBitmap with the Windows canvas conventions: 1-pixel pen, LineTo
 // leaves out its end point, Rectangle(x1, y1, x2, y2) covers columns x1 .. x2 - 1 and rows
-// y1 .. y2 - 1. Lines and rectangles write the pixels directly, clipped to the image; any int
-// coordinates are allowed. Only text goes through QPainter, which needs a QGuiApplication.
+// y1 .. y2 - 1. Everything is clipped to the picture; any int coordinates are allowed.
 class TCanvas
 {
 public:
-    explicit TCanvas(QImage &image);
+    explicit TCanvas(TBitmap &bitmap);
     TCanvas(const TCanvas &) = delete;
     TCanvas &operator=(const TCanvas &) = delete;
 
@@ -62,7 +59,7 @@ public:
     void Rectangle(int x1, int y1, int x2, int y2);
     // Text in the font's colour with its top left corner at (x, y), on a box of TextWidth x
     // TextHeight in the brush colour while the brush is solid. Moves the current position to the
-    // end of the text, (x + TextWidth(text), y). The text is UTF-8.
+    // end of the text, (x + TextWidth(text), y). The text is UTF-8; glyphs have no antialiasing.
     void TextOut(int x, int y, const std::string &text);
     int TextWidth(const std::string &text) const;
     int TextHeight(const std::string &text) const;
@@ -70,7 +67,14 @@ public:
 private:
     void FillRect(long long left, long long top, long long right, long long bottom, TColor color,
                   TPenMode mode);
+    void DrawGlyph(const TGlyph &glyph, long long originX, long long baselineY);
 
-    QImage &FImage;
-    QPoint FPenPos;
+    struct Point
+    {
+        int x = 0;
+        int y = 0;
+    };
+
+    TBitmap &FBitmap;
+    Point FPenPos;
 };

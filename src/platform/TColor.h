@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QRgb>
-
 #include <cstdint>
 
 // A colour as the Windows API stores it: 0x00BBGGRR, red in the lowest byte.
@@ -23,15 +21,3 @@ inline constexpr TColor clFuchsia = 0xFF00FF;
 inline constexpr TColor clWhite = 0xFFFFFF;
 // The face colour of dialogs and buttons under the default Windows theme.
 inline constexpr TColor clBtnFace = 0xF0F0F0;
-
-// Opaque QRgb (0xAARRGGBB) of a colour; the top byte of the TColor is ignored.
-constexpr QRgb TColorToQRgb(TColor color)
-{
-    return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
-// TColor of the red, green and blue of a QRgb; its alpha is dropped.
-constexpr TColor QRgbToTColor(QRgb rgb)
-{
-    return TColor(qRed(rgb)) | TColor(qGreen(rgb)) << 8 | TColor(qBlue(rgb)) << 16;
-}

@@ -1,10 +1,7 @@
 #include "TIniFile.h"
 
-#include "Exceptions.h"
+#include "AtomicFile.h"
 #include "FileErrors.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdint>
@@ -216,16 +213,9 @@ std::string TIniFile::Text() const
 void TIniFile::UpdateFile() const
 {
     CheckReplaceable(m_fileName);
-    const std::string text = Text();
-    QSaveFile file(QFile::decodeName(m_fileName.c_str()));
-    // Unbuffered, because QSaveFile misses a write that fails only when commit flushes the
-    // buffer (a full disk) and would then put the cut file in place of the old one.
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                         file.write(text.data(), static_cast<qint64>(text.size())) ==
-                             static_cast<qint64>(text.size()) &&
-                         file.commit();
-    if (!written)
-        throw EInOutError("In " + m_fileName + " kann nicht geschrieben werden", EIO);
+    AtomicFile::WriteFile(m_fileName, Text(), [](const std::string &fileName, int) {
+        return "In " + fileName + " kann nicht geschrieben werden";
+    });
 }
 
 void TIniFile::DeleteFile(const std::string &fileName)

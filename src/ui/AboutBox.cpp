@@ -3,9 +3,9 @@
 #include "IDialogs.h"
 #include "TApplication.h"
 
+#include "QtColor.h"
 #include "UiFonts.h"
 #include "platform/ProgramVersion.h"
-#include "platform/TColor.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "TPlotImage.h"
 
-#include "platform/TBitmap.h"
+#include "BitmapImage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,7 +14,7 @@ TPlotImage::TPlotImage(const TBitmap &bitmap, QWidget *parent) : QWidget(parent)
 void TPlotImage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), bitmap.Image(), event->rect());
+    painter.drawImage(event->rect(), BitmapImage(bitmap), event->rect());
 }
 
 void TPlotImage::mouseMoveEvent(QMouseEvent *event)

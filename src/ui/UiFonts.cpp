@@ -1,16 +1,20 @@
 #include "UiFonts.h"
 
-#include "platform/LabelFont.h"
-
 #include <QFontDatabase>
 
 namespace UiFonts {
 
 QFont WindowFont(int pixelSize)
 {
-    QFont font = LabelFont();
-    font.setStyleStrategy(QFont::PreferDefault);
-    font.setHintingPreference(QFont::PreferDefaultHinting);
+    static const char *const file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static const bool registered = [] {
+        const bool ok = QFontDatabase::addApplicationFont(QString::fromUtf8(file)) >= 0;
+        if (!ok)
+            qWarning("Cannot load the window font %s; an installed face stands in.", file);
+        return ok;
+    }();
+    Q_UNUSED(registered);
+    QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(pixelSize);
     return font;
 }

@@ -1,6 +1,8 @@
 #include "frmPlot.h"
 
+#include "BitmapImage.h"
 #include "IDialogs.h"
+#include "QtColor.h"
 #include "TPlotImage.h"
 #include "TUpDown.h"
 
@@ -219,8 +221,9 @@ void TPlotForm::AddLegendEntry(TColor color, const std::string &name)
     canvas.Pen.Color = color;
     canvas.Brush.Color = color;
     canvas.Rectangle(0, 2, SwatchSize, SwatchSize - 2);
-    new QListWidgetItem(QIcon(QPixmap::fromImage(swatch.Image())), QString::fromStdString(name),
-                        ListView);
+    // A copy: the pixmap may keep the image's pixels, and the swatch's end with this call.
+    new QListWidgetItem(QIcon(QPixmap::fromImage(BitmapImage(swatch).copy())),
+                        QString::fromStdString(name), ListView);
 }
 
 void TPlotForm::ShowAndRaise()

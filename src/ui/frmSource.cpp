@@ -2,9 +2,9 @@
 
 #include "IDialogs.h"
 
+#include "QtColor.h"
 #include "UiFonts.h"
 #include "platform/Exceptions.h"
-#include "platform/TColor.h"
 
 #include <QAction>
 #include <QByteArray>

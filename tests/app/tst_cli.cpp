@@ -3,6 +3,7 @@
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
 #include "platform/TBitmap.h"
+#include "ui/BitmapImage.h"
 
 #include <QImage>
 #include <QProcess>
@@ -198,10 +199,12 @@ private slots:
         TXasObjList list;
         list.LoadFromFile(project.toStdString());
         list.Zoom(zoom);
-        const QImage expected = list.PlotForm()->Bitmap().Image();
+        const QImage expected = BitmapImage(list.PlotForm()->Bitmap());
         const QImage written(out, name.endsWith(".png") ? "PNG" : "BMP");
         QCOMPARE(written.size(), QSize(6 * zoom, 4 * zoom));
         QCOMPARE(written.convertToFormat(QImage::Format_RGB32), expected);
+        if (name.endsWith(".png")) // the plot's few colours make a palette picture
+            QCOMPARE(TestSupport::ReadFile(out).at(25), char(3));
     }
 
     void versionLine()
@@ -221,5 +224,5 @@ private:
     std::string m_spectrum;
 };
 
-QTEST_MAIN(TestCli)
+QTEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"

@@ -4,6 +4,8 @@
 
 #include "model/THeadlessPlotView.h"
 #include "model/TXasObjList.h"
+#include "ui/BitmapImage.h"
+#include "ui/QtColor.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -64,7 +66,7 @@ inline THeadlessPlotView &View(const TXasObjList &list)
 
 inline QImage Picture(const TXasObjList &list)
 {
-    return View(list).Bitmap().Image().copy();
+    return BitmapImage(View(list).Bitmap()).copy();
 }
 
 inline std::set<TColor> ColoursOf(const QImage &image)
@@ -85,7 +87,7 @@ inline bool ShowsLabel(const QImage &picture, int x, int y, const std::string &t
     TCanvas &canvas = reference.Canvas();
     canvas.TextOut(x, y, text);
     const QRect band(left, y, right - left + 1, canvas.TextHeight(text));
-    return picture.copy(band) == reference.Image().copy(band);
+    return picture.copy(band) == BitmapImage(reference).copy(band);
 }
 
 } // namespace PlotFixture

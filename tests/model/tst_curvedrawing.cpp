@@ -25,7 +25,7 @@ QImage Polyline(int width, int height, const QList<QPoint> &vertices, TColor col
     canvas.MoveTo(vertices.front().x(), vertices.front().y());
     for (qsizetype i = 1; i < vertices.size(); ++i)
         canvas.LineTo(vertices[i].x(), vertices[i].y());
-    return bitmap.Image().copy();
+    return BitmapImage(bitmap).copy();
 }
 
 // The first column whose bound lies above the energy, counted up one by one.
@@ -101,7 +101,7 @@ void TestCurveDrawing::columnAveraging()
         CurveColor, energies.size(), [&](size_t i) -> long double { return energies[i]; },
         [&](size_t i) -> long double { return values[i]; });
 
-    QCOMPARE(bitmap.Image(), Polyline(width, height, vertices));
+    QCOMPARE(BitmapImage(bitmap), Polyline(width, height, vertices));
     QCOMPARE(bitmap.Canvas().Pen.Color, CurveColor);
 }
 
@@ -161,7 +161,7 @@ void TestCurveDrawing::segmentEndsAfterLastEnergy()
     TBitmap bitmap(10, 20);
     TCurveDrawing drawing(bitmap, {100, 0, 4, 1});
     drawing.DrawSegment(clBlack, 100, 1, 110, 41);
-    QCOMPARE(bitmap.Image(), Polyline(10, 20, {{1, 18}, {41, -22}}, clBlack));
+    QCOMPARE(BitmapImage(bitmap), Polyline(10, 20, {{1, 18}, {41, -22}}, clBlack));
 }
 
 // Energies 0 … 9 at columns 2 … 11 (bounds c - 1), rows 11 - value.
@@ -196,7 +196,7 @@ void TestCurveDrawing::linesUnderTheSpectrum()
     xas.Draw(bitmap, CurveColor, -1, 0, 1, 1);
 
     const auto rowColour = [&](double value) { return value == curveValue ? CurveColor : clBlack; };
-    const QImage &image = bitmap.Image();
+    const QImage image = BitmapImage(bitmap);
     for (const double value : {lineValue, postValue, curveValue}) {
         const int row = 11 - static_cast<int>(value);
         for (int x = 0; x < image.width(); ++x)
@@ -215,8 +215,8 @@ void TestCurveDrawing::spectrumWithoutPointsDrawsNothing()
     xas.PlotNormPre = true;
     TBitmap bitmap(10, 10);
     xas.Draw(bitmap, CurveColor, 0, 0, 1, 1);
-    QCOMPARE(PlotFixture::ColoursOf(bitmap.Image()), std::set<TColor>{clWhite});
+    QCOMPARE(PlotFixture::ColoursOf(BitmapImage(bitmap)), std::set<TColor>{clWhite});
 }
 
-QTEST_MAIN(TestCurveDrawing)
+QTEST_GUILESS_MAIN(TestCurveDrawing)
 #include "tst_curvedrawing.moc"

@@ -436,5 +436,5 @@ void TestPlotRenderer::zoomWithNothingSelected()
     QVERIFY(!xas.UseCache);
 }
 
-QTEST_MAIN(TestPlotRenderer)
+QTEST_GUILESS_MAIN(TestPlotRenderer)
 #include "tst_plotrenderer.moc"

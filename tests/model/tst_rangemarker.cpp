@@ -145,5 +145,5 @@ void TestRangeMarker::columnBeyondIntegers()
     QCOMPARE(Picture(*m_list), m_rendered);
 }
 
-QTEST_MAIN(TestRangeMarker)
+QTEST_GUILESS_MAIN(TestRangeMarker)
 #include "tst_rangemarker.moc"

@@ -1,12 +1,12 @@
 #include "platform/Exceptions.h"
-#include "platform/LabelFont.h"
 #include "platform/TBitmap.h"
+#include "ui/BitmapImage.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <climits>
 
@@ -23,6 +23,8 @@ char Symbol(TColor color)
         return 'r';
     case clNavy:
         return 'n';
+    case clBtnFace:
+        return '-';
     default:
         return '?';
     }
@@ -80,11 +82,15 @@ private slots:
     void notXorTwiceRestores();
     void textOutBox();
     void textOutClearBrush();
-    void labelFont();
+    void textGlyphs_data();
+    void textGlyphs();
+    void labelTypeface();
     void setSize();
     void saveToBmpFile_data();
     void saveToBmpFile();
     void saveToBmpFileInMissingFolder();
+    void saveToPngFile_data();
+    void saveToPngFile();
 };
 
 void TestCanvas::lineTo_data()
@@ -126,7 +132,7 @@ void TestCanvas::lineTo()
     QCOMPARE(Picture(bitmap), picture);
 
     // The end point is the new current position, where the next line starts.
-    if (bitmap.Image().rect().contains(to)) {
+    if (QRect(0, 0, bitmap.Width(), bitmap.Height()).contains(to)) {
         canvas.Pen.Color = clRed;
         canvas.LineTo(to.x(), to.y() + 1);
         QCOMPARE(bitmap.Pixel(to.x(), to.y()), clRed);
@@ -165,7 +171,7 @@ void TestCanvas::lineClippedLikeUnclipped()
     clipped.Canvas().LineTo(to.x(), to.y());
 
     QVERIFY(!ChangedArea(clipped, clWhite).isEmpty());
-    QCOMPARE(clipped.Image(), whole.Image().copy(window.translated(-world.topLeft())));
+    QCOMPARE(BitmapImage(clipped), BitmapImage(whole).copy(window.translated(-world.topLeft())));
 }
 
 void TestCanvas::lineNearIntLimits_data()
@@ -282,7 +288,7 @@ void TestCanvas::notXor()
     QCOMPARE(bitmap.Pixel(1, 2), mixed);
     QCOMPARE(bitmap.Pixel(1, 3), background);
     QCOMPARE(bitmap.Pixel(0, 1), background);
-    QCOMPARE(qAlpha(bitmap.Image().pixel(1, 1)), 255);
+    QCOMPARE(bitmap.Bits()[bitmap.Width() + 1] >> 24, 0xFFu); // still opaque
 }
 
 void TestCanvas::notXorTwiceRestores()
@@ -294,7 +300,7 @@ void TestCanvas::notXorTwiceRestores()
     canvas.MoveTo(0, 29);
     canvas.LineTo(40, 3);
     canvas.TextOut(5, 5, "7100");
-    const QImage drawn = bitmap.Image().copy();
+    const QImage drawn = BitmapImage(bitmap).copy();
 
     canvas.Pen = {clNavy, psSolid, pmNotXor};
     canvas.Brush = {clOlive, bsSolid};
@@ -305,9 +311,9 @@ void TestCanvas::notXorTwiceRestores()
         canvas.LineTo(45, -3);
         canvas.Rectangle(3, 4, 30, 20);
         if (pass == 0)
-            QVERIFY(bitmap.Image() != drawn);
+            QVERIFY(BitmapImage(bitmap) != drawn);
     }
-    QCOMPARE(bitmap.Image(), drawn);
+    QCOMPARE(BitmapImage(bitmap), drawn);
 }
 
 void TestCanvas::textOutBox()
@@ -357,19 +363,62 @@ void TestCanvas::textOutClearBrush()
     QVERIFY(!picture.join(QString()).contains(QLatin1Char('?')));
 }
 
-void TestCanvas::labelFont()
+// Glyphs of the built-in DejaVu Sans at 11 pixels, hinted for monochrome: ink "#" on the brush
+// box "-", the box TextWidth x TextHeight from the given corner, clipped to the picture.
+void TestCanvas::textGlyphs_data()
 {
-    const QFontInfo info(LabelFont());
-    QCOMPARE(info.family(), QStringLiteral("DejaVu Sans"));
-    QCOMPARE(info.pixelSize(), 11);
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<QStringList>("picture");
 
+    QTest::newRow("tick label")
+        << "7100" << QPoint(1, -2)
+        << QStringList{".-#####--###-----###----###--.", ".-----#----#----##-##--##-##-.",
+                       ".----#-----#----#---#--#---#-.", ".----#-----#----#---#--#---#-.",
+                       ".---#------#----#---#--#---#-.", ".---#------#----#---#--#---#-.",
+                       ".---#------#----##-##--##-##-.", ".--#-----#####---###----###--.",
+                       ".----------------------------.", ".----------------------------.",
+                       ".----------------------------.", ".............................."};
+    QTest::newRow("cut off at the left")
+        << "-0,5" << QPoint(-3, 1)
+        << QStringList{"....................", "-------------------.", "-------------------.",
+                       "---###-------####--.", "--##-##------#-----.", "--#---#------#-----.",
+                       "--#---#------####--.", "#-#---#----------#-.", "--#---#----------#-.",
+                       "--##-##----------#-.", "---###---#---####--.", "---------#---------.",
+                       "-------------------.", "-------------------.", "...................."};
+    QTest::newRow("UTF-8") << "\xC3\xA4" << QPoint(0, 0)
+                           << QStringList{"-------.", "-------.", "--#-#--.", "-------.",
+                                          "--###--.", "-----#-.", "--####-.", "-#---#-.",
+                                          "-#---#-.", "--####-.", "-------.", "-------.",
+                                          "-------."};
+}
+
+void TestCanvas::textGlyphs()
+{
+    QFETCH(QString, text);
+    QFETCH(QPoint, corner);
+    QFETCH(QStringList, picture);
+
+    TBitmap bitmap(picture.front().size(), picture.size());
+    TCanvas &canvas = bitmap.Canvas();
+    canvas.Brush = {clBtnFace, bsSolid};
+    canvas.TextOut(corner.x(), corner.y(), text.toStdString());
+    QCOMPARE(Picture(bitmap), picture);
+}
+
+void TestCanvas::labelTypeface()
+{
     TBitmap bitmap(1, 1);
     const TCanvas &canvas = bitmap.Canvas();
+    QCOMPARE(canvas.TextHeight("x"), 13);
+    QCOMPARE(canvas.TextHeight("x"), canvas.TextHeight("\xC3\x84g"));
     QCOMPARE(canvas.TextWidth(""), 0);
-    QVERIFY(canvas.TextWidth("10") > canvas.TextWidth("1"));
-    // UTF-8: "ä" is one glyph as wide as "a", not the two of "Ã¤".
+    QCOMPARE(canvas.TextWidth("7100"), 28);
+    QCOMPARE(canvas.TextWidth("-0,5"), 22);
+    // UTF-8: "ä" is one glyph as wide as "a", not the two of "Ã¤"; a byte outside any valid
+    // sequence stands for U+FFFD.
     QCOMPARE(canvas.TextWidth("\xC3\xA4"), canvas.TextWidth("a"));
-    QCOMPARE(canvas.TextHeight("x"), canvas.TextHeight("Äg"));
+    QCOMPARE(canvas.TextWidth("\xFF\xC3"), 2 * canvas.TextWidth("\xEF\xBF\xBD"));
 }
 
 void TestCanvas::setSize()
@@ -385,7 +434,14 @@ void TestCanvas::setSize()
 
     bitmap.SetSize(3, 4);
     QCOMPARE(Picture(bitmap), (QStringList{"...", "...", "...", "..."}));
-    QCOMPARE(bitmap.Image().format(), QImage::Format_RGB32);
+
+    // The layout a QImage of Format_RGB32 reads without a copy: 0xFFRRGGBB, rows 4 x width apart.
+    bitmap.Canvas().Pen.Color = TColor(0x123456);
+    bitmap.Canvas().MoveTo(1, 2);
+    bitmap.Canvas().LineTo(2, 2);
+    QCOMPARE(bitmap.BytesPerLine(), 12);
+    QCOMPARE(bitmap.Bits()[2 * 3 + 1], 0xFF563412u);
+    QCOMPARE(BitmapImage(bitmap).pixel(1, 2), 0xFF563412u);
 }
 
 void TestCanvas::saveToBmpFile_data()
@@ -428,9 +484,21 @@ void TestCanvas::saveToBmpFile()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("BM"));
+    // The headers as the program has always written them: 24 bits a pixel, 96 dpi, rows of
+    // 7 x 3 bytes padded to 24.
+    const auto field = [&bytes](int offset) {
+        return qFromLittleEndian<quint32>(bytes.constData() + offset);
+    };
+    QCOMPARE(bytes.size(), 54 + 5 * 24);
+    QCOMPARE(field(2), quint32(bytes.size()));
+    QCOMPARE(field(10), 54u);
+    QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 28), quint16(24));
+    QCOMPARE(field(34), 5u * 24);
+    QCOMPARE(field(38), 3780u);
+    QCOMPARE(bytes.mid(54 + 21, 3), QByteArray(3, '\0'));
     QImage loaded;
     QVERIFY(loaded.loadFromData(bytes, "BMP"));
-    QCOMPARE(loaded.convertToFormat(QImage::Format_RGB32), bitmap.Image());
+    QCOMPARE(loaded.convertToFormat(QImage::Format_RGB32), BitmapImage(bitmap));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
 }
 
@@ -452,5 +520,50 @@ void TestCanvas::saveToBmpFileInMissingFolder()
     QVERIFY(!QFile::exists(QString::fromStdString(path)));
 }
 
-QTEST_MAIN(TestCanvas)
+// Few colours give a palette of as few bits as hold them; more than 256 give RGB.
+void TestCanvas::saveToPngFile_data()
+{
+    QTest::addColumn<int>("colours");
+    QTest::addColumn<int>("colourType"); // 3: palette, 2: RGB
+    QTest::addColumn<int>("bitDepth");
+
+    QTest::newRow("white only") << 1 << 3 << 1;
+    QTest::newRow("two colours") << 2 << 3 << 1;
+    QTest::newRow("three colours") << 3 << 3 << 2;
+    QTest::newRow("a plot's colours") << 12 << 3 << 4;
+    QTest::newRow("256 colours") << 256 << 3 << 8;
+    QTest::newRow("257 colours") << 257 << 2 << 8;
+}
+
+void TestCanvas::saveToPngFile()
+{
+    QFETCH(int, colours);
+    QFETCH(int, colourType);
+    QFETCH(int, bitDepth);
+
+    // 17 x 19: rows that do not fill whole bytes at any bit depth.
+    TBitmap bitmap(17, 19);
+    TCanvas &canvas = bitmap.Canvas();
+    for (int i = 1; i < colours; ++i) {
+        canvas.Pen.Color = TColor(0x010203 * i);
+        canvas.MoveTo(i % 17, i / 17);
+        canvas.LineTo(i % 17 + 1, i / 17);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plot.png");
+    bitmap.SaveToPngFile(path.toStdString());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.mid(12, 4), QByteArray("IHDR"));
+    QCOMPARE(int(bytes.at(24)), bitDepth);
+    QCOMPARE(int(bytes.at(25)), colourType);
+    QImage loaded;
+    QVERIFY(loaded.loadFromData(bytes, "PNG"));
+    QCOMPARE(loaded.convertToFormat(QImage::Format_RGB32), BitmapImage(bitmap));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"plot.png"});
+}
+
+QTEST_GUILESS_MAIN(TestCanvas)
 #include "tst_canvas.moc"

@@ -239,7 +239,7 @@ void TestPlotForm::zoomArrowRendersAtTheNewSize()
 
     QCOMPARE(plotted.Child<QLineEdit>("ZoomEdit")->text(), "125");
     QCOMPARE(plotted.list.PlotWidth, 750);
-    QCOMPARE(form.Bitmap().Image().size(), QSize(750, 500));
+    QCOMPARE(BitmapImage(form.Bitmap()).size(), QSize(750, 500));
     QCOMPARE(plotted.Child<QWidget>("Image")->size(), QSize(750, 500));
     form.ImageMouseMove(740, 499);
     QCOMPARE(plotted.Child<QLineEdit>("EnergieEdit")->text(), "   8000.0000");
@@ -262,7 +262,7 @@ void TestPlotForm::failedZoomIsShownAndTheControlMovesOn()
     QCOMPARE(plotted.Child<QLineEdit>("ZoomEdit")->text(), "125");
     QCOMPARE(plotted.Child<TUpDown>("ZoomUpDown")->Position(), 125);
     QCOMPARE(plotted.list.PlotWidth, 750);
-    QCOMPARE(form.Bitmap().Image().size(), QSize(600, 400));
+    QCOMPARE(BitmapImage(form.Bitmap()).size(), QSize(600, 400));
 }
 
 void TestPlotForm::saveWritesTheCurrentPictureAsBmp_data()
@@ -292,7 +292,7 @@ void TestPlotForm::saveWritesTheCurrentPictureAsBmp()
     TFakeDialogs dialogs;
     PlottedList plotted;
     TPlotForm &form = plotted.PlotRamp(7000, 8000);
-    const QImage rendered = form.Bitmap().Image().copy();
+    const QImage rendered = BitmapImage(form.Bitmap()).copy();
     if (withMarker)
         plotted.list.ShowMarker(7500);
     QTemporaryDir target;
@@ -313,7 +313,7 @@ void TestPlotForm::saveWritesTheCurrentPictureAsBmp()
     const QByteArray bytes = TestSupport::ReadFile(target.filePath(written));
     QVERIFY(bytes.startsWith("BM"));
     const QImage saved = QImage::fromData(bytes, "BMP");
-    QCOMPARE(Rgb32(saved), Rgb32(form.Bitmap().Image()));
+    QCOMPARE(Rgb32(saved), Rgb32(BitmapImage(form.Bitmap())));
     QCOMPARE(saved == rendered, !withMarker);
 }
 

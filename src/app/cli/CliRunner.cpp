@@ -2,6 +2,7 @@
 
 #include "NormalisedSpectrumFile.h"
 #include "model/TXasObjList.h"
+#include "platform/AtomicFile.h"
 #include "platform/ErrorText.h"
 #include "platform/Exceptions.h"
 #include "platform/FileErrors.h"
@@ -9,14 +10,11 @@
 #include "platform/ProgramVersion.h"
 #include "platform/TBitmap.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QImageWriter>
-#include <QSaveFile>
-#include <QString>
-
+#include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -50,34 +48,16 @@ std::vector<int> FittedSpectra(TXasObjList &list)
 
 bool EndsWithPng(const std::string &name)
 {
-    return QString::fromStdString(name).endsWith(".png", Qt::CaseInsensitive);
+    constexpr std::string_view png = ".png";
+    return name.size() >= png.size() &&
+           std::equal(png.begin(), png.end(), name.end() - png.size(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
-// Through a temporary file, unbuffered: a write that fails only when commit() flushes would
-// otherwise go unnoticed and replace the old file with a cut-off one.
-void WriteFileAtomically(const QString &path, const QByteArray &content)
+std::string PathInFolder(const std::string &folder, const std::string &name)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(content) != content.size() || !file.commit())
-        throw EInOutError("Datei " + path.toStdString() + " kann nicht erstellt werden. " +
-                              file.errorString().toStdString(),
-                          0);
-}
-
-// A mostly white picture needs no strong compression.
-void SavePng(const QImage &image, const std::string &fileName)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(80); // zlib level 1: fast, and small for a mostly white picture
-    if (!writer.write(image))
-        throw EInOutError("Datei " + fileName + " kann nicht erstellt werden. " +
-                              writer.errorString().toStdString(),
-                          0);
-    WriteFileAtomically(QString::fromStdString(fileName), png);
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
 // "<measurement file>.nor.txt"; a name used twice gets the list index in front.
@@ -155,7 +135,7 @@ void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
     list.Zoom(options.zoomPercent);
     const TBitmap &picture = list.PlotForm()->Bitmap();
     if (EndsWithPng(options.output))
-        SavePng(picture.Image(), options.output);
+        picture.SaveToPngFile(options.output);
     else
         picture.SaveToBmpFile(options.output);
 }
@@ -180,10 +160,9 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
     for (int i : indices)
         files.emplace_back(ExportFileName(list.Xas(i), i, used),
                            NormalisedSpectrumFile::Text(list.Xas(i)));
-    const QDir folder(QString::fromStdString(options.output));
     for (const auto &[name, text] : files)
-        WriteFileAtomically(folder.filePath(QString::fromStdString(name)),
-                            QByteArray::fromStdString(text));
+        AtomicFile::WriteFile(PathInFolder(options.output, name), text,
+                              FileErrors::CannotCreateMessage);
 }
 
 void CliRunner::Fits(TXasObjList &list) const

@@ -1,0 +1,140 @@
+#include "AtomicFile.h"
+
+#include "Exceptions.h"
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t BufferSize = 1 << 16;
+constexpr unsigned NewFileMode = 0666; // narrowed by the umask, as for any new file
+
+std::atomic<unsigned> g_temporaryCount{0};
+
+// Unique within the folder for this process; O_EXCL catches any other holder of the name.
+std::string TemporaryName(const std::string &target)
+{
+    return target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_temporaryCount++);
+}
+
+// The rename reaches the disk with the folder's entry; a failure here changes nothing that could
+// be undone, the file itself is already complete.
+void SyncFolderOf(const std::string &target)
+{
+    std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    if (folder.empty())
+        folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(std::string target, FailureMessage failureMessage)
+    : m_target(std::move(target)), m_failureMessage(failureMessage)
+{
+    unsigned mode = NewFileMode;
+    struct stat status;
+    if (::stat(m_target.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            Fail(EISDIR);
+        if (::access(m_target.c_str(), W_OK) != 0)
+            Fail(errno);
+        mode = status.st_mode & 07777;
+    }
+    CreateTemporary(mode);
+    m_buffer.reserve(BufferSize);
+}
+
+AtomicFile::~AtomicFile()
+{
+    Discard();
+}
+
+void AtomicFile::CreateTemporary(unsigned mode)
+{
+    do {
+        m_temporary = TemporaryName(m_target);
+        m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+    } while (m_fd < 0 && errno == EEXIST);
+    if (m_fd < 0) {
+        const int error = errno;
+        m_temporary.clear();
+        Fail(error);
+    }
+    if (mode != NewFileMode && ::fchmod(m_fd, mode) != 0)
+        Fail(errno);
+}
+
+void AtomicFile::Write(std::string_view bytes)
+{
+    if (m_buffer.size() + bytes.size() > BufferSize) {
+        WriteOut(m_buffer);
+        m_buffer.clear();
+    }
+    if (bytes.size() >= BufferSize)
+        WriteOut(bytes);
+    else
+        m_buffer.append(bytes);
+}
+
+void AtomicFile::WriteOut(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            Fail(written < 0 ? errno : EIO);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void AtomicFile::Commit()
+{
+    WriteOut(m_buffer);
+    m_buffer.clear();
+    if (::fsync(m_fd) != 0)
+        Fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        Fail(errno);
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        Fail(errno);
+    m_temporary.clear();
+    SyncFolderOf(m_target);
+}
+
+void AtomicFile::WriteFile(const std::string &target, std::string_view content,
+                           FailureMessage failureMessage)
+{
+    AtomicFile file(target, failureMessage);
+    file.Write(content);
+    file.Commit();
+}
+
+void AtomicFile::Fail(int error)
+{
+    Discard();
+    throw EInOutError(m_failureMessage(m_target, error), error);
+}
+
+void AtomicFile::Discard() noexcept
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes a file so that it is replaced whole or not at all: the bytes go to a temporary file in
+// the target's folder, every write checked; Commit flushes and syncs it and renames it over the
+// target. On any failure the temporary file is removed, an existing target stays byte for byte,
+// and EInOutError is raised with the message that failureMessage makes of the target's name and
+// the system's error number. An existing target that the process may not write is not replaced.
+class AtomicFile
+{
+public:
+    using FailureMessage = std::string (*)(const std::string &target, int error);
+
+    AtomicFile(std::string target, FailureMessage failureMessage);
+    // Removes the temporary file unless Commit succeeded.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    void Write(std::string_view bytes);
+    void Commit();
+
+    // The whole content in one go.
+    static void WriteFile(const std::string &target, std::string_view content,
+                          FailureMessage failureMessage);
+
+private:
+    void CreateTemporary(unsigned mode);
+    void WriteOut(std::string_view bytes);
+    [[noreturn]] void Fail(int error);
+    void Discard() noexcept;
+
+    std::string m_target;
+    FailureMessage m_failureMessage;
+    std::string m_temporary;
+    int m_fd = -1;
+    std::string m_buffer;
+};

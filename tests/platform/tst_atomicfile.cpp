@@ -1,0 +1,120 @@
+#include "TestSupport.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+#include "platform/FileErrors.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace {
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+// The file-writing steps that the failed-save tests of the project and the pictures do not
+// reach: the replaced file's permissions, an abandoned write, and targets that are no files.
+class TestAtomicFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replacesTheTargetWithItsPermissions_data();
+    void replacesTheTargetWithItsPermissions();
+    void abandonedWriteLeavesTheOldFile();
+    void targetThatCannotBeAFile_data();
+    void targetThatCannotBeAFile();
+};
+
+void TestAtomicFile::replacesTheTargetWithItsPermissions_data()
+{
+    QTest::addColumn<int>("oldMode"); // 0: no old file
+
+    QTest::newRow("new file") << 0;
+    QTest::newRow("replaced file") << 0640;
+}
+
+void TestAtomicFile::replacesTheTargetWithItsPermissions()
+{
+    QFETCH(int, oldMode);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("out.txt");
+    if (oldMode != 0) {
+        TestSupport::WriteFile(dir, "out.txt", "old content, longer than the new");
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(oldMode)) == 0);
+    }
+
+    // More than the write buffer, so the bytes reach the file in several writes.
+    const std::string content = std::string(100000, 'x') + "end";
+    AtomicFile::WriteFile(target.toStdString(), content, FileErrors::CannotCreateMessage);
+
+    QCOMPARE(TestSupport::ReadFile(target), QByteArray::fromStdString(content));
+    QCOMPARE(ModeOf(target), oldMode != 0 ? mode_t(oldMode) : 0666 & ~CurrentUmask());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+}
+
+void TestAtomicFile::abandonedWriteLeavesTheOldFile()
+{
+    QTemporaryDir dir;
+    const std::string target = TestSupport::WriteFile(dir, "out.txt", "old");
+    {
+        AtomicFile file(target, FileErrors::CannotCreateMessage);
+        file.Write(std::string(200000, 'n'));
+    }
+    QCOMPARE(TestSupport::ReadFile(QString::fromStdString(target)), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+}
+
+void TestAtomicFile::targetThatCannotBeAFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("a folder") << "folder" << EISDIR;
+    QTest::newRow("below a file") << "file/out.txt" << ENOTDIR;
+}
+
+void TestAtomicFile::targetThatCannotBeAFile()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    TestSupport::WriteFile(dir, "file", "old");
+    const std::string target = dir.filePath(name).toStdString();
+    try {
+        AtomicFile::WriteFile(target, "new", FileErrors::CannotCreateMessage);
+        QFAIL("no error");
+    } catch (const EInOutError &raised) {
+        QCOMPARE(raised.what(),
+                 "Datei " + target + " kann nicht erstellt werden. " + std::strerror(error));
+        QCOMPARE(raised.code, error);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"file", "folder"}));
+    QVERIFY(QDir(dir.filePath("folder")).isEmpty());
+    QCOMPARE(TestSupport::ReadFile(dir.filePath("file")), QByteArray("old"));
+}
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "tst_atomicfile.moc"
