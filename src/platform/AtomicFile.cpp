@@ -17,10 +17,28 @@ constexpr unsigned NewFileMode = 0666; // narrowed by the umask, as for any new 
 
 std::atomic<unsigned> g_temporaryCount{0};
 
+constexpr int MaxLinksFollowed = 40; // as the system's own limit (ELOOP)
+
 // Unique within the folder for this process; O_EXCL catches any other holder of the name.
-std::string TemporaryName(const std::string &target)
+std::string TemporaryName(const std::string &path)
 {
-    return target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_temporaryCount++);
+    return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_temporaryCount++);
+}
+
+// The path with its symbolic links followed, also a dangling one; a relative link counts from
+// its own folder. Other failures are left to the writing, which reports them.
+std::string LinksFollowed(std::string path)
+{
+    for (int i = 0; i < MaxLinksFollowed; ++i) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
+            return path;
+        const std::filesystem::path link = std::filesystem::read_symlink(path, error);
+        if (error)
+            return path;
+        path = (std::filesystem::path(path).parent_path() / link).string();
+    }
+    return path;
 }
 
 // The rename reaches the disk with the folder's entry; a failure here changes nothing that could
@@ -40,14 +58,14 @@ void SyncFolderOf(const std::string &target)
 } // namespace
 
 AtomicFile::AtomicFile(std::string target, FailureMessage failureMessage)
-    : m_target(std::move(target)), m_failureMessage(failureMessage)
+    : m_target(std::move(target)), m_path(LinksFollowed(m_target)), m_failureMessage(failureMessage)
 {
     unsigned mode = NewFileMode;
     struct stat status;
-    if (::stat(m_target.c_str(), &status) == 0) {
+    if (::stat(m_path.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode))
             Fail(EISDIR);
-        if (::access(m_target.c_str(), W_OK) != 0)
+        if (::access(m_path.c_str(), W_OK) != 0)
             Fail(errno);
         mode = status.st_mode & 07777;
     }
@@ -63,7 +81,7 @@ AtomicFile::~AtomicFile()
 void AtomicFile::CreateTemporary(unsigned mode)
 {
     do {
-        m_temporary = TemporaryName(m_target);
+        m_temporary = TemporaryName(m_path);
         m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
     } while (m_fd < 0 && errno == EEXIST);
     if (m_fd < 0) {
@@ -109,10 +127,10 @@ void AtomicFile::Commit()
     m_fd = -1;
     if (::close(fd) != 0)
         Fail(errno);
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+    if (::rename(m_temporary.c_str(), m_path.c_str()) != 0)
         Fail(errno);
     m_temporary.clear();
-    SyncFolderOf(m_target);
+    SyncFolderOf(m_path);
 }
 
 void AtomicFile::WriteFile(const std::string &target, std::string_view content,

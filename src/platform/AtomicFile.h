@@ -7,7 +7,8 @@
 // the target's folder, every write checked; Commit flushes and syncs it and renames it over the
 // target. On any failure the temporary file is removed, an existing target stays byte for byte,
 // and EInOutError is raised with the message that failureMessage makes of the target's name and
-// the system's error number. An existing target that the process may not write is not replaced.
+// the system's error number. An existing target that the process may not write is not replaced;
+// a symbolic link is followed, so the file it points to is replaced and the link stays.
 class AtomicFile
 {
 public:
@@ -32,7 +33,8 @@ private:
     [[noreturn]] void Fail(int error);
     void Discard() noexcept;
 
-    std::string m_target;
+    std::string m_target; // as named, for the messages
+    std::string m_path;   // the file that is replaced: the target with its links followed
     FailureMessage m_failureMessage;
     std::string m_temporary;
     int m_fd = -1;

@@ -5,6 +5,7 @@
 #include "platform/FileErrors.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,8 @@ private slots:
     void replacesTheTargetWithItsPermissions_data();
     void replacesTheTargetWithItsPermissions();
     void abandonedWriteLeavesTheOldFile();
+    void symbolicLinkIsFollowed_data();
+    void symbolicLinkIsFollowed();
     void targetThatCannotBeAFile_data();
     void targetThatCannotBeAFile();
 };
@@ -82,6 +85,34 @@ void TestAtomicFile::abandonedWriteLeavesTheOldFile()
     }
     QCOMPARE(TestSupport::ReadFile(QString::fromStdString(target)), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+}
+
+void TestAtomicFile::symbolicLinkIsFollowed_data()
+{
+    QTest::addColumn<bool>("dangling");
+
+    QTest::newRow("to a file") << false;
+    QTest::newRow("dangling") << true;
+}
+
+// The file the link points to is replaced (or made), and the link stays a link.
+void TestAtomicFile::symbolicLinkIsFollowed()
+{
+    QFETCH(bool, dangling);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("data"));
+    if (!dangling)
+        TestSupport::WriteFile(dir, "data/real.txt", "old");
+    QVERIFY(QFile::link("data/real.txt", dir.filePath("link.txt")));
+
+    AtomicFile::WriteFile(dir.filePath("link.txt").toStdString(), "new",
+                          FileErrors::CannotCreateMessage);
+
+    QVERIFY(QFileInfo(dir.filePath("link.txt")).isSymLink());
+    QCOMPARE(TestSupport::ReadFile(dir.filePath("data/real.txt")), QByteArray("new"));
+    QCOMPARE(QDir(dir.filePath("data")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"real.txt"});
 }
 
 void TestAtomicFile::targetThatCannotBeAFile_data()
