@@ -5,8 +5,6 @@
 
 #include "platform/NumberText.h"
 
-#include <cctype>
-
 namespace {
 
 // Tokens are separated by runs of blanks, tabs, commas and the other control characters.
@@ -108,9 +106,16 @@ std::string_view HeaderText(std::string_view line, LineKind kind)
     }
 }
 
+// ASCII only, whatever the locale.
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 size_t SkipWordCharacters(std::string_view text, size_t i)
 {
-    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+    while (i < text.size() &&
+           (IsLetter(text[i]) || (text[i] >= '0' && text[i] <= '9') || text[i] == '_'))
         ++i;
     return i;
 }
@@ -126,7 +131,7 @@ struct Field
 
 bool ParseField(std::string_view text, Field &field)
 {
-    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0])))
+    if (text.empty() || !IsLetter(text[0]))
         return false;
     const size_t dot = SkipWordCharacters(text, 0);
     if (dot == text.size() || text[dot] != '.')
@@ -143,13 +148,14 @@ bool ParseField(std::string_view text, Field &field)
     return true;
 }
 
+// "Column" in any letter case.
 bool IsColumnFamily(std::string_view family)
 {
     constexpr std::string_view column = "column";
     if (family.size() != column.size())
         return false;
     for (size_t i = 0; i < column.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(family[i])) != column[i])
+        if ((family[i] | 0x20) != column[i])
             return false;
     return true;
 }
@@ -287,7 +293,11 @@ void TColumnTextReader::ReadRows(TXasData &data, size_t rowCount)
     std::string_view line;
     for (size_t i = 0; i < m_headerLines; ++i)
         lines.Next(line);
-    while (lines.Next(line))
-        if (KindOf(line) == LineKind::Row)
+    // A file that grows meanwhile, as one being written by the beamline, gives the rows counted.
+    for (size_t rows = 0; rows < rowCount && lines.Next(line);) {
+        if (KindOf(line) == LineKind::Row) {
             ReadRow(line, data.Values.AppendRow(), columnCount);
+            ++rows;
+        }
+    }
 }

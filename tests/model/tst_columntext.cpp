@@ -33,8 +33,7 @@ Rows ToRows(const TValueTable &table)
 // Where two tables differ, bit for bit; empty when they are the same.
 QString TableDifference(const TValueTable &actual, const TValueTable &expected)
 {
-    if (actual.RowCount() != expected.RowCount() ||
-        actual.ColumnCount() != expected.ColumnCount())
+    if (actual.RowCount() != expected.RowCount() || actual.ColumnCount() != expected.ColumnCount())
         return QString("%1 × %2 instead of %3 × %4")
             .arg(actual.RowCount())
             .arg(actual.ColumnCount())
@@ -179,16 +178,17 @@ void TestColumnText::rules_data()
                       "Element.symbol:  Cu\r\nScanParameters.Start: Scan.Member: Value\r\n"
                       "Mono.d_spacing : 3.13553\r\n///\r\nCu foil\r\n----\r\n"
                       "energy i0 itrans mutrans\r\n")
-        << QStringList{"Column.1=energy eV",         "Column.2=i0   counts, ion chamber",
-                       "Column.3=mutrans",           "Column.9=beyond the columns",
-                       "Element.symbol=Cu",          "ScanParameters.Start=Scan.Member: Value",
+        << QStringList{"Column.1=energy eV",    "Column.2=i0   counts, ion chamber",
+                       "Column.3=mutrans",      "Column.9=beyond the columns",
+                       "Element.symbol=Cu",     "ScanParameters.Start=Scan.Member: Value",
                        "Mono.d_spacing=3.13553"}
         << QStringList{"energy=eV", "i0=counts, ion chamber", "mutrans="}
         << Rows{{8779.0L, 149013.7L, -1.3070486L}, {8789.0L, 144864.7L, -1.3006104L}};
     QTest::newRow("XDI names override the label line, column by column")
-        << QByteArray("# Column.2: I0 counts\n# e x y\n1 2 3\n") << QByteArray("Column.2: I0 "
-                                                                                 "counts\r\ne x "
-                                                                                 "y\r\n")
+        << QByteArray("# Column.2: I0 counts\n# e x y\n1 2 3\n")
+        << QByteArray("Column.2: I0 "
+                      "counts\r\ne x "
+                      "y\r\n")
         << QStringList{"Column.2=I0 counts"} << QStringList{"e=", "I0=counts", "y="}
         << Rows{{1, 2, 3}};
     QTest::newRow("CR-only line ends, other comment characters, blank header lines")
@@ -206,8 +206,8 @@ void TestColumnText::rules_data()
         << QStringList{"Spalte1=", "Spalte2="} << Rows{{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
     QTest::newRow("comma-separated with a label line of words")
         << QByteArray("energy,mu,ref\r\n7000.25,1.5,-2\r\n7000.5,,3e-1\r\n")
-        << QByteArray("energy,mu,ref\r\n") << QStringList()
-        << QStringList{"energy=", "mu=", "ref="} << Rows{{7000.25L, 1.5L, -2}, {7000.5L, 0.3L, 0}};
+        << QByteArray("energy,mu,ref\r\n") << QStringList() << QStringList{"energy=", "mu=", "ref="}
+        << Rows{{7000.25L, 1.5L, -2}, {7000.5L, 0.3L, 0}};
     QTest::newRow("short row, long row, tokens that are no numbers")
         << QByteArray("#a b c\n1 2 3\n4 5\n6 7 8 9\n1,5 x 2\n7100,5 7e 0x1\n")
         << QByteArray("a b c\r\n") << QStringList() << QStringList{"a=", "b=", "c="}
@@ -223,8 +223,8 @@ void TestColumnText::rules_data()
         << QByteArray() << QStringList() << QStringList{"Spalte1=", "Spalte2="}
         << Rows{{1, 2}, {3, 4}};
     QTest::newRow("only a header reads as before: nothing")
-        << QByteArray("# XDI/1.0\r\n# Column.1: energy eV\r\n#----\r\n# energy\r\n")
-        << QByteArray() << QStringList() << QStringList() << Rows{};
+        << QByteArray("# XDI/1.0\r\n# Column.1: energy eV\r\n#----\r\n# energy\r\n") << QByteArray()
+        << QStringList() << QStringList() << Rows{};
     QTest::newRow("own blocks without a data marker and without a number read as before")
         << QByteArray("%c\r\ncomment\r\n%p\r\nkey = value\r\n") << QByteArray("comment\r\n")
         << QStringList{"key = value"} << QStringList() << Rows{};
@@ -262,12 +262,12 @@ void TestColumnText::sameDigitsSameBitsAsOwnFormat_data()
 
     QTest::newRow("XDI") << QByteArray("# XDI/1.0\r\n# Column.1: energy eV\r\n#----\r\n# e a b\r\n")
                          << QByteArrayList{"  ", " ", "\t"} << QByteArrayList{"\r\n", "\n"};
-    QTest::newRow("plain, lone CRs") << QByteArray("# e a b\r")
-                                     << QByteArrayList{" ", "   "} << QByteArrayList{"\r"};
+    QTest::newRow("plain, lone CRs")
+        << QByteArray("# e a b\r") << QByteArrayList{" ", "   "} << QByteArrayList{"\r"};
     QTest::newRow("bare, all line ends")
         << QByteArray() << QByteArrayList{" ", "\t "} << QByteArrayList{"\r\n", "\n", "\r"};
-    QTest::newRow("comma-separated") << QByteArray("e,a,b\n") << QByteArrayList{",", ", "}
-                                     << QByteArrayList{"\n", "\r\n"};
+    QTest::newRow("comma-separated")
+        << QByteArray("e,a,b\n") << QByteArrayList{",", ", "} << QByteArrayList{"\n", "\r\n"};
 }
 
 void TestColumnText::sameDigitsSameBitsAsOwnFormat()
