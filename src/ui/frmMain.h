@@ -44,8 +44,6 @@ public:
     // Appends the spectrum of the measurement file and shows it, after the controls have gone
     // into the spectrum they showed.
     void LoadMeasurement(const std::string &fileName);
-    // Loads files dropped on the window as the menu commands load a chosen file.
-    void LoadDroppedFiles(const TFileDrop &drop);
     void BuildColumnControls(int n);
 
     // The commands. The menu runs them after it has closed, as posted events, so that an error
@@ -139,6 +137,8 @@ private:
     void AddSeparator(QMenu *menu, const char *name);
     void SetTabOrder();
     void AcceptFileDrops();
+    // Loads files dropped on the window as the menu commands load a chosen file.
+    void LoadDroppedFiles(const TFileDrop &drop);
     void FormCreate();
     void FormDestroy();
 
