@@ -1,6 +1,6 @@
-// Measurement files: the reader against a plain reference reading of the same bytes, and, for
-// some inputs, reading from a file against reading from memory with the input's bytes placed
-// across the reader's block boundary.
+// Measurement files (the own format and column text): the reader against a plain reference
+// reading of the same bytes, and, for some inputs, reading from a file against reading from
+// memory with the input's bytes placed across the reader's block boundary.
 
 #include "FuzzSupport.h"
 
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,182 @@ std::vector<long double> ReferenceRow(std::string line, size_t columnCount)
     return row;
 }
 
+// Column text: lines end at CR LF, LF or a lone CR; Ctrl+Z ends the text.
+std::vector<std::string> ReferenceColumnTextLines(std::string_view text)
+{
+    text = text.substr(0, text.find('\x1a'));
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+bool IsColumnSeparator(char c)
+{
+    return c == ',' || IsBlankOrControl(c);
+}
+
+std::vector<std::string> ReferenceWords(const std::string &line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : line + ' ') {
+        if (!IsColumnSeparator(c)) {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+bool IsCommentLine(const std::string &line)
+{
+    const std::vector<std::string> words = ReferenceWords(line);
+    return !words.empty() && std::string("#;%!").find(words[0][0]) != std::string::npos;
+}
+
+bool HasNumberWord(const std::string &line)
+{
+    for (const std::string &word : ReferenceWords(line)) {
+        long double value;
+        if (FuzzSupport::ReferenceDataToken(word, value))
+            return true;
+    }
+    return false;
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsWordCharacter(char c)
+{
+    return IsLetter(c) || FuzzSupport::IsDigit(c) || c == '_';
+}
+
+// "Family.key: value" with the family starting with a letter; gives "Family.key" and the
+// trimmed value.
+bool ReferenceField(const std::string &text, std::string &name, std::string &value)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return false;
+    name = text.substr(0, colon);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+        name.pop_back();
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size() || !IsLetter(name[0]))
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (i != dot && !IsWordCharacter(name[i]))
+            return false;
+    value = TrimRight(TrimLeft(text.substr(colon + 1)));
+    return true;
+}
+
+std::string Lower(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// "Column.N" (any letter case, N from 1 with at most nine digits): the column index N - 1.
+bool ReferenceColumnIndex(const std::string &name, size_t &index)
+{
+    const std::string key = name.substr(name.find('.') + 1);
+    if (Lower(name.substr(0, name.find('.'))) != "column" || key.empty() || key.size() > 9 ||
+        key.find_first_not_of("0123456789") != std::string::npos || std::stoul(key) == 0)
+        return false;
+    index = std::stoul(key) - 1;
+    return true;
+}
+
+std::string ReferenceColumnEntry(const std::string &value)
+{
+    size_t nameEnd = 0;
+    while (nameEnd < value.size() && !IsBlankOrControl(value[nameEnd]))
+        ++nameEnd;
+    return value.substr(0, nameEnd) + "=" + TrimLeft(value.substr(nameEnd));
+}
+
+// Header: blank lines, comment lines and lines without a number, up to the first row. False
+// when there is no row.
+bool ReferenceColumnText(std::string_view text, ReferenceData &data)
+{
+    const std::vector<std::string> lines = ReferenceColumnTextLines(text);
+    size_t first = 0;
+    while (first < lines.size() && (ReferenceWords(lines[first]).empty() ||
+                                    IsCommentLine(lines[first]) || !HasNumberWord(lines[first])))
+        ++first;
+    if (first == lines.size())
+        return false;
+
+    ReferenceData column;
+    std::map<size_t, std::string> named;
+    std::string label;
+    for (size_t i = 0; i < first; ++i) {
+        std::string headerText;
+        if (IsCommentLine(lines[i]))
+            headerText = TrimLeft(lines[i].substr(lines[i].find_first_of("#;%!") + 1));
+        else if (!ReferenceWords(lines[i]).empty())
+            headerText = TrimLeft(lines[i]);
+        column.comments += headerText + "\r\n";
+        std::string name, value;
+        if (headerText.empty())
+            continue;
+        if (!ReferenceField(headerText, name, value)) {
+            label = headerText;
+            continue;
+        }
+        label.clear();
+        column.parameters.push_back(name + "=" + value);
+        size_t index;
+        if (ReferenceColumnIndex(name, index) && !value.empty())
+            named[index] = ReferenceColumnEntry(value);
+    }
+
+    const size_t columnCount = ReferenceWords(lines[first]).size();
+    const std::vector<std::string> labels = ReferenceWords(label);
+    for (size_t c = 0; c < columnCount; ++c) {
+        if (named.count(c))
+            column.columns.push_back(named[c]);
+        else if (labels.size() == columnCount)
+            column.columns.push_back(labels[c] + "=");
+        else
+            column.columns.push_back("Spalte" + std::to_string(c + 1) + "=");
+    }
+    for (size_t i = first; i < lines.size(); ++i) {
+        const std::vector<std::string> words = ReferenceWords(lines[i]);
+        if (words.empty() || IsCommentLine(lines[i]))
+            continue;
+        std::vector<long double> row(columnCount, 0.0L);
+        for (size_t c = 0; c < columnCount && c < words.size(); ++c) {
+            long double value;
+            if (FuzzSupport::ReferenceDataToken(words[c], value))
+                row[c] = value;
+        }
+        column.rows.push_back(row);
+    }
+    data = column;
+    return true;
+}
+
 ReferenceData ReferenceRead(std::string_view text)
 {
     ReferenceData data;
@@ -121,8 +298,10 @@ ReferenceData ReferenceRead(std::string_view text)
         else if (block == Parameter)
             data.parameters.push_back(TrimRight(line));
     }
-    if (!dataMarker)
+    if (!dataMarker) {
+        ReferenceColumnText(text, data);
         return data;
+    }
     for (; i < lines.size(); ++i) {
         const std::string line = TrimLeft(lines[i]);
         if (!line.starts_with("Col ")) {
@@ -161,11 +340,24 @@ void CheckEqual(const TXasData &left, const TXasData &right)
             FUZZ_CHECK(SameBits(left.Values[r][c], right.Values[r][c]));
 }
 
-// A table of columns × lines cells, counted generously.
+// A table of columns × lines cells, counted generously: column lines, or the words of the
+// longest column-text line.
 bool TooLarge(std::string_view text)
 {
-    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    size_t lines = 1;
     size_t columns = 0;
+    size_t wordsInLine = 0;
+    bool inWord = false;
+    for (const char c : text) {
+        if (c == '\n' || c == '\r') {
+            ++lines;
+            wordsInLine = 0;
+        }
+        const bool wordCharacter = !IsColumnSeparator(c);
+        wordsInLine += wordCharacter && !inWord;
+        inWord = wordCharacter;
+        columns = std::max(columns, wordsInLine);
+    }
     for (size_t pos = text.find("Col "); pos != std::string_view::npos;
          pos = text.find("Col ", pos + 1))
         ++columns;

@@ -1,5 +1,7 @@
 #include "TXasData.h"
 
+#include "TColumnTextReader.h"
+
 #include "platform/NumberText.h"
 #include "platform/TextFileReader.h"
 
@@ -62,10 +64,13 @@ TXasData::TXasData(TextFileReader &reader)
     ParseFile(reader);
 }
 
+// A file without a "%d" line may be column text, which is read again from its start.
 void TXasData::ParseFile(TextFileReader &reader)
 {
-    if (!ReadHeaderBlocks(reader))
+    if (!ReadHeaderBlocks(reader)) {
+        TColumnTextReader(reader).ReadInto(*this);
         return;
+    }
     ReadColumnLines(reader);
     Values = TValueTable(Columns.size());
     ReadDataRows(reader);

@@ -172,3 +172,26 @@ size_t TextFileReader::RemainingLineBound() const
     }
     return lineFeeds + 1;
 }
+
+void TextFileReader::Rewind()
+{
+    m_pos = 0;
+    if (m_fd < 0)
+        return; // text in memory stays whole in the block
+    if (::lseek(m_fd, 0, SEEK_SET) < 0)
+        FileErrors::RaiseInOutError(errno, m_fileName);
+    m_filled = 0;
+    m_exhausted = false;
+    ReadMore();
+}
+
+std::string_view TextFileReader::ReadBlock()
+{
+    if (m_pos == m_filled && !m_exhausted) {
+        m_pos = m_filled = 0;
+        ReadMore();
+    }
+    const std::string_view block(m_buffer.data() + m_pos, m_filled - m_pos);
+    m_pos = m_filled;
+    return block;
+}

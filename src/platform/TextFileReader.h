@@ -29,6 +29,11 @@ public:
     // ahead through the rest of the file without moving the read position.
     size_t RemainingLineBound() const;
 
+    // For readers with other line rules: back to the first byte (the file is read again), then
+    // the raw bytes block by block, empty at the end. A block is valid until the next call.
+    void Rewind();
+    std::string_view ReadBlock();
+
 private:
     TextFileReader() = default;
     size_t FindLineFeed();

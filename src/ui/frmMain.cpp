@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "IDialogs.h"
 #include "TColumnControls.h"
+#include "TFileDrop.h"
 #include "TFitBoxRules.h"
 #include "TNumberFieldRules.h"
 #include "TUpDown.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -119,6 +121,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateMenus();
     resize(417, 502 + menuBar()->sizeHint().height());
     SetTabOrder();
+    AcceptFileDrops();
     FormCreate();
 }
 
@@ -311,6 +314,49 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// Files dropped anywhere on the window are loaded; the number fields take no dropped text,
+// which would pass by their key filter.
+void TMainForm::AcceptFileDrops()
+{
+    setAcceptDrops(true);
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        field->setAcceptDrops(false);
+}
+
+// A drop copies, never moves: a file manager would delete a moved file.
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (TFileDrop::FromMimeData(*event->mimeData()).kind == TFileDrop::Kind::Nothing ||
+        !(event->possibleActions() & Qt::CopyAction))
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+// The files are loaded after the drop has ended, as a posted command like the menu's: the
+// program the files come from does not wait for the loading, and errors reach the error box.
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    const TFileDrop drop = TFileDrop::FromMimeData(*event->mimeData());
+    if (drop.kind == TFileDrop::Kind::Nothing || !(event->possibleActions() & Qt::CopyAction))
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    QMetaObject::invokeMethod(
+        this, [this, drop] { LoadDroppedFiles(drop); }, Qt::QueuedConnection);
+}
+
+// An unreadable file ends the loading; the files before it stay loaded.
+void TMainForm::LoadDroppedFiles(const TFileDrop &drop)
+{
+    if (drop.kind == TFileDrop::Kind::Project) {
+        LoadProject(FilePath(drop.fileNames.front()));
+        return;
+    }
+    for (const QString &fileName : drop.fileNames)
+        LoadMeasurement(FilePath(fileName));
+}
+
 void TMainForm::FormCreate()
 {
     XasList = std::make_unique<TXasObjList>();
@@ -460,11 +506,15 @@ void TMainForm::MessLadenMenuClick()
 {
     const QString fileName = Dialogs().getOpenFileName(
         this, u"Messdaten laden..."_s, u"Alle Dateien (*.*)|*.*"_s, {.fileMustExist = true});
-    if (fileName.isEmpty())
-        return;
+    if (!fileName.isEmpty())
+        LoadMeasurement(FilePath(fileName));
+}
+
+void TMainForm::LoadMeasurement(const std::string &fileName)
+{
     if (TXasObject *xas = SelectedXas())
         SetOptions(*xas);
-    XasList->Append(std::make_unique<TXasObject>(FilePath(fileName)));
+    XasList->Append(std::make_unique<TXasObject>(fileName));
     FillObjectComboBox();
     ObjectComboBox->setCurrentIndex(ObjectComboBox->count() - 1);
     GetOptions(&XasList->Xas(ObjectComboBox->currentIndex()));

@@ -20,6 +20,7 @@ class TSourceForm;
 class TUpDown;
 class TXasObject;
 class TXasObjList;
+struct TFileDrop;
 
 // The program's main window: the menu commands that fill, empty, save and load the list of
 // spectra and start the plot, and the settings panel that shows one spectrum's settings at a
@@ -40,6 +41,9 @@ public:
     void SetOptions(TXasObject &xas);
     // Replaces the list by the project in the file and shows its first spectrum.
     void LoadProject(const std::string &fileName);
+    // Appends the spectrum of the measurement file and shows it, after the controls have gone
+    // into the spectrum they showed.
+    void LoadMeasurement(const std::string &fileName);
     void BuildColumnControls(int n);
 
     // The commands. The menu runs them after it has closed, as posted events, so that an error
@@ -117,6 +121,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void CreatePanel();
@@ -130,6 +136,9 @@ private:
                         const QKeySequence &shortcut, void (TMainForm::*command)());
     void AddSeparator(QMenu *menu, const char *name);
     void SetTabOrder();
+    void AcceptFileDrops();
+    // Loads files dropped on the window as the menu commands load a chosen file.
+    void LoadDroppedFiles(const TFileDrop &drop);
     void FormCreate();
     void FormDestroy();
 

@@ -207,6 +207,73 @@ private slots:
             QCOMPARE(TestSupport::ReadFile(out).at(25), char(3));
     }
 
+    // The same digits as XDI, plain, bare and comma-separated column text: export and fits give
+    // what the own format gives, byte for byte.
+    void columnTextExportsAsTheOwnFormat_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("separator");
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("XDI") << QByteArray("# XDI/1.0\n# Column.1: E eV\n# Column.2: A counts\n"
+                                           "# Column.3: B counts\n#----\n# E A B\n")
+                             << QByteArray("  ") << QByteArray("\n");
+        QTest::newRow("plain, lone CRs")
+            << QByteArray("# E A B\r") << QByteArray("\t") << QByteArray("\r");
+        QTest::newRow("bare") << QByteArray() << QByteArray(" ") << QByteArray("\r\n");
+        QTest::newRow("comma-separated")
+            << QByteArray("E,A,B\r\n") << QByteArray(",") << QByteArray("\r\n");
+    }
+
+    void columnTextExportsAsTheOwnFormat()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, separator);
+        QFETCH(QByteArray, lineEnd);
+        QByteArray own = "%d\r\nCol 1 E eV\r\nCol 2 A counts\r\nCol 3 B counts\r\n# E A B\r\n";
+        QByteArray column = header;
+        for (int i = 0; i < 16; ++i) {
+            const QByteArrayList row{
+                QByteArray::number(7000 + 3.3333333333333333 * i, 'g', 17),
+                QByteArray::number(1000 + 37.7 * i * i + 0.1 / (i + 3), 'g', 17),
+                QByteArray::number(900.123456789 - 11.1 * i, 'e', 20)};
+            own += row.join(' ') + "\r\n";
+            column += row.join(separator) + lineEnd;
+        }
+        const QByteArray settings =
+            "Selected=1\r\nln=1\r\nZSelected=2\r\nNSelected=4\r\nNormPre=1\r\n"
+            "NormPreRangeA=7000\r\nNormPreRangeB=7016\r\nNormPost=1\r\n"
+            "NormPostRangeA=7020\r\nNormPostRangeB=7050\r\n";
+        const QString ownProject =
+            WriteProject(Section(0, TestSupport::WriteFile(m_dir, "own.txt", own), settings));
+        const QString columnProject = QString::fromStdString(TestSupport::WriteFile(
+            m_dir, "column.xas",
+            Section(0, TestSupport::WriteFile(m_dir, "column.txt", column), settings)));
+        for (const char *command : {"export", "fits"}) {
+            const CliResult expected = RunCli({command, ownProject});
+            QVERIFY2(expected.exitCode == 0, expected.err.constData());
+            QVERIFY(expected.out.count('\n') > 1);
+            const CliResult actual = RunCli({command, columnProject});
+            QCOMPARE(actual.exitCode, 0);
+            QCOMPARE(actual.out, expected.out);
+        }
+    }
+
+    void exportedFileNamesTheColumnsOfAnXdiFile()
+    {
+        const auto project =
+            WriteProject(Section(0, TestSupport::RealData("cu_metal_rt.xdi"),
+                                 "Selected=1\r\nln=1\r\nZSelected=2\r\nNSelected=4\r\n"));
+        const QString out = m_dir.filePath("out");
+        QVERIFY(QDir().mkpath(out));
+        const CliResult r = RunCli({"export", project, "-o", out});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const QByteArray text = TestSupport::ReadFile(out + "/cu_metal_rt.xdi.nor.txt");
+        QVERIFY(text.contains("\n# source column 1: energy (eV)\n# source column 2: i0\n"
+                              "# source column 3: itrans\n# source column 4: mutrans\n"
+                              "# value: (i0) / (itrans), ln\n"));
+        QVERIFY(text.contains("\n# energy value\n8779 "));
+    }
+
     void versionLine()
     {
         const CliResult r = RunCli({"--version"});

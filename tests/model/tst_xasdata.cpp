@@ -109,8 +109,10 @@ void TestXasData::parse_data()
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<Rows>("values");
 
-    QTest::newRow("no marker") << QByteArray("text\r\n1 2 3\r\n") << QByteArray() << QStringList()
-                               << QStringList() << Rows{};
+    // Without a "%d" line the file is read as column text (tst_columntext).
+    QTest::newRow("no marker") << QByteArray("text\r\n1 2 3\r\n") << QByteArray("text\r\n")
+                               << QStringList() << QStringList{"Spalte1=", "Spalte2=", "Spalte3="}
+                               << Rows{{1, 2, 3}};
     QTest::newRow("comment and parameter blocks")
         << QByteArray("before any marker\r\n"
                       "%c comment marker text ignored\r\n"

@@ -3,6 +3,7 @@
 #include "model/TXasObject.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -26,11 +27,25 @@ std::string ColumnNames(const TXasObject &xas, bool numerator)
     return names.empty() ? "1" : names;
 }
 
+// "# source column 2: i0 (counts)": the name and, in brackets, the description such as the unit.
+void WriteSourceColumns(std::ostringstream &text, const TXasObject &xas)
+{
+    for (size_t c = 0; c < xas.Data->Columns.size(); ++c) {
+        const std::string &entry = xas.Data->Columns[c];
+        const size_t equals = std::min(entry.find('='), entry.size());
+        text << "# source column " << c + 1 << ": " << entry.substr(0, equals);
+        if (equals + 1 < entry.size())
+            text << " (" << entry.substr(equals + 1) << ")";
+        text << "\n";
+    }
+}
+
 void WriteHeader(std::ostringstream &text, const TXasObject &xas)
 {
     text << "# Ondulis normalised spectrum\n"
-         << "# source: " << xas.FileName << "\n"
-         << "# value: (" << ColumnNames(xas, true) << ") / (" << ColumnNames(xas, false) << ")"
+         << "# source: " << xas.FileName << "\n";
+    WriteSourceColumns(text, xas);
+    text << "# value: (" << ColumnNames(xas, true) << ") / (" << ColumnNames(xas, false) << ")"
          << (xas.Ln ? ", ln" : "") << (xas.Negate ? ", negated" : "") << "\n"
          << "# Selected=" << xas.Selected << " ln=" << xas.Ln << " negate=" << xas.Negate
          << " ZSelected=" << xas.ZSelected << " NSelected=" << xas.NSelected << "\n"

@@ -1,0 +1,240 @@
+#include "FakeDialogs.h"
+#include "TestSupport.h"
+#include "model/TXasObjList.h"
+#include "platform/NumberText.h"
+#include "ui/TApplication.h"
+#include "ui/TColumnControls.h"
+#include "ui/frmMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kOwnFormat = "%d\r\nCol 1 E eV\r\nCol 2 I0\r\n#\r\n7000 2\r\n7010 3\r\n";
+const QByteArray kXdi = "# XDI/1.0\n# Column.1: energy eV\n# Column.2: i0 counts\n"
+                        "# Column.3: itrans\n#----\n# energy i0 itrans\n"
+                        "8779.0  149013.7  550643.1\n8789.0  144864.7  531876.1\n";
+
+struct DragResult
+{
+    bool accepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+// Drags the files over the window to the point and drops them there, through the window as a
+// file manager's drag arrives, then lets the posted loading run.
+DragResult DragAndDrop(TMainForm &form, const QList<QUrl> &urls, QPoint at,
+                       Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    data.setText(u"dropped text"_s);
+    QWindow *window = form.windowHandle();
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    DragResult result;
+    if (enter.isAccepted()) {
+        QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        result = {drop.isAccepted(), drop.dropAction()};
+    } else {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(window, &leave);
+    }
+    QCoreApplication::sendPostedEvents();
+    return result;
+}
+
+QList<QUrl> Urls(const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    return urls;
+}
+
+QStringList Items(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+} // namespace
+
+class TestFileDrop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void measurementFilesLoadInDroppedOrder();
+    void oneProjectFileLoadsTheProject();
+    void unreadableFileStopsLikeTheDialog_data();
+    void unreadableFileStopsLikeTheDialog();
+    void refusedDrags_data();
+    void refusedDrags();
+
+private:
+    QString Write(const QString &name, const QByteArray &text)
+    {
+        return QString::fromStdString(TestSupport::WriteFile(*dir, name, text));
+    }
+    // Over a number field, which takes no dropped text: the window loads the files.
+    QPoint OverField() const { return form->PreAEdit->mapTo(form.get(), QPoint(5, 5)); }
+
+    std::unique_ptr<TFakeDialogs> dialogs;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TMainForm> form;
+    QString ownFile;
+    QString xdiFile;
+};
+
+void TestFileDrop::init()
+{
+    NumberText::SetDecimalSeparator('.');
+    dialogs = std::make_unique<TFakeDialogs>();
+    dir = std::make_unique<QTemporaryDir>();
+    ownFile = Write(u"own.txt"_s, kOwnFormat);
+    xdiFile = Write(u"copper.xdi"_s, kXdi);
+    form = std::make_unique<TMainForm>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void TestFileDrop::cleanup()
+{
+    form.reset();
+    dir.reset();
+    dialogs.reset();
+}
+
+// As "Messdaten" / "Laden..." once per file: the controls go into the spectrum shown, the new
+// one is shown; the last file stays shown, with the XDI names and units in the hints.
+void TestFileDrop::measurementFilesLoadInDroppedOrder()
+{
+    dialogs->openFileNames.push_back(ownFile);
+    form->MessLadenMenu->trigger();
+    QCoreApplication::sendPostedEvents();
+    form->PreAEdit->setText(u"12"_s);
+
+    const DragResult result = DragAndDrop(*form, Urls({ownFile, xdiFile}), OverField());
+    QVERIFY(result.accepted);
+    QCOMPARE(result.action, Qt::CopyAction);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    QCOMPARE(Items(form->ObjectComboBox), QStringList({"own.txt", "own.txt", "copper.xdi"}));
+    QCOMPARE(form->ObjectComboBox->currentIndex(), 2);
+    QCOMPARE(form->ShownIndex, 2);
+    QCOMPARE(form->XasList->Xas(0).NormPreRangeA, 12.0L);
+    QCOMPARE(form->XasList->Xas(1).NormPreRangeA, 0.0L);
+    QCOMPARE(form->PreAEdit->text(), u"0"_s);
+    QCOMPARE(form->XasList->Xas(2).FileName, xdiFile.toStdString());
+
+    QCOMPARE(form->Columns->Count(), 3);
+    QCOMPARE(form->Columns->Label(0)->toolTip(), u"energy (eV)"_s);
+    QCOMPARE(form->Columns->Numerator(1)->toolTip(), u"i0 (counts)"_s);
+    QCOMPARE(form->Columns->Denominator(2)->toolTip(), u"itrans ()"_s);
+}
+
+// As "Projekt" / "Laden...": the list is replaced by the project, its first spectrum shown.
+void TestFileDrop::oneProjectFileLoadsTheProject()
+{
+    DragAndDrop(*form, Urls({ownFile}), OverField());
+    const QString project =
+        Write(u"work.XAS"_s, "[0]\r\nFileName=" + QFile::encodeName(xdiFile) +
+                                 "\r\nnegate=1\r\nZSelected=2\r\n[1]\r\nFileName=" +
+                                 QFile::encodeName(ownFile) + "\r\n");
+    QVERIFY(DragAndDrop(*form, Urls({project}), {10, 10}).accepted);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    QCOMPARE(Items(form->ObjectComboBox), QStringList({"copper.xdi", "own.txt"}));
+    QCOMPARE(form->ShownIndex, 0);
+    QVERIFY(form->NegateChkBox->isChecked());
+    QVERIFY(form->Columns->Numerator(1)->isChecked());
+}
+
+void TestFileDrop::unreadableFileStopsLikeTheDialog_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("folder") << u"folder"_s << u"Dateizugriff verweigert."_s;
+    QTest::newRow("missing file") << u"gone.txt"_s << u"Datei nicht gefunden."_s;
+}
+
+// The same error box the dialog route shows; the files dropped before stay loaded.
+void TestFileDrop::unreadableFileStopsLikeTheDialog()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QVERIFY(QDir(dir->path()).mkdir(u"folder"_s));
+    const QString bad = dir->filePath(name);
+
+    DragAndDrop(*form, Urls({xdiFile, bad, ownFile}), OverField());
+    QCOMPARE(Items(form->ObjectComboBox), QStringList({"copper.xdi"}));
+    QCOMPARE(form->ShownIndex, 0);
+    QCOMPARE(form->Columns->Count(), 3);
+
+    dialogs->openFileNames.push_back(bad);
+    form->MessLadenMenu->trigger();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(dialogs->messageBoxes.size(), 2);
+    const auto &dropped = dialogs->messageBoxes[0];
+    const auto &chosen = dialogs->messageBoxes[1];
+    QCOMPARE(dropped.text, message);
+    QCOMPARE(dropped.text, chosen.text);
+    QCOMPARE(dropped.caption, chosen.caption);
+    QCOMPARE(dropped.icon, chosen.icon);
+    QCOMPARE(form->XasList->Count(), 1);
+}
+
+void TestFileDrop::refusedDrags_data()
+{
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<int>("actions");
+    const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    QTest::newRow("web address") << QStringList{"https://example.org/a.xdi"} << copyOrMove;
+    QTest::newRow("project among measurement files") << QStringList{"@own", "@p.xas"} << copyOrMove;
+    QTest::newRow("two projects") << QStringList{"@p.xas", "@q.xas"} << copyOrMove;
+    QTest::newRow("no files") << QStringList() << copyOrMove;
+    QTest::newRow("only a move offered") << QStringList{"@own"} << int(Qt::MoveAction);
+}
+
+void TestFileDrop::refusedDrags()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(int, actions);
+    QList<QUrl> list;
+    for (const QString &url : urls)
+        list.append(url == u"@own"_s       ? QUrl::fromLocalFile(ownFile)
+                    : url.startsWith(u'@') ? QUrl::fromLocalFile(dir->filePath(url.mid(1)))
+                                           : QUrl(url));
+    const DragResult result =
+        DragAndDrop(*form, list, OverField(), Qt::DropActions::fromInt(actions));
+    QVERIFY(!result.accepted);
+    QCOMPARE(form->XasList->Count(), 0);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    QCOMPARE(form->PreAEdit->text(), u"0"_s);
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestFileDrop test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_filedrop.moc"
