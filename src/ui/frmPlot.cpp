@@ -1,5 +1,6 @@
 #include "frmPlot.h"
 
+#include "AnsiText.h"
 #include "IDialogs.h"
 #include "TPlotImage.h"
 #include "TUpDown.h"
@@ -219,7 +220,7 @@ void TPlotForm::AddLegendEntry(TColor color, const std::string &name)
     canvas.Pen.Color = color;
     canvas.Brush.Color = color;
     canvas.Rectangle(0, 2, SwatchSize, SwatchSize - 2);
-    new QListWidgetItem(QIcon(QPixmap::fromImage(swatch.Image())), QString::fromStdString(name),
+    new QListWidgetItem(QIcon(QPixmap::fromImage(swatch.Image())), AnsiText::Decode(name),
                         ListView);
 }
 
