@@ -82,6 +82,9 @@ trap 'exit 130' INT TERM
 
 fail() {
     echo "FAIL: $*"
+    if [ -n "${DISPLAY:-}" ]; then
+        /usr/bin/import -window root "$artifacts/smoke-screen.png" 2>/dev/null || true
+    fi
     if [ -s "$work/ondulis.log" ]; then
         echo "--- program output:"
         cat "$work/ondulis.log"
@@ -214,6 +217,8 @@ start_program() {
     ondulis_pid=$!
     wait_until 60 window_shown Ondulis || fail "the main window \"Ondulis\" did not show"
     main_window=$(visible_window Ondulis)
+    # A window manager may place it anywhere; the plot window goes to its right.
+    xdotool windowmove "$main_window" 0 0
 }
 
 load_project() {
