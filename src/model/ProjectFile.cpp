@@ -49,9 +49,24 @@ bool FileExists(const std::string &fileName)
     return ::stat(fileName.c_str(), &status) == 0;
 }
 
+std::string FolderOf(const std::string &fileName)
+{
+    const auto slash = fileName.find_last_of('/');
+    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
 } // namespace
 
 namespace ProjectFile {
+
+std::string MeasurementPath(const std::string &name, const std::string &projectFileName)
+{
+    const std::string projectFolder = FolderOf(projectFileName);
+    if (name.empty() || name.front() == '/' || projectFolder.empty() || FileExists(name))
+        return name;
+    const std::string besideProject = projectFolder + name;
+    return FileExists(besideProject) ? besideProject : name;
+}
 
 void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &section)
 {
@@ -74,7 +89,9 @@ void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &secti
 
 std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section)
 {
-    auto xas = std::make_unique<TXasObject>(ini.ReadString(section, "FileName", ""));
+    const std::string fileName = ini.ReadString(section, "FileName", "");
+    auto xas = std::make_unique<TXasObject>(MeasurementPath(fileName, ini.FileName()));
+    xas->FileName = fileName;
     xas->Selected = ReadBool(ini, section, "Selected");
     xas->Ln = ReadBool(ini, section, "ln");
     xas->Negate = ReadBool(ini, section, "negate");

@@ -14,7 +14,14 @@ namespace ProjectFile {
 // Writes the spectrum's 15 keys into the section, replacing keys of the same name.
 void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &section);
 
-// Reads the section's measurement file (which is read anew) and then its settings.
+// Where a measurement file named in a project is read from. A relative name that does not exist
+// from the current folder but does beside the project file is taken from the project's folder,
+// so that a project and its measurements can be opened from anywhere; otherwise the name as it
+// stands.
+std::string MeasurementPath(const std::string &name, const std::string &projectFileName);
+
+// Reads the section's measurement file (which is read anew, found by MeasurementPath) and then
+// its settings. The spectrum's FileName is the name as the section writes it.
 std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section);
 
 // Replaces the file with the whole list in one step; an empty list deletes the file.

@@ -24,6 +24,24 @@ bool ParentFolderExists(const std::string &path)
     return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// strerror_r comes in a GNU form (returns the text) and an XSI form (fills the buffer).
+[[maybe_unused]] std::string StrerrorText(const char *text, const char *)
+{
+    return text;
+}
+
+[[maybe_unused]] std::string StrerrorText(int result, const char *buffer)
+{
+    return result == 0 ? std::string(buffer) : std::string();
+}
+
+std::string SystemText(int error)
+{
+    char buffer[256] = "";
+    const std::string text = StrerrorText(::strerror_r(error, buffer, sizeof buffer), buffer);
+    return text.empty() ? "Unbekannter Fehler " + std::to_string(error) : text;
+}
+
 class FileDescriptor
 {
 public:
@@ -43,6 +61,32 @@ private:
 };
 
 } // namespace
+
+std::string SystemReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "Datei oder Ordner nicht gefunden";
+    case EACCES:
+    case EPERM:
+        return "Zugriff verweigert";
+    case ENOSPC:
+        return "Kein Speicherplatz mehr auf dem Datenträger";
+    case EROFS:
+        return "Das Dateisystem ist schreibgeschützt";
+    case EISDIR:
+        return "Ist ein Ordner";
+    case EFBIG:
+        return "Datei zu groß";
+    case EMFILE:
+    case ENFILE:
+        return "Zu viele geöffnete Dateien";
+    case EIO:
+        return "Ein-/Ausgabefehler";
+    default:
+        return SystemText(error);
+    }
+}
 
 void RaiseInOutError(int error, const std::string &path)
 {
@@ -81,12 +125,6 @@ int OpenForReading(const std::string &path)
     if (S_ISDIR(st.st_mode))
         RaiseInOutError(EISDIR, path);
     return fd.release();
-}
-
-std::string SystemReason(int error)
-{
-    char buffer[256];
-    return strerror_r(error, buffer, sizeof buffer); // the GNU form, which returns the text
 }
 
 std::string CannotCreateMessage(const std::string &path, int error)

@@ -4,6 +4,12 @@
 
 namespace FileErrors {
 
+// The reason for a failed file operation as a user reads it after a message: German for the
+// errors users meet (no such file, access denied, disk full, read-only file system, a folder
+// given as a file, file too large, too many open files, I/O error), the system's own text for
+// the rest. No final period.
+std::string SystemReason(int error);
+
 // Raises EInOutError for a failed open or read of `path` with the German message a user
 // expects for the cause: "Datei nicht gefunden", "Ungültiger Dateiname",
 // "Zu viele geöffnete Dateien", "Dateizugriff verweigert" or "E/A-Fehler <errno>".
@@ -12,9 +18,6 @@ namespace FileErrors {
 // Opens a file for reading and returns its descriptor, which the caller closes; raises as above
 // when it cannot be opened. A directory given as a file counts as access denied.
 int OpenForReading(const std::string &path);
-
-// The system's reason for a failure with this error number ("No space left on device").
-std::string SystemReason(int error);
 
 // "Datei <path> kann nicht erstellt werden. <reason>": a picture or an output file could not be
 // written.

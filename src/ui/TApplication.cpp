@@ -3,6 +3,9 @@
 #include "IDialogs.h"
 #include "platform/ErrorText.h"
 
+#include <QLibraryInfo>
+#include <QtDebug>
+
 #include <string>
 
 namespace {
@@ -24,7 +27,14 @@ void ShowErrorBox(const std::string &message)
 
 } // namespace
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qtTranslation.load(QStringLiteral("qtbase_de"), folder))
+        installTranslator(&qtTranslation);
+    else
+        qWarning("Cannot load Qt's German translation qtbase_de.qm from %s.", qPrintable(folder));
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 
 #include <exception>
 
 // The program's application object. An error that leaves an event handler ends only the
 // command that raised it: its message goes to the standard error box and the program goes on.
+// Qt's own dialogs speak German, as the rest of the program does, whatever the locale.
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -23,4 +25,7 @@ public:
     // The standard error box: modal, captioned with the title, error icon, one "OK" button and
     // the message with its final period. For commands that catch an error themselves.
     static void ShowException(const std::exception &error);
+
+private:
+    QTranslator qtTranslation;
 };

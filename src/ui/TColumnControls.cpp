@@ -1,5 +1,6 @@
 #include "TColumnControls.h"
 
+#include "AnsiText.h"
 #include "model/TXasObject.h"
 
 #include <QCheckBox>
@@ -22,7 +23,7 @@ constexpr int leastLineWidth = 180;
 // The hint of a column: its name and, in brackets, the rest of its description.
 QString ColumnHint(const std::string &description)
 {
-    const QString text = QString::fromStdString(description);
+    const QString text = AnsiText::Decode(description);
     const qsizetype equals = text.indexOf(u'=');
     if (equals < 0)
         return text + QStringLiteral(" ()");

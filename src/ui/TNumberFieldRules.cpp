@@ -38,7 +38,11 @@ bool IsWindowFocusChange(Qt::FocusReason reason)
 
 } // namespace
 
-TNumberFieldRules::TNumberFieldRules(QObject *parent) : QObject(parent) {}
+TNumberFieldRules::TNumberFieldRules(QObject *parent) : QObject(parent)
+{
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { NoteCurrentControl(now); });
+}
 
 void TNumberFieldRules::AddRangeField(QLineEdit *field, TUpDown *arrows)
 {
@@ -81,8 +85,7 @@ bool TNumberFieldRules::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::FocusIn:
-        if (IsRangeField(field) &&
-            !IsWindowFocusChange(static_cast<QFocusEvent &>(*event).reason()))
+        if (IsRangeField(field) && Enters(static_cast<QFocusEvent &>(*event), field))
             PreAEditChange(field); // entering shows the marker as a change does
         break;
     case QEvent::FocusOut:
@@ -139,6 +142,24 @@ bool TNumberFieldRules::LeavesForAnotherControl(const QFocusEvent &event, QLineE
         return false;
     const QWidget *next = QApplication::focusWidget();
     return next && next != field && next->window() == field->window();
+}
+
+// A field clicked while its window was inactive becomes the window's control at once but gets
+// the focus only when the window is activated; that is an entry too. Getting the focus back
+// with the window is none.
+bool TNumberFieldRules::Enters(const QFocusEvent &event, QLineEdit *field) const
+{
+    if (event.reason() == Qt::ActiveWindowFocusReason)
+        return field != currentControl;
+    return !IsWindowFocusChange(event.reason());
+}
+
+// Called after the focus events have been delivered.
+void TNumberFieldRules::NoteCurrentControl(QWidget *focused)
+{
+    const bool inFieldsWindow = focused && shiftField && focused->window() == shiftField->window();
+    if (inFieldsWindow)
+        currentControl = focused;
 }
 
 // A text that is no number, or a marker that cannot be drawn, leaves no marker; nothing is

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -38,6 +39,8 @@ private:
     bool IsRangeField(QLineEdit *field) const;
     bool DiscardsKey(const QKeyEvent &event) const;
     bool LeavesForAnotherControl(const QFocusEvent &event, QLineEdit *field) const;
+    bool Enters(const QFocusEvent &event, QLineEdit *field) const;
+    void NoteCurrentControl(QWidget *focused);
 
     void PreAEditChange(QLineEdit *field);
     void PreAEditExit(QLineEdit *field);
@@ -49,4 +52,7 @@ private:
 
     QList<QLineEdit *> rangeFields;
     QLineEdit *shiftField = nullptr;
+    // The control that last had the focus in the fields' window, kept while the window is
+    // inactive: the one the window gives the focus back to.
+    QPointer<QWidget> currentControl;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -76,9 +77,26 @@ void TQtDialogs::beep()
     QApplication::beep();
 }
 
+// The dialog shows point sizes and named styles, so it can preset a font given in pixels or
+// without a style name only approximately; confirmed unchanged, the font stays exactly as it was.
 QFont TQtDialogs::chooseFont(QWidget *parent, const QFont &initial, bool &ok)
 {
-    return QFontDialog::getFont(&ok, initial, parent);
+    QFontDialog dialog(parent);
+    dialog.setCurrentFont(WithStyleName(initial));
+    const QFont preset = dialog.currentFont();
+    ok = dialog.exec() == QDialog::Accepted;
+    if (!ok || dialog.currentFont() == preset)
+        return initial;
+    return dialog.currentFont();
+}
+
+QFont TQtDialogs::WithStyleName(const QFont &font)
+{
+    if (!font.styleName().isEmpty())
+        return font;
+    QFont named = font;
+    named.setStyleName(QFontInfo(font).styleName());
+    return named;
 }
 
 QString TQtDialogs::QtFilter(const QString &filter)

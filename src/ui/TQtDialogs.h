@@ -19,4 +19,8 @@ public:
     // Masks separated by ";" become a blank-separated list, and "*.*" becomes "*" because Qt,
     // unlike Windows, would hide files without an extension behind "*.*".
     static QString QtFilter(const QString &filter);
+
+    // The font with the name of the style it is drawn in, by which the font dialog finds the
+    // style to preselect (without one it may pick the family's first style, such as "Oblique").
+    static QFont WithStyleName(const QFont &font);
 };

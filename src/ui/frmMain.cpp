@@ -1,15 +1,18 @@
 #include "frmMain.h"
 
 #include "AboutBox.h"
+#include "AnsiText.h"
 #include "IDialogs.h"
 #include "TColumnControls.h"
 #include "TFileDrop.h"
 #include "TFitBoxRules.h"
+#include "TGroupBox.h"
 #include "TNumberFieldRules.h"
 #include "TUpDown.h"
 #include "UiFonts.h"
 #include "frmPlot.h"
 #include "frmSource.h"
+#include "model/ProjectFile.h"
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
 
@@ -51,13 +54,21 @@ Widget *Place(Widget *widget, const char *name, int left, int top, int width, in
     return widget;
 }
 
-// Our stand-in font is wider than the one the layout was drawn for: a caption may widen its
-// control so that it is not cut off.
+// Should our stand-in font still be wider than the one the layout was drawn for, a caption
+// widens its control so that it is not cut off.
 template <typename Widget> Widget *FitCaption(Widget *widget)
 {
     if (widget->sizeHint().width() > widget->width())
         widget->resize(widget->sizeHint().width(), widget->height());
     return widget;
+}
+
+// A wrapped caption that needs more lines than its place grows downwards.
+void FitWrappedCaption(QLabel *label)
+{
+    const int needed = label->heightForWidth(label->width());
+    if (needed > label->height())
+        label->resize(label->width(), needed);
 }
 
 QCheckBox *NewCheckBox(QWidget *parent, const char *name, const QString &caption, int left, int top,
@@ -93,7 +104,7 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption, int 
 QGroupBox *NewGroupBox(QWidget *parent, const char *name, const QString &caption, int left, int top,
                        int width, int height)
 {
-    return Place(new QGroupBox(caption, parent), name, left, top, width, height);
+    return Place(new TGroupBox(caption, parent), name, left, top, width, height);
 }
 
 QString ShownNumber(long double value)
@@ -134,7 +145,7 @@ void TMainForm::CreatePanel()
 {
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    OptionsGroupBox = new QGroupBox(client);
+    OptionsGroupBox = new TGroupBox(QString(), client);
     OptionsGroupBox->setObjectName(u"OptionsGroupBox"_s);
     // Only this box follows the window's size: 8 pixels from the top, left and bottom edges, 6
     // from the right one.
@@ -224,6 +235,7 @@ void TMainForm::CreateAlignGroupBox()
                    "Label1", 8, 15, 129, 78);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FitWrappedCaption(Label1);
     ShiftEdit = NewEdit(GroupBox3, "ShiftEdit", 25, 115);
     ShiftUpDown = NewUpDown(GroupBox3, "ShiftUpDown", 84, 115);
     ShiftUpDown2 = NewUpDown(GroupBox3, "ShiftUpDown2", 105, 115);
@@ -434,6 +446,7 @@ void TMainForm::BuildColumnControls(int n)
 void TMainForm::LoadProject(const std::string &fileName)
 {
     XasList->Clear();
+    ProjectFileName = fileName;
     try {
         XasList->LoadFromFile(fileName);
     } catch (...) {
@@ -462,7 +475,7 @@ void TMainForm::FillObjectComboBox()
     XasList->GetNames(names);
     ObjectComboBox->clear();
     for (const std::string &name : names)
-        ObjectComboBox->addItem(QString::fromStdString(name));
+        ObjectComboBox->addItem(AnsiText::Decode(name));
     ObjectComboBox->setCurrentIndex(-1);
 }
 
@@ -527,7 +540,7 @@ void TMainForm::MessSourceMenuClick()
     if (!SourceForm)
         SourceForm = new TSourceForm(this);
     const TXasObject &xas = XasList->Xas(ObjectComboBox->currentIndex());
-    SourceForm->ShowFile(xas.FileName);
+    SourceForm->ShowFile(ProjectFile::MeasurementPath(xas.FileName, ProjectFileName));
 }
 
 // The settings shown belonged to the removed spectrum, so they are not stored anywhere.

@@ -65,6 +65,8 @@ public:
     // The list index of the spectrum the controls show.
     int ShownIndex = 0;
     TSourceForm *SourceForm = nullptr;
+    // The project the list was last loaded from: relative measurement names are found beside it.
+    std::string ProjectFileName;
 
     QGroupBox *OptionsGroupBox;
     QComboBox *ObjectComboBox;

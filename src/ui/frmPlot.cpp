@@ -1,5 +1,6 @@
 #include "frmPlot.h"
 
+#include "AnsiText.h"
 #include "BitmapImage.h"
 #include "IDialogs.h"
 #include "QtColor.h"
@@ -223,7 +224,7 @@ void TPlotForm::AddLegendEntry(TColor color, const std::string &name)
     canvas.Rectangle(0, 2, SwatchSize, SwatchSize - 2);
     // A copy: the pixmap may keep the image's pixels, and the swatch's end with this call.
     new QListWidgetItem(QIcon(QPixmap::fromImage(BitmapImage(swatch).copy())),
-                        QString::fromStdString(name), ListView);
+                        AnsiText::Decode(name), ListView);
 }
 
 void TPlotForm::ShowAndRaise()

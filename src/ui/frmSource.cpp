@@ -1,10 +1,11 @@
 #include "frmSource.h"
 
+#include "AnsiText.h"
 #include "IDialogs.h"
-
 #include "QtColor.h"
 #include "UiFonts.h"
 #include "platform/Exceptions.h"
+#include "platform/FileErrors.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -12,12 +13,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QStringDecoder>
 #include <QtDebug>
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,7 +27,8 @@ constexpr int ClientHeight = 405;
 
 [[noreturn]] void RaiseCannotOpen(const std::string &fileName, int error)
 {
-    throw EInOutError("Datei " + fileName + " kann nicht geöffnet werden. " + std::strerror(error),
+    throw EInOutError("Datei " + fileName + " kann nicht geöffnet werden. " +
+                          FileErrors::SystemReason(error),
                       error);
 }
 
@@ -52,38 +52,6 @@ QByteArray ReadRawBytes(const std::string &fileName)
     }
     ::close(file);
     return bytes;
-}
-
-// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F; the five codes it leaves free are
-// passed through as the C1 controls, as Windows itself does.
-char16_t Windows1252Char(unsigned char byte)
-{
-    static constexpr std::array<char16_t, 32> upperControlRange = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    if (byte >= 0x80 && byte <= 0x9F)
-        return upperControlRange[byte - 0x80];
-    return byte;
-}
-
-QString DecodeWindows1252(const QByteArray &bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        text[i] = QChar(Windows1252Char(static_cast<unsigned char>(bytes[i])));
-    return text;
-}
-
-// Older files are in the Windows code page, newer ones may be UTF-8; a file that is valid UTF-8
-// throughout is taken as UTF-8.
-QString DecodeText(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return DecodeWindows1252(bytes);
 }
 
 // The text control breaks lines only at LF, but the files may end their lines with CR LF,
@@ -153,7 +121,7 @@ void TSourceForm::CreateMenus()
 
 void TSourceForm::ShowFile(const std::string &fileName)
 {
-    Memo->setPlainText(WithLfLineBreaks(DecodeText(ReadRawBytes(fileName))));
+    Memo->setPlainText(WithLfLineBreaks(AnsiText::Decode(ReadRawBytes(fileName))));
     show();
     raise();
     activateWindow();

@@ -2,6 +2,7 @@
 
 #include "model/TXasObjList.h"
 #include "platform/Exceptions.h"
+#include "platform/FileErrors.h"
 #include "platform/NumberText.h"
 #include "platform/TBitmap.h"
 
@@ -636,7 +637,7 @@ void TestBadInput::failedSavesKeepTheOldFile()
 
     QString expected = message.contains("%1") ? message.arg(name) : message;
     if (reason != 0)
-        expected += QString::fromLocal8Bit(std::strerror(reason));
+        expected += QString::fromStdString(FileErrors::SystemReason(reason));
     if (plot && reason == 0)
         QVERIFY2(raised.startsWith(expected) && raised.size() > expected.size(),
                  qPrintable(raised));

@@ -181,6 +181,56 @@ private slots:
         QCOMPARE(list.Count(), count);
     }
 
+    // A project names its measurements relative to its own folder; it opens from anywhere, and
+    // a name that the current folder resolves keeps meaning that file.
+    void relativeNamesAreFoundBesideTheProject_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("alsoInCurrentFolder");
+        QTest::addColumn<bool>("projectNamedRelative");
+        QTest::addColumn<int>("rows");
+
+        QTest::newRow("beside the project") << QByteArray("spectrum.txt") << false << false << 3;
+        QTest::newRow("relative project name") << QByteArray("spectrum.txt") << false << true << 3;
+        QTest::newRow("in a subfolder") << QByteArray("data/sub.txt") << false << true << 3;
+        QTest::newRow("current folder comes first")
+            << QByteArray("spectrum.txt") << true << false << 1;
+        QTest::newRow("in neither folder") << QByteArray("gone.txt") << false << false << -1;
+    }
+
+    void relativeNamesAreFoundBesideTheProject()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, alsoInCurrentFolder);
+        QFETCH(bool, projectNamedRelative);
+        QFETCH(int, rows);
+        QVERIFY(QDir(m_dir.path()).mkpath("work") && QDir(m_dir.path()).mkpath("data"));
+        TestSupport::WriteFile(m_dir, "data/sub.txt", kSpectrum);
+        if (alsoInCurrentFolder)
+            TestSupport::WriteFile(m_dir, "work/spectrum.txt", "%d\nCol 1 E eV\n#\n7000\n");
+        WriteProject("[0]\r\nFileName=" + name + "\r\nShift=2\r\n");
+        const QString previousFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.filePath("work")));
+        const std::string project = projectNamedRelative ? "../project.xas" : m_project;
+
+        TXasObjList list;
+        const QString message = TestSupport::RaisedMessage([&] { list.LoadFromFile(project); });
+        if (rows < 0) {
+            QCOMPARE(message, "Datei nicht gefunden");
+        } else {
+            QCOMPARE(message, QString());
+            QCOMPARE(list.Count(), 1);
+            QCOMPARE(list.Xas(0).Data->Values.RowCount(), size_t(rows));
+            QCOMPARE(list.Xas(0).Shift, 2.0L);
+            QCOMPARE(QByteArray::fromStdString(list.Xas(0).FileName), name);
+            // Saving writes the name as it was read.
+            list.SaveToFile(m_project);
+            QVERIFY(TestSupport::ReadFile(QString::fromStdString(m_project))
+                        .startsWith("[0]\r\nFileName=" + name + "\r\n"));
+        }
+        QVERIFY(QDir::setCurrent(previousFolder));
+    }
+
     void missingProjectAddsNothing()
     {
         TXasObjList list;

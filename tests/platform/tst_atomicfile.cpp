@@ -137,8 +137,8 @@ void TestAtomicFile::targetThatCannotBeAFile()
         AtomicFile::WriteFile(target, "new", FileErrors::CannotCreateMessage);
         QFAIL("no error");
     } catch (const EInOutError &raised) {
-        QCOMPARE(raised.what(),
-                 "Datei " + target + " kann nicht erstellt werden. " + std::strerror(error));
+        QCOMPARE(raised.what(), "Datei " + target + " kann nicht erstellt werden. " +
+                                    FileErrors::SystemReason(error));
         QCOMPARE(raised.code, error);
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

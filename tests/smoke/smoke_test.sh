@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Runs the real program in a private X server and drives it with real key and mouse events:
-# load the example project (F3), plot it (F5), zoom one step, and check a screenshot of the plot.
+# Runs the real program in a private X server and drives it with real key and mouse events, as a
+# user who started it from the repository root: load examples/example.xas (F3), plot it (F5), zoom
+# one step, check a screenshot of the plot, then click a range field of the main window and check
+# that its marker appears in the plot. The manual must lie beside the program.
 #
-# Usage: smoke_test.sh ONDULIS_EXECUTABLE EXAMPLES_FOLDER ARTIFACTS_FOLDER
+# Usage: smoke_test.sh ONDULIS_EXECUTABLE REPOSITORY_ROOT ARTIFACTS_FOLDER
 # Needs Xvfb, xdotool, xdpyinfo, ImageMagick (import, convert) and /usr/bin/python3.
+# ONDULIS_SMOKE_WM names a window manager to run in the X server (none by default).
 # Exit status 0 on pass; otherwise the reason is printed and the screenshots are kept.
 set -euo pipefail
 
 if [ $# -ne 3 ]; then
-    echo "usage: $0 ONDULIS_EXECUTABLE EXAMPLES_FOLDER ARTIFACTS_FOLDER" >&2
+    echo "usage: $0 ONDULIS_EXECUTABLE REPOSITORY_ROOT ARTIFACTS_FOLDER" >&2
     exit 2
 fi
 program=$(realpath "$1")
-examples=$(realpath "$2")
+root=$(realpath "$2")
 artifacts=$3
 checker=$(dirname "$(realpath "$0")")/check_plot_picture.py
+marker_checker=$(dirname "$(realpath "$0")")/check_marker.py
+window_manager=${ONDULIS_SMOKE_WM:-}
 
 # The machine may be heavily loaded: every wait polls up to its own limit, and the whole run
 # stays within the budget so that the program and the server are gone before ctest gives up.
@@ -24,36 +29,50 @@ poll_interval=0.25
 # Picture sizes: 600 x 400 at 100 %, one zoom step of 25 % more gives 750 x 500.
 plot_size_100=(600 400)
 plot_size_125=(750 500)
-# The plot window is enlarged so that the zoomed picture fits without scrolling.
+# The plot window is enlarged so that the zoomed picture fits without scrolling, and placed beside
+# the main window so that both can be clicked and photographed.
 plot_window_size=(1000 640)
+plot_window_place=(500 0)
+# The main window's client area below its menu bar, and the centre of PreAEdit in it: the options
+# box at 8, 8, GroupBox1 at 11, 231 in it, the field at 25, 83 in that, 60 x 21.
+main_client_height=502
+pre_a_edit_x=$((8 + 11 + 25 + 30))
+pre_a_edit_y=$((8 + 231 + 83 + 10))
 # Centre of ZoomUpDown's up arrow in the plot window: the panel's contents start 8 pixels from
 # its left edge, the control sits at 83, 11 in Panel1 and is 15 x 21, the up arrow its top half.
 zoom_up_x=$((8 + 83 + 7))
 zoom_up_y=$((11 + 5))
 
-for tool in Xvfb xdotool xdpyinfo /usr/bin/import /usr/bin/convert /usr/bin/python3 timeout; do
+for tool in Xvfb xdotool xdpyinfo /usr/bin/import /usr/bin/convert /usr/bin/python3 timeout \
+    $window_manager; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is missing (scripts/ensure-packages.sh installs it)"
         exit 1
     fi
 done
 
-[ -f "$examples/example.xas" ] || {
-    echo "FAIL: no example.xas in $examples"
+[ -f "$root/examples/example.xas" ] || {
+    echo "FAIL: no examples/example.xas in $root"
+    exit 1
+}
+# F1 opens the manual beside the program.
+[ -f "$(dirname "$program")/Ondulis.pdf" ] || {
+    echo "FAIL: no Ondulis.pdf beside $program"
     exit 1
 }
 mkdir -p "$artifacts"
 artifacts=$(realpath "$artifacts")
 work=$(mktemp -d "${TMPDIR:-/tmp}/ondulis-smoke.XXXXXX")
 xvfb_pid=
+wm_pid=
 ondulis_pid=
 
 cleanup() {
     local pid
-    for pid in $ondulis_pid $xvfb_pid; do
+    for pid in $ondulis_pid $wm_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
     done
-    for pid in $ondulis_pid $xvfb_pid; do
+    for pid in $ondulis_pid $wm_pid $xvfb_pid; do
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
@@ -63,6 +82,9 @@ trap 'exit 130' INT TERM
 
 fail() {
     echo "FAIL: $*"
+    if [ -n "${DISPLAY:-}" ]; then
+        /usr/bin/import -window root "$artifacts/smoke-screen.png" 2>/dev/null || true
+    fi
     if [ -s "$work/ondulis.log" ]; then
         echo "--- program output:"
         cat "$work/ondulis.log"
@@ -129,6 +151,18 @@ press_until() {
     return 1
 }
 
+# marker_drawn BEFORE FILE: takes a screenshot of the plot window into FILE and checks that it
+# differs from BEFORE by the marker line; the verdict is kept in $work/check.txt.
+marker_drawn() {
+    if ! /usr/bin/import -window "$plot_window" "$2" 2>/dev/null; then
+        echo "no screenshot of the plot window" >"$work/check.txt"
+        return 1
+    fi
+    /usr/bin/convert "$1" -depth 8 "$work/before.ppm" &&
+        /usr/bin/convert "$2" -depth 8 "$work/after.ppm" &&
+        /usr/bin/python3 "$marker_checker" "$work/before.ppm" "$work/after.ppm" >"$work/check.txt" 2>&1
+}
+
 # screenshot_matches FILE WIDTH HEIGHT: takes a screenshot of the plot window into FILE and
 # checks it; the checker's verdict is kept in $work/check.txt.
 screenshot_matches() {
@@ -141,7 +175,7 @@ screenshot_matches() {
 
 start_x_server() {
     # Xvfb picks a free display itself and writes its number once it accepts connections.
-    timeout -k 5 "$((budget + 30))" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    timeout -k 5 "$((budget + 30))" Xvfb -displayfd 3 -screen 0 1600x1024x24 -nolisten tcp \
         3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if ! wait_until 30 test -s "$work/display"; then
@@ -154,15 +188,25 @@ start_x_server() {
     echo "X server on $DISPLAY"
 }
 
+start_window_manager() {
+    [ -n "$window_manager" ] || return 0
+    timeout -k 5 "$((budget + 20))" "$window_manager" </dev/null >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 2
+    kill -0 "$wm_pid" 2>/dev/null || {
+        cat "$work/wm.log"
+        fail "the window manager $window_manager did not start"
+    }
+    echo "window manager: $window_manager"
+}
+
 start_program() {
-    # A copy of the examples, since the project names its measurement files relative to the
-    # working folder; home and runtime folders of its own, so the file dialog's saved state
-    # stays out of the user's home.
-    mkdir -p "$work/examples" "$work/home" "$work/runtime"
+    # Started from the repository root, as ./run.sh does; home and runtime folders of its own, so
+    # the file dialog's saved state stays out of the user's home.
+    mkdir -p "$work/home" "$work/runtime"
     chmod 700 "$work/runtime"
-    cp "$examples"/*.xas "$examples"/*.txt "$work/examples/"
     (
-        cd "$work/examples"
+        cd "$root"
         # No desktop environment, so that Qt shows its own file dialog, not a native one.
         exec env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION \
             -u GNOME_DESKTOP_SESSION_ID -u QT_QPA_PLATFORMTHEME \
@@ -173,12 +217,16 @@ start_program() {
     ondulis_pid=$!
     wait_until 60 window_shown Ondulis || fail "the main window \"Ondulis\" did not show"
     main_window=$(visible_window Ondulis)
+    # A window manager may place it anywhere; the plot window goes to its right.
+    xdotool windowmove "$main_window" 0 0
 }
 
 load_project() {
-    local project=$work/examples/example.xas dialog _
+    local project=$root/examples/example.xas dialog _
     press_until F3 "Projekt laden\.\.\." 60 || fail "F3 did not open \"Projekt laden...\""
     dialog=$(visible_window "Projekt laden\.\.\.")
+    # Qt's own dialog, in German.
+    /usr/bin/import -window "$dialog" "$artifacts/smoke-file-dialog.png" 2>/dev/null || true
     # Qt's dialog starts with the focus in its file name field: the full path and Enter open it.
     for _ in 1 2 3; do
         timeout 10 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
@@ -190,6 +238,8 @@ load_project() {
     window_gone "Projekt laden\.\.\." || fail "the file dialog did not accept $project"
     # A load error shows a box; one that shows later blocks the plot command and is found there.
     fail_on_error_box
+    /usr/bin/import -window "$main_window" "$artifacts/smoke-main.png" 2>/dev/null ||
+        fail "no screenshot of the main window"
 }
 
 plot_project() {
@@ -200,6 +250,7 @@ plot_project() {
     plot_window=$(visible_window "Ondulis - Grafikausgabe")
     # Without a window manager the size is set at once; the screenshot wait covers the repaint.
     xdotool windowsize "$plot_window" "${plot_window_size[@]}"
+    xdotool windowmove "$plot_window" "${plot_window_place[@]}"
     if ! wait_until 60 screenshot_matches "$artifacts/smoke-plot-100.png" "${plot_size_100[@]}"; then
         fail_on_error_box
         fail "the plot at 100 % is wrong: $(cat "$work/check.txt")" \
@@ -220,9 +271,28 @@ zoom_one_step() {
     echo "plot at 125 %: $(cat "$work/check.txt")"
 }
 
+# With the plot window in front, a click into PreAEdit shows the marker at its value at once.
+marker_on_entering_range_field() {
+    local height menu_height
+    height=$(xdotool getwindowgeometry --shell "$main_window" | sed -n 's/^HEIGHT=//p')
+    menu_height=$((height - main_client_height))
+    timeout 10 xdotool mousemove --sync --window "$main_window" "$pre_a_edit_x" \
+        "$((menu_height + pre_a_edit_y))" || true
+    xdotool click 1
+    if ! wait_until 30 marker_drawn "$artifacts/smoke-plot.png" "$artifacts/smoke-marker.png"; then
+        fail_on_error_box
+        fail "no marker after clicking PreAEdit: $(cat "$work/check.txt")" \
+            "(screenshot $artifacts/smoke-marker.png)"
+    fi
+    echo "marker: $(cat "$work/check.txt")"
+    /usr/bin/import -window "$main_window" "$artifacts/smoke-main-editing.png" 2>/dev/null || true
+}
+
 start_x_server
+start_window_manager
 start_program
 load_project
 plot_project
 zoom_one_step
-echo "PASS: screenshot of the zoomed plot in $artifacts/smoke-plot.png"
+marker_on_entering_range_field
+echo "PASS: screenshots in $artifacts (smoke-main.png, smoke-plot.png, smoke-marker.png)"

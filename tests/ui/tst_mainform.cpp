@@ -5,6 +5,7 @@
 #include "ui/AboutBox.h"
 #include "ui/TApplication.h"
 #include "ui/TColumnControls.h"
+#include "ui/TGroupBox.h"
 #include "ui/TUpDown.h"
 #include "ui/frmMain.h"
 #include "ui/frmPlot.h"
@@ -13,18 +14,24 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -123,6 +130,7 @@ private slots:
     void startUpState();
     void layout_data();
     void layout();
+    void captionsStayInsideTheirGroupFrames();
     void menus_data();
     void menus();
     void menuShortcutRunsCommand();
@@ -143,12 +151,16 @@ private slots:
     void failedProjectLoadShowsWhatWasRead();
     void plotStoresControlsAndShowsPlotWindow();
     void sourceViewerWithoutSelectionRaises();
+    void projectOpensFromAnyFolder();
+    void eightBitTextIsDecodedOneWay_data();
+    void eightBitTextIsDecodedOneWay();
     void helpCommands();
 
     void keyFilter_data();
     void keyFilter();
     void markerFollowsTyping();
     void enterAndExitMoveMarker();
+    void clickIntoInactiveWindowEntersField();
     void leavingFieldWithoutNumberWarns_data();
     void leavingFieldWithoutNumberWarns();
     void windowAndMenuFocusIsNoExit();
@@ -215,9 +227,16 @@ void TestMainForm::startUpState()
     form->show();
     QTRY_COMPARE(form->centralWidget()->size(), QSize(417, 502));
     QCOMPARE(form->OptionsGroupBox->geometry(), QRect(8, 8, 403, 486));
-    QCOMPARE(form->font().family(), u"DejaVu Sans"_s);
+    // Tahoma, measured as the layout expects: 13-pixel lines of 11-pixel text.
+    QCOMPARE(QFontInfo(form->font()).family(), u"Tahoma"_s);
     QCOMPARE(form->font().pixelSize(), 11);
     QCOMPARE(form->PreChkBox->font().pixelSize(), 11);
+    const QFontMetrics metrics(form->font());
+    QCOMPARE(metrics.ascent(), 11);
+    QCOMPARE(metrics.height(), 13);
+    QCOMPARE(
+        metrics.boundingRect(QRect(0, 0, 1, 100), Qt::TextWordWrap, u"one two three"_s).height(),
+        3 * 13);
 
     QCOMPARE(form->ObjectComboBox->count(), 0);
     QCOMPARE(form->ObjectComboBox->currentIndex(), -1);
@@ -317,14 +336,20 @@ void TestMainForm::layout()
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->pos(), geometry.topLeft());
-    QCOMPARE(widget->height(), geometry.height());
-    // A caption wider than its place in our font widens its control, never narrows it.
+    // A caption larger than its place widens its control, or a wrapped one lengthens it, never
+    // narrows or shortens it.
     const auto *label = qobject_cast<const QLabel *>(widget);
-    if (qobject_cast<const QCheckBox *>(widget) || (label && !label->wordWrap()))
+    if (label && label->wordWrap()) {
+        QCOMPARE(widget->width(), geometry.width());
+        QVERIFY(widget->height() >= geometry.height() &&
+                widget->height() >= label->heightForWidth(label->width()));
+    } else if (qobject_cast<const QCheckBox *>(widget) || label) {
+        QCOMPARE(widget->height(), geometry.height());
         QVERIFY(widget->width() >= geometry.width() &&
                 widget->width() >= widget->sizeHint().width());
-    else
-        QCOMPARE(widget->width(), geometry.width());
+    } else {
+        QCOMPARE(widget->size(), geometry.size());
+    }
     QString shown;
     if (const auto *box = qobject_cast<const QAbstractButton *>(widget))
         shown = box->text();
@@ -335,6 +360,32 @@ void TestMainForm::layout()
     else if (const auto *group = qobject_cast<const QGroupBox *>(widget))
         shown = group->title();
     QCOMPARE(shown, caption);
+}
+
+// Each group's frame line runs through its caption; the controls stand below it and inside.
+void TestMainForm::captionsStayInsideTheirGroupFrames()
+{
+    Load(twelveColumns);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QList<TGroupBox *> groups = form->findChildren<TGroupBox *>();
+    QCOMPARE(groups.size(), 6);
+    for (const TGroupBox *group : groups) {
+        const QRect inside = group->FrameRect().adjusted(2, 2, -2, -2);
+        for (const QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const auto *box = qobject_cast<const QCheckBox *>(child);
+            const auto *label = qobject_cast<const QLabel *>(child);
+            if (!(box && !box->text().isEmpty()) && !(label && !label->text().isEmpty()))
+                continue;
+            QRect shown = child->geometry();
+            if (label && label->wordWrap())
+                shown.setHeight(label->heightForWidth(label->width()));
+            else
+                shown.setWidth(child->sizeHint().width());
+            QVERIFY2(inside.contains(shown) && !shown.intersects(group->CaptionRect()),
+                     qPrintable(child->objectName() + u" in "_s + group->objectName()));
+        }
+    }
 }
 
 void TestMainForm::menus_data()
@@ -717,6 +768,68 @@ void TestMainForm::sourceViewerWithoutSelectionRaises()
     QVERIFY(!form->SourceForm->isVisible());
 }
 
+// A project names its measurements beside it; it loads, shows its sources and is saved with
+// the names as written, whatever folder the program runs in.
+void TestMainForm::projectOpensFromAnyFolder()
+{
+    QVERIFY(QDir(dir->path()).mkpath(u"project"_s));
+    WriteMeasurement(*dir, u"project/beside.txt"_s, {u"E eV"_s, u"I0 counts"_s});
+    const QString project = QString::fromStdString(TestSupport::WriteFile(
+        *dir, u"project/example.xas"_s, "[0]\r\nFileName=beside.txt\r\nSelected=1\r\n"));
+    QVERIFY(!QFile::exists(u"beside.txt"_s)); // not in the current folder
+
+    dialogs->openFileNames.push_back(project);
+    Run(form->LadenMenu);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    QCOMPARE(form->ObjectComboBox->currentText(), u"beside.txt"_s);
+    QVERIFY(form->PlotChkBox->isChecked());
+
+    Run(form->MessSourceMenu);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    QVERIFY(form->SourceForm->Memo->toPlainText().startsWith(u"%c\ntest spectrum\n"_s));
+
+    dialogs->saveFileNames.push_back(dir->filePath(u"copy.xas"_s));
+    Run(form->SpeichernMenu);
+    QVERIFY(TestSupport::ReadFile(dir->filePath(u"copy.xas"_s))
+                .startsWith("[0]\r\nFileName=beside.txt\r\n"));
+}
+
+void TestMainForm::eightBitTextIsDecodedOneWay_data()
+{
+    QTest::addColumn<QByteArray>("umlaut");
+    QTest::newRow("Windows-1252") << QByteArray("\xE4");
+    QTest::newRow("UTF-8") << QByteArray("\xC3\xA4");
+}
+
+// Column descriptions and file names read as the source viewer reads the file.
+void TestMainForm::eightBitTextIsDecodedOneWay()
+{
+    QFETCH(QByteArray, umlaut);
+    const QByteArray name = "Z" + umlaut + "hlung.txt";
+    const QByteArray path = QFile::encodeName(dir->path()) + '/' + name;
+    QFile file;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Qt cannot name the file when it is not UTF-8, so the folder's cleanup would miss it.
+    const auto removeFile = qScopeGuard([&] { ::unlink(path.constData()); });
+    QVERIFY(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    file.write("%d\r\nCol 1 E eV\r\nCol 2 I0 Z" + umlaut + "hlrate\r\n#\r\n7000 1\r\n7010 2\r\n");
+    file.close();
+    const QString project =
+        WriteProject("[0]\r\nFileName=" + path + "\r\nSelected=1\r\nZSelected=2\r\n");
+
+    form->LoadProject(QFile::encodeName(project).toStdString());
+    QCOMPARE(form->ObjectComboBox->currentText(), u"Zählung.txt"_s);
+    QCOMPARE(form->Columns->Numerator(1)->toolTip(), u"I0 (Zählrate)"_s);
+    Run(form->MessSourceMenu);
+    QVERIFY(form->SourceForm->Memo->toPlainText().contains(u"Col 2 I0 Zählrate\n"_s));
+    Run(form->PlotMenu);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    const auto *plotForm = dynamic_cast<TPlotForm *>(form->XasList->PlotForm());
+    QVERIFY(plotForm);
+    const auto *legend = plotForm->findChild<QListWidget *>(u"ListView"_s);
+    QCOMPARE(legend->item(0)->text(), u"Zählung.txt"_s);
+}
+
 void TestMainForm::helpCommands()
 {
     // Beside the test program there is no manual.
@@ -837,6 +950,46 @@ void TestMainForm::enterAndExitMoveMarker()
     QTest::keyClicks(form->ShiftEdit, u"5"_s);
     QVERIFY(!form->XasList->MarkerVisible);
     QCOMPARE(FieldTexts(*form), QStringList({u"0"_s, u"0"_s, u"7050"_s, u"7100"_s, u"05"_s}));
+}
+
+// A field clicked while another window is in front becomes the window's current control and
+// gets the focus when the window is activated: that is entering it. The field that simply gets
+// the focus back with its window is not entered again.
+void TestMainForm::clickIntoInactiveWindowEntersField()
+{
+    form->PreAEdit->setText(u"7010"_s);
+    form->PostBEdit->setText(u"7100"_s);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->ShiftEdit->setFocus();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form->XasList->HideMarker();
+
+    QTest::mouseClick(form->PreAEdit, Qt::LeftButton);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(QApplication::focusWidget(), form->PreAEdit);
+    QVERIFY(form->XasList->MarkerVisible);
+    QCOMPARE(form->XasList->MarkerEnergy, 7010.0L);
+
+    form->XasList->HideMarker();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(!form->XasList->MarkerVisible);
+
+    // Clicking another range field of the inactive window enters that one.
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTest::mouseClick(form->PostBEdit, Qt::LeftButton);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(form->XasList->MarkerEnergy, 7100.0L);
+    QVERIFY(form->XasList->MarkerVisible);
 }
 
 void TestMainForm::leavingFieldWithoutNumberWarns_data()

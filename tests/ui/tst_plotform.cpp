@@ -136,7 +136,7 @@ void TestPlotForm::captionsSettingsAndTabOrder()
 
     QCOMPARE(form.windowTitle(), "Ondulis - Grafikausgabe");
     QCOMPARE(form.size(), QSize(639, 514));
-    QCOMPARE(form.font().family(), "DejaVu Sans");
+    QCOMPARE(form.font().family(), "Tahoma");
     QCOMPARE(form.font().pixelSize(), 11);
     QCOMPARE(form.findChild<QLabel *>("Label1")->text(), "Zoom:");
     QCOMPARE(form.findChild<QLabel *>("Label2")->text(), "Energie:");

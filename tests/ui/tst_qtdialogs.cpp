@@ -1,6 +1,36 @@
 #include "ui/TQtDialogs.h"
 
+#include <QApplication>
+#include <QFontDialog>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs answer on the font dialog once it is shown, then chooses a font through it.
+QFont ChooseFont(const QFont &initial, bool &ok, std::function<void(QFontDialog &)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            qFatal("no font dialog shown");
+        answer(*dialog);
+    });
+    return TQtDialogs().chooseFont(nullptr, initial, ok);
+}
+
+QFont Font(const char *family, int pixelSize, bool bold, bool italic)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+} // namespace
 
 class TestQtDialogs : public QObject
 {
@@ -9,6 +39,9 @@ class TestQtDialogs : public QObject
 private slots:
     void qtFilter_data();
     void qtFilter();
+    void fontDialogKeepsAnUnchangedFont_data();
+    void fontDialogKeepsAnUnchangedFont();
+    void fontDialogTakesTheChosenFont();
 };
 
 void TestQtDialogs::qtFilter_data()
@@ -34,6 +67,55 @@ void TestQtDialogs::qtFilter()
     QFETCH(QString, qtFilter);
 
     QCOMPARE(TQtDialogs::QtFilter(filter), qtFilter);
+}
+
+void TestQtDialogs::fontDialogKeepsAnUnchangedFont_data()
+{
+    QTest::addColumn<QFont>("initial");
+    QTest::addColumn<bool>("confirmed");
+
+    QTest::newRow("monospace in pixels, OK") << Font("DejaVu Sans Mono", 13, false, false) << true;
+    QTest::newRow("bold italic, OK") << Font("DejaVu Serif", 17, true, true) << true;
+    QTest::newRow("point size, OK") << QFont(QStringLiteral("DejaVu Sans"), 10) << true;
+    QTest::newRow("cancelled") << Font("DejaVu Sans Mono", 13, false, false) << false;
+}
+
+// The dialog preselects the font's own style, and OK without a change keeps face, size and
+// style exactly.
+void TestQtDialogs::fontDialogKeepsAnUnchangedFont()
+{
+    QFETCH(QFont, initial);
+    QFETCH(bool, confirmed);
+
+    QFont shown;
+    bool ok = !confirmed;
+    const QFont result = ChooseFont(initial, ok, [&](QFontDialog &dialog) {
+        shown = dialog.currentFont();
+        confirmed ? dialog.accept() : dialog.reject();
+    });
+
+    QCOMPARE(ok, confirmed);
+    QCOMPARE(result, initial);
+    QCOMPARE(shown.family(), initial.family());
+    QCOMPARE(shown.italic(), initial.italic());
+    QCOMPARE(shown.bold(), initial.bold());
+}
+
+void TestQtDialogs::fontDialogTakesTheChosenFont()
+{
+    QFont chosen;
+    bool ok = false;
+    const QFont result =
+        ChooseFont(Font("DejaVu Sans Mono", 13, false, false), ok, [&](QFontDialog &dialog) {
+            dialog.setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 14));
+            chosen = dialog.currentFont();
+            dialog.accept();
+        });
+
+    QVERIFY(ok);
+    QCOMPARE(result, chosen);
+    QCOMPARE(result.family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(result.pointSize(), 14);
 }
 
 QTEST_MAIN(TestQtDialogs)

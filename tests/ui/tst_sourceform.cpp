@@ -9,8 +9,6 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 // Remembers the font each font dialog was preset to.
@@ -131,8 +129,8 @@ void TestSourceForm::unopenableFileKeepsTextAndVisibility()
     const std::string moved = dir.filePath(QStringLiteral("moved.dat")).toStdString();
     const QString message = TestSupport::RaisedMessage([&] { form->ShowFile(moved); });
 
-    QCOMPARE(message, QString::fromStdString("Datei " + moved + " kann nicht geöffnet werden. " +
-                                             std::strerror(ENOENT)));
+    QCOMPARE(message, QString::fromStdString("Datei " + moved + " kann nicht geöffnet werden. ") +
+                          "Datei oder Ordner nicht gefunden");
     QCOMPARE(form->Memo->toPlainText(), QStringLiteral("old text"));
     QCOMPARE(form->isVisible(), visibleBefore);
 }
