@@ -1,6 +1,6 @@
 #include "AboutBox.h"
 
-#include "IDialogs.h"
+#include "DesktopShell.h"
 #include "TApplication.h"
 
 #include "QtColor.h"
@@ -8,10 +8,8 @@
 #include "platform/ProgramVersion.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QEnterEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -26,12 +24,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -52,12 +48,6 @@ constexpr qsizetype versionMarkerPrefixLength = sizeof("ONDULIS-FILE-VERSION:") 
 const char *const freewareNotice = "Dieses Programm ist Freeware.";
 constexpr QSize clientSize(377, 240);
 constexpr QSize logoSize(88, 32);
-
-UrlOpener &InstalledUrlOpener()
-{
-    static UrlOpener opener;
-    return opener;
-}
 
 QFont FontOfPixelSize(int pixelSize, bool bold = false)
 {
@@ -188,18 +178,6 @@ std::optional<std::array<unsigned, 4>> FindVersion(QByteArrayView contents)
             return version;
     }
     return std::nullopt;
-}
-
-bool OpenUrl(const QUrl &url)
-{
-    const UrlOpener &opener = InstalledUrlOpener();
-    return opener ? opener(url) : QDesktopServices::openUrl(url);
-}
-
-void ShowShellFailure(const QString &target, const QString &leadIn, const QString &rest)
-{
-    Dialogs().messageBox(nullptr, u"Fehler"_s, leadIn + u" \""_s + target + u"\" "_s + rest,
-                         QMessageBox::Critical);
 }
 
 } // namespace
@@ -354,17 +332,17 @@ void TAboutForm::Label6MouseLeave(QObject *sender)
 
 void TAboutForm::Label6Click()
 {
-    ShellOpen(u"https://"_s + QString::fromUtf8(ONDULIS_HOMEPAGE));
+    DesktopShell::ShellOpen(u"https://"_s + QString::fromUtf8(ONDULIS_HOMEPAGE));
 }
 
 void TAboutForm::Label7Click()
 {
-    ShellOpen(MailLink());
+    DesktopShell::ShellOpen(MailLink());
 }
 
 void TAboutForm::LogoImageClick()
 {
-    ShellOpen(QString::fromUtf8(ONDULIS_LOGO_URL));
+    DesktopShell::ShellOpen(QString::fromUtf8(ONDULIS_LOGO_URL));
 }
 
 QString TAboutForm::MailLink() const
@@ -405,31 +383,4 @@ QString GetVersionText(const QString &fileName)
         return {};
     const auto [a, b, c, d] = *version;
     return QString::fromStdString(ProgramVersion::VersionLine(a, b, c, d));
-}
-
-QString GetAppPath()
-{
-    QString path = QCoreApplication::applicationDirPath();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
-
-void ShellOpen(const QString &target)
-{
-    // A scheme of one letter would be a Windows drive; everything else with a scheme is an address.
-    const QUrl address(target);
-    const bool isAddress = address.scheme().size() > 1;
-    if (!isAddress && !QFileInfo::exists(target)) {
-        ShowShellFailure(target, u"Die Datei"_s, u"wurde nicht gefunden."_s);
-        return;
-    }
-    if (!OpenUrl(isAddress ? address : QUrl::fromLocalFile(target)))
-        ShowShellFailure(target, u"Mit der Erweiterung der Datei"_s,
-                         u"ist keine gültige Anwendung verknüpft."_s);
-}
-
-void SetUrlOpener(UrlOpener opener)
-{
-    InstalledUrlOpener() = std::move(opener);
 }

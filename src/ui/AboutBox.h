@@ -4,14 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class QFrame;
 class QLabel;
 class QPixmap;
 class QPlainTextEdit;
 class QPushButton;
-class QUrl;
 
 // The about box: program name and version, a description with the freeware notice, two links
 // and a clickable logo. ShowAbout makes one for each showing.
@@ -84,15 +81,3 @@ void ShowAbout(const QString &text, const QPixmap &picture, QWidget *owner);
 // "Version a.b.c    built d" of the named program file, of the running program when the name
 // is blank, or the empty text for a file that carries no version.
 QString GetVersionText(const QString &fileName);
-
-// The running program's folder, ending in "/".
-QString GetAppPath();
-
-// Hands a file path, a web address or a mail link to the desktop. Failures are shown to the user
-// in a "Fehler" box and go no further.
-void ShellOpen(const QString &target);
-
-// What hands an address to the desktop; true when it was accepted. Tests install their own so
-// that no program is started; an empty opener goes back to the desktop's.
-using UrlOpener = std::function<bool(const QUrl &)>;
-void SetUrlOpener(UrlOpener opener);

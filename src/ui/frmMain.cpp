@@ -2,6 +2,7 @@
 
 #include "AboutBox.h"
 #include "AnsiText.h"
+#include "DesktopShell.h"
 #include "IDialogs.h"
 #include "TColumnControls.h"
 #include "TFileDrop.h"
@@ -567,7 +568,7 @@ void TMainForm::PlottMenuClick()
 
 void TMainForm::BedienungMenuClick()
 {
-    ShellOpen(GetAppPath() + u"Ondulis.pdf"_s);
+    DesktopShell::ShellOpen(DesktopShell::GetAppPath() + u"Ondulis.pdf"_s);
 }
 
 void TMainForm::InfoMenuClick()

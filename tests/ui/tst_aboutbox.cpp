@@ -3,6 +3,7 @@
 
 #include "platform/ProgramVersion.h"
 #include "ui/AboutBox.h"
+#include "ui/DesktopShell.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -66,7 +67,7 @@ void TestAboutBox::init()
     dialogs = std::make_unique<TFakeDialogs>();
     opened.clear();
     openerAnswer = true;
-    SetUrlOpener([this](const QUrl &url) {
+    DesktopShell::SetUrlOpener([this](const QUrl &url) {
         opened.append(url);
         return openerAnswer;
     });
@@ -74,7 +75,7 @@ void TestAboutBox::init()
 
 void TestAboutBox::cleanup()
 {
-    SetUrlOpener({});
+    DesktopShell::SetUrlOpener({});
     dialogs.reset();
 }
 
@@ -266,7 +267,7 @@ void TestAboutBox::shellOpen_data()
         "Mit der Erweiterung der Datei \"%1\" ist keine gültige Anwendung verknüpft.");
 
     QTest::newRow("missing manual")
-        << GetAppPath() + QStringLiteral("Ondulis.pdf") << true << QList<QUrl>()
+        << DesktopShell::GetAppPath() + QStringLiteral("Ondulis.pdf") << true << QList<QUrl>()
         << QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(manual);
     QTest::newRow("file opened") << file << true << QList<QUrl>{QUrl::fromLocalFile(file)}
                                  << QString();
@@ -285,10 +286,10 @@ void TestAboutBox::shellOpen()
     QFETCH(bool, answer);
     QFETCH(QList<QUrl>, opened);
     QFETCH(QString, message);
-    QVERIFY(!QFileInfo::exists(GetAppPath() + QStringLiteral("Ondulis.pdf")));
+    QVERIFY(!QFileInfo::exists(DesktopShell::GetAppPath() + QStringLiteral("Ondulis.pdf")));
     openerAnswer = answer;
 
-    ShellOpen(target);
+    DesktopShell::ShellOpen(target);
 
     QCOMPARE(this->opened, opened);
     if (message.isEmpty()) {
