@@ -285,6 +285,11 @@ void TAboutForm::FillMemo(const QString &text)
 
 bool TAboutForm::eventFilter(QObject *watched, QEvent *event)
 {
+    return errorGuard.RunHandler([&] { return FilterEvent(watched, event); });
+}
+
+bool TAboutForm::FilterEvent(QObject *watched, QEvent *event)
+{
     switch (event->type()) {
     case QEvent::Enter:
         if (watched != LogoImage)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TErrorGuard.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -56,12 +58,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool FilterEvent(QObject *watched, QEvent *event);
     void CreateBevels();
     void CreateLabels();
     void CreateImages();
     void CreateMemo();
     void CreateButton();
     void FillMemo(const QString &text);
+
+    TErrorGuard errorGuard;
 };
 
 // The memo's lines for a memo that shows visibleLines lines: the description at the top and the

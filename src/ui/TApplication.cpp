@@ -1,12 +1,7 @@
 #include "TApplication.h"
 
-#include "IDialogs.h"
-#include "platform/ErrorText.h"
-
 #include <QLibraryInfo>
 #include <QtDebug>
-
-#include <string>
 
 namespace {
 
@@ -16,13 +11,6 @@ QString &ApplicationTitle()
 {
     static QString title = QStringLiteral("Ondulis");
     return title;
-}
-
-void ShowErrorBox(const std::string &message)
-{
-    Dialogs().messageBox(QApplication::activeWindow(), TApplication::Title(),
-                         QString::fromStdString(ErrorText::WithFinalPeriod(message)),
-                         QMessageBox::Critical);
 }
 
 } // namespace
@@ -38,16 +26,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
-    std::string message;
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        message = error.what();
-    }
-    // The box runs its own event loop, so it is shown only after the exception is finished with.
-    // Showing it is the handling of the event.
-    ShowErrorBox(message);
-    return true;
+    return lastResort.RunHandler([&] { return QApplication::notify(receiver, event); });
 }
 
 QString TApplication::Title()
@@ -58,9 +37,4 @@ QString TApplication::Title()
 void TApplication::SetTitle(const QString &title)
 {
     ApplicationTitle() = title;
-}
-
-void TApplication::ShowException(const std::exception &error)
-{
-    ShowErrorBox(error.what());
 }

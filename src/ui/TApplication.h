@@ -1,14 +1,15 @@
 #pragma once
 
+#include "TErrorGuard.h"
+
 #include <QApplication>
 #include <QString>
 #include <QTranslator>
 
-#include <exception>
-
-// The program's application object. An error that leaves an event handler ends only the
-// command that raised it: its message goes to the standard error box and the program goes on.
-// Qt's own dialogs speak German, as the rest of the program does, whatever the locale.
+// The program's application object. Qt's own dialogs speak German, as the rest of the program
+// does, whatever the locale. Every place where Qt calls our code stops our errors itself; an
+// error that still reaches the application object ends only the event that raised it and is
+// shown in the error box.
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -22,10 +23,7 @@ public:
     static QString Title();
     static void SetTitle(const QString &title);
 
-    // The standard error box: modal, captioned with the title, error icon, one "OK" button and
-    // the message with its final period. For commands that catch an error themselves.
-    static void ShowException(const std::exception &error);
-
 private:
+    TErrorGuard lastResort;
     QTranslator qtTranslation;
 };

@@ -6,11 +6,17 @@ TFitBoxRules::TFitBoxRules(QCheckBox *pre, QCheckBox *plotPre, QCheckBox *post, 
                            QObject *parent)
     : QObject(parent), pre(pre), plotPre(plotPre), post(post), plotPost(plotPost)
 {
+    Connect(pre, &TFitBoxRules::PreChkBoxClick);
+    Connect(plotPre, &TFitBoxRules::PlotPreChkBoxClick);
+    Connect(post, &TFitBoxRules::PostChkBoxClick);
+    Connect(plotPost, &TFitBoxRules::PlotPostChkBoxClick);
+}
+
+void TFitBoxRules::Connect(QCheckBox *box, void (TFitBoxRules::*rule)(bool checked))
+{
     // toggled fires for program changes too, and not when a box is set to its present state.
-    connect(pre, &QCheckBox::toggled, this, &TFitBoxRules::PreChkBoxClick);
-    connect(plotPre, &QCheckBox::toggled, this, &TFitBoxRules::PlotPreChkBoxClick);
-    connect(post, &QCheckBox::toggled, this, &TFitBoxRules::PostChkBoxClick);
-    connect(plotPost, &QCheckBox::toggled, this, &TFitBoxRules::PlotPostChkBoxClick);
+    connect(box, &QCheckBox::toggled, this,
+            errorGuard.Guarded([this, rule](bool checked) { (this->*rule)(checked); }));
 }
 
 void TFitBoxRules::PreChkBoxClick(bool checked)

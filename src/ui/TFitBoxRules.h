@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TErrorGuard.h"
+
 #include <QObject>
 
 class QCheckBox;
@@ -17,11 +19,13 @@ public:
                  QObject *parent = nullptr);
 
 private:
+    void Connect(QCheckBox *box, void (TFitBoxRules::*rule)(bool checked));
     void PreChkBoxClick(bool checked);
     void PlotPreChkBoxClick(bool checked);
     void PostChkBoxClick(bool checked);
     void PlotPostChkBoxClick(bool checked);
 
+    TErrorGuard errorGuard;
     QCheckBox *pre;
     QCheckBox *plotPre;
     QCheckBox *post;

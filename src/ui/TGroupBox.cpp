@@ -30,6 +30,11 @@ QRect TGroupBox::FrameRect() const
 
 void TGroupBox::paintEvent(QPaintEvent *)
 {
+    errorGuard.Run([this] { Paint(); });
+}
+
+void TGroupBox::Paint()
+{
     QPainter painter(this);
     const QRect caption = CaptionRect();
     painter.save();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TErrorGuard.h"
+
 #include <QGroupBox>
 
 // A group box drawn as the window layouts expect: the frame line runs through the middle of
@@ -19,4 +21,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void Paint();
+
+    TErrorGuard errorGuard;
 };

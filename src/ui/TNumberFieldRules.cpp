@@ -41,14 +41,15 @@ bool IsWindowFocusChange(Qt::FocusReason reason)
 TNumberFieldRules::TNumberFieldRules(QObject *parent) : QObject(parent)
 {
     connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { NoteCurrentControl(now); });
+            errorGuard.Guarded([this](QWidget *, QWidget *now) { NoteCurrentControl(now); }));
 }
 
 void TNumberFieldRules::AddRangeField(QLineEdit *field, TUpDown *arrows)
 {
     rangeFields.append(field);
     field->installEventFilter(this);
-    connect(field, &QLineEdit::textChanged, this, [this, field] { PreAEditChange(field); });
+    connect(field, &QLineEdit::textChanged, this,
+            errorGuard.Guarded([this, field] { PreAEditChange(field); }));
     arrows->OnChangingEx = [this, field](TUpDown *, bool &allowChange, int,
                                          UpDownDirection direction) {
         PreAUpDownChangingEx(field, allowChange, direction);
@@ -73,6 +74,11 @@ void TNumberFieldRules::AddShiftArrows(TUpDown *arrows, long double step)
 }
 
 bool TNumberFieldRules::eventFilter(QObject *watched, QEvent *event)
+{
+    return errorGuard.RunHandler([&] { return FilterEvent(watched, event); });
+}
+
+bool TNumberFieldRules::FilterEvent(QObject *watched, QEvent *event)
 {
     QLineEdit *field = WatchedField(watched);
     if (!field)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TErrorGuard.h"
 #include "TUpDown.h"
 
 #include <QList>
@@ -34,6 +35,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool FilterEvent(QObject *watched, QEvent *event);
     void AddShiftArrows(TUpDown *arrows, long double step);
     QLineEdit *WatchedField(QObject *object) const;
     bool IsRangeField(QLineEdit *field) const;
@@ -50,6 +52,7 @@ private:
     void ShiftUpDownChangingEx(long double step, bool &allowChange, UpDownDirection direction);
     static void Step(QLineEdit *field, long double by);
 
+    TErrorGuard errorGuard;
     QList<QLineEdit *> rangeFields;
     QLineEdit *shiftField = nullptr;
     // The control that last had the focus in the fields' window, kept while the window is

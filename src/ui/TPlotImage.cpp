@@ -13,13 +13,17 @@ TPlotImage::TPlotImage(const TBitmap &bitmap, QWidget *parent) : QWidget(parent)
 
 void TPlotImage::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
-    painter.drawImage(event->rect(), BitmapImage(bitmap), event->rect());
+    errorGuard.Run([&] {
+        QPainter painter(this);
+        painter.drawImage(event->rect(), BitmapImage(bitmap), event->rect());
+    });
 }
 
 void TPlotImage::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint position = event->position().toPoint();
-    if (OnMouseMove)
-        OnMouseMove(position.x(), position.y());
+    errorGuard.Run([&] {
+        const QPoint position = event->position().toPoint();
+        if (OnMouseMove)
+            OnMouseMove(position.x(), position.y());
+    });
 }

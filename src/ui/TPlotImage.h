@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TErrorGuard.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -7,7 +9,8 @@
 class TBitmap;
 
 // Shows a bitmap at its top left corner and reports every mouse move over it, also while no
-// button is pressed. The bitmap belongs to the owner and must outlive the widget.
+// button is pressed; an error of OnMouseMove is shown in the error box. The bitmap belongs to the
+// owner and must outlive the widget.
 class TPlotImage : public QWidget
 {
 public:
@@ -20,5 +23,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    TErrorGuard errorGuard;
     const TBitmap &bitmap;
 };

@@ -70,24 +70,28 @@ QSize TUpDown::sizeHint() const
 
 bool TUpDown::eventFilter(QObject *watched, QEvent *event)
 {
-    // The type test comes first: during the edit's destruction the pointer must not be cast.
-    if (event->type() == QEvent::KeyPress && watched == associate) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            Click(key == Qt::Key_Up ? UpDownDirection::Up : UpDownDirection::Down);
-            return true;
+    return errorGuard.RunHandler([&] {
+        // The type test comes first: during the edit's destruction the pointer must not be cast.
+        if (event->type() == QEvent::KeyPress && watched == associate) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                Click(key == Qt::Key_Up ? UpDownDirection::Up : UpDownDirection::Down);
+                return true;
+            }
         }
-    }
-    return QWidget::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
+    });
 }
 
 // The arrows share the height; the upper one takes the odd pixel.
 void TUpDown::resizeEvent(QResizeEvent *event)
 {
-    const int upHeight = (height() + 1) / 2;
-    upArrow->setGeometry(0, 0, width(), upHeight);
-    downArrow->setGeometry(0, upHeight, width(), height() - upHeight);
-    QWidget::resizeEvent(event);
+    errorGuard.Run([&] {
+        const int upHeight = (height() + 1) / 2;
+        upArrow->setGeometry(0, 0, width(), upHeight);
+        downArrow->setGeometry(0, upHeight, width(), height() - upHeight);
+        QWidget::resizeEvent(event);
+    });
 }
 
 QToolButton *TUpDown::CreateArrow(Qt::ArrowType arrow, UpDownDirection direction)
@@ -105,12 +109,7 @@ QToolButton *TUpDown::CreateArrow(Qt::ArrowType arrow, UpDownDirection direction
 // or every repeat would raise it again behind the error box.
 void TUpDown::PressArrow(QToolButton *arrow, UpDownDirection direction)
 {
-    try {
-        Click(direction);
-    } catch (...) {
-        arrow->setDown(false);
-        throw;
-    }
+    errorGuard.Run([&] { Click(direction); }, [&] { arrow->setDown(false); });
 }
 
 void TUpDown::ShowPosition()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TErrorGuard.h"
+
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -35,7 +37,8 @@ public:
     void Associate(QLineEdit *edit);
     QLineEdit *Associate() const { return associate; }
 
-    // Acts as a press of the arrow of that direction; None does nothing.
+    // Acts as a press of the arrow of that direction; None does nothing. An error of OnChangingEx
+    // goes on to the caller; pressed arrows and keys show it in the error box.
     void Click(UpDownDirection direction);
 
     QSize sizeHint() const override;
@@ -52,6 +55,7 @@ private:
     void PressArrow(QToolButton *arrow, UpDownDirection direction);
     void ShowPosition();
 
+    TErrorGuard errorGuard;
     QToolButton *upArrow;
     QToolButton *downArrow;
     QPointer<QLineEdit> associate;

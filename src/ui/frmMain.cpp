@@ -156,8 +156,8 @@ void TMainForm::CreatePanel()
 
     ObjectComboBox = Place(new QComboBox(OptionsGroupBox), "ObjectComboBox", 11, 0, 145, 21);
     ObjectComboBox->setCursor(Qt::PointingHandCursor);
-    connect(ObjectComboBox, &QComboBox::activated, this, &TMainForm::ObjectComboBoxSelect,
-            Qt::QueuedConnection);
+    connect(ObjectComboBox, &QComboBox::activated, this,
+            errorGuard.Guarded([this] { ObjectComboBoxSelect(); }), Qt::QueuedConnection);
     PlotChkBox = NewCheckBox(OptionsGroupBox, "PlotChkBox", u"Plotten"_s, 11, 27, 97);
 
     CreateValueGroupBox();
@@ -296,7 +296,8 @@ QAction *TMainForm::AddCommand(QMenu *menu, const char *name, const QString &cap
     QAction *action = menu->addAction(MenuText(caption, shortcut));
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(shortcut);
-    connect(action, &QAction::triggered, this, command, Qt::QueuedConnection);
+    connect(action, &QAction::triggered, this,
+            errorGuard.Guarded([this, command] { (this->*command)(); }), Qt::QueuedConnection);
     return action;
 }
 
@@ -318,13 +319,16 @@ void TMainForm::SetTabOrder()
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Image && event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton &&
-            Image->rect().contains(mouse->position().toPoint()))
-            QMetaObject::invokeMethod(this, &TMainForm::InfoMenuClick, Qt::QueuedConnection);
-    }
-    return QMainWindow::eventFilter(watched, event);
+    return errorGuard.RunHandler([&] {
+        if (watched == Image && event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton &&
+                Image->rect().contains(mouse->position().toPoint()))
+                QMetaObject::invokeMethod(this, errorGuard.Guarded([this] { InfoMenuClick(); }),
+                                          Qt::QueuedConnection);
+        }
+        return QMainWindow::eventFilter(watched, event);
+    });
 }
 
 // Files dropped anywhere on the window are loaded; the number fields take no dropped text,
@@ -339,24 +343,29 @@ void TMainForm::AcceptFileDrops()
 // A drop copies, never moves: a file manager would delete a moved file.
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (TFileDrop::FromMimeData(*event->mimeData()).kind == TFileDrop::Kind::Nothing ||
-        !(event->possibleActions() & Qt::CopyAction))
-        return;
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    errorGuard.Run([&] {
+        if (TFileDrop::FromMimeData(*event->mimeData()).kind == TFileDrop::Kind::Nothing ||
+            !(event->possibleActions() & Qt::CopyAction))
+            return;
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    });
 }
 
 // The files are loaded after the drop has ended, as a posted command like the menu's: the
 // program the files come from does not wait for the loading, and errors reach the error box.
 void TMainForm::dropEvent(QDropEvent *event)
 {
-    const TFileDrop drop = TFileDrop::FromMimeData(*event->mimeData());
-    if (drop.kind == TFileDrop::Kind::Nothing || !(event->possibleActions() & Qt::CopyAction))
-        return;
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    QMetaObject::invokeMethod(
-        this, [this, drop] { LoadDroppedFiles(drop); }, Qt::QueuedConnection);
+    errorGuard.Run([&] {
+        const TFileDrop drop = TFileDrop::FromMimeData(*event->mimeData());
+        if (drop.kind == TFileDrop::Kind::Nothing || !(event->possibleActions() & Qt::CopyAction))
+            return;
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        QMetaObject::invokeMethod(this,
+                                  errorGuard.Guarded([this, drop] { LoadDroppedFiles(drop); }),
+                                  Qt::QueuedConnection);
+    });
 }
 
 // An unreadable file ends the loading; the files before it stay loaded.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TErrorGuard.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -46,8 +48,8 @@ public:
     void LoadMeasurement(const std::string &fileName);
     void BuildColumnControls(int n);
 
-    // The commands. The menu runs them after it has closed, as posted events, so that an error
-    // never unwinds through the menu's own code.
+    // The commands. The menu runs them after it has closed, as posted events, so that their
+    // dialogs and the error box do not open inside the menu's own event handling.
     void NeuMenuClick();
     void LadenMenuClick();
     void SpeichernMenuClick();
@@ -149,6 +151,7 @@ private:
     void ResetOptions();
     TXasObject *SelectedXas() const;
 
+    TErrorGuard errorGuard;
     std::unique_ptr<TNumberFieldRules> numberFieldRules;
     std::unique_ptr<TFitBoxRules> fitBoxRules;
 };

@@ -148,7 +148,7 @@ QWidget *TPlotForm::CreatePanel1()
     SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
     SaveBtn->setGeometry(0, 46, 98, 19);
     SaveBtn->setCursor(Qt::PointingHandCursor);
-    connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
+    connect(SaveBtn, &QPushButton::clicked, this, errorGuard.Guarded([this] { SaveBtnClick(); }));
 
     EnergieEdit = CreateReadOutEdit("EnergieEdit", 95, Panel1);
     ValueEdit = CreateReadOutEdit("ValueEdit", 142, Panel1);
@@ -287,15 +287,17 @@ void TPlotForm::ListViewEnter()
 
 void TPlotForm::closeEvent(QCloseEvent *event)
 {
-    hide();
     event->ignore();
+    errorGuard.Run([this] { hide(); });
 }
 
 bool TPlotForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ListView && event->type() == QEvent::FocusIn) {
-        ListViewEnter();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    return errorGuard.RunHandler([&] {
+        if (watched == ListView && event->type() == QEvent::FocusIn) {
+            ListViewEnter();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    });
 }

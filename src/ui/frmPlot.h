@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TErrorGuard.h"
 #include "model/IPlotView.h"
 #include "model/TPlotTransform.h"
 #include "platform/TBitmap.h"
@@ -61,6 +62,7 @@ private:
     QLineEdit *CreateReadOutEdit(const char *name, int y, QWidget *parent);
     void SetTabOrder();
 
+    TErrorGuard errorGuard;
     ZoomRequest onZoom;
     TBitmap bitmap;
     TPlotTransform readOut;

@@ -106,17 +106,18 @@ void TSourceForm::CreateMenus()
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
     CloseMenu = addItem(FileMenu, "CloseMenu", QStringLiteral("Schließen"),
                         QStringLiteral("Strg+F4"), Qt::CTRL | Qt::Key_F4);
-    connect(CloseMenu, &QAction::triggered, this, &TSourceForm::CloseMenuClick);
+    connect(CloseMenu, &QAction::triggered, this, errorGuard.Guarded([this] { CloseMenuClick(); }));
 
     ViewMenu = menuBar()->addMenu(QStringLiteral("Ansicht"));
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
     FontMenu = addItem(ViewMenu, "FontMenu", QStringLiteral("Schriftart"), QStringLiteral("Strg+F"),
                        Qt::CTRL | Qt::Key_F);
-    connect(FontMenu, &QAction::triggered, this, &TSourceForm::FontMenuClick);
+    connect(FontMenu, &QAction::triggered, this, errorGuard.Guarded([this] { FontMenuClick(); }));
     WordWrapMenu = addItem(ViewMenu, "WordWrapMenu", QStringLiteral("Zeilenumbruch"),
                            QStringLiteral("Strg+W"), Qt::CTRL | Qt::Key_W);
     WordWrapMenu->setCheckable(true);
-    connect(WordWrapMenu, &QAction::triggered, this, &TSourceForm::WordWrapMenuClick);
+    connect(WordWrapMenu, &QAction::triggered, this,
+            errorGuard.Guarded([this] { WordWrapMenuClick(); }));
 }
 
 void TSourceForm::ShowFile(const std::string &fileName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TErrorGuard.h"
+
 #include <QMainWindow>
 
 #include <string>
@@ -38,4 +40,6 @@ public:
 
 private:
     void CreateMenus();
+
+    TErrorGuard errorGuard;
 };

@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "TestApplication.h"
 #include "TestSupport.h"
 
 #include "platform/ProgramVersion.h"
@@ -302,5 +303,5 @@ void TestAboutBox::shellOpen()
     QCOMPARE(dialogs->messageBoxes[0].icon, QMessageBox::Critical);
 }
 
-QTEST_MAIN(TestAboutBox)
+ONDULIS_WIDGET_TEST_MAIN(TestAboutBox)
 #include "tst_aboutbox.moc"

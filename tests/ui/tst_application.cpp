@@ -1,7 +1,20 @@
+#include "FakeDialogs.h"
+#include "platform/Exceptions.h"
 #include "ui/TApplication.h"
 
 #include <QFontDialog>
 #include <QTest>
+
+namespace {
+
+// Code of ours that Qt calls without a guard.
+class UnguardedObject : public QObject
+{
+public:
+    bool event(QEvent *) override { throw EZeroDivide(); }
+};
+
+} // namespace
 
 class TestApplication : public QObject
 {
@@ -10,6 +23,7 @@ class TestApplication : public QObject
 private slots:
     void qtDialogsSpeakGerman_data();
     void qtDialogsSpeakGerman();
+    void errorReachingTheApplicationIsShown();
 };
 
 void TestApplication::qtDialogsSpeakGerman_data()
@@ -35,6 +49,21 @@ void TestApplication::qtDialogsSpeakGerman()
     QFETCH(QString, german);
 
     QCOMPARE(QCoreApplication::translate(context.constData(), english.constData()), german);
+}
+
+// The last resort: the event counts as handled and the program goes on.
+void TestApplication::errorReachingTheApplicationIsShown()
+{
+    TFakeDialogs dialogs;
+    UnguardedObject object;
+    QEvent event(QEvent::User);
+
+    QVERIFY(QCoreApplication::sendEvent(&object, &event));
+
+    QCOMPARE(dialogs.messageBoxes.size(), 1);
+    QCOMPARE(dialogs.messageBoxes.front().caption, "Ondulis");
+    QCOMPARE(dialogs.messageBoxes.front().text, "Gleitkommadivision durch Null.");
+    QCOMPARE(dialogs.messageBoxes.front().icon, QMessageBox::Critical);
 }
 
 int main(int argc, char *argv[])

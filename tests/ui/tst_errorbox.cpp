@@ -1,26 +1,27 @@
 #include "FakeDialogs.h"
-#include "platform/Exceptions.h"
-#include "ui/TApplication.h"
-#include "ui/TUpDown.h"
+#include "TestApplication.h"
+#include "TestSupport.h"
 
-#include <QKeyEvent>
+#include "model/TXasObjList.h"
+#include "platform/Exceptions.h"
+#include "platform/NumberText.h"
+#include "ui/TErrorGuard.h"
+#include "ui/TUpDown.h"
+#include "ui/frmMain.h"
+#include "ui/frmPlot.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <stdexcept>
 
-// A field whose key handler fails, as a numeric field does on a text that is no number.
-class FailingKeyField : public QWidget
-{
-protected:
-    void keyPressEvent(QKeyEvent *) override
-    {
-        throw EConvertError("'x' ist kein gültiger Gleitkommawert");
-    }
-};
-
+// Every kind of place where Qt calls our code, driven with an operation that fails: the error
+// box shows the message and the window is left as the failure left it. The test application
+// ends the run should any error unwind into Qt's frames instead.
 class TestErrorBox : public QObject
 {
     Q_OBJECT
@@ -28,10 +29,11 @@ class TestErrorBox : public QObject
 private slots:
     void errorInSlotIsShownAndCommandsGoOn_data();
     void errorInSlotIsShownAndCommandsGoOn();
-    void errorInEventHandlerIsShown();
-    void errorInQueuedEventIsShownAndEventsGoOn();
-    void showExceptionUsesTheSameBox();
+    void boxIsCaptionedWithTheApplicationTitle();
+    void errorInEventHandlerKeepsTheLastReadOut();
+    void errorInEventFilterIsShownAndTheZoomMovesOn();
     void errorWhileArrowRepeatsReleasesTheArrow();
+    void errorInQueuedCommandIsShownAndCommandsGoOn();
 };
 
 void TestErrorBox::errorInSlotIsShownAndCommandsGoOn_data()
@@ -55,15 +57,16 @@ void TestErrorBox::errorInSlotIsShownAndCommandsGoOn()
     QFETCH(QString, shown);
 
     TFakeDialogs dialogs;
+    const TErrorGuard guard;
     QPushButton failing;
-    QObject::connect(&failing, &QPushButton::clicked, [&] {
+    QObject::connect(&failing, &QPushButton::clicked, guard.Guarded([&] {
         if (ondulisError)
             throw EOndulisError(message.toStdString());
         throw std::runtime_error(message.toStdString());
-    });
+    }));
     int commandsRun = 0;
     QPushButton working;
-    QObject::connect(&working, &QPushButton::clicked, [&] { ++commandsRun; });
+    QObject::connect(&working, &QPushButton::clicked, guard.Guarded([&] { ++commandsRun; }));
 
     QTest::mouseClick(&failing, Qt::LeftButton);
     QTest::mouseClick(&working, Qt::LeftButton);
@@ -77,43 +80,62 @@ void TestErrorBox::errorInSlotIsShownAndCommandsGoOn()
     QCOMPARE(box.icon, QMessageBox::Critical);
 }
 
-void TestErrorBox::errorInEventHandlerIsShown()
-{
-    TFakeDialogs dialogs;
-    FailingKeyField field;
-
-    QTest::keyClick(&field, Qt::Key_A);
-
-    QCOMPARE(dialogs.messageBoxes.size(), 1);
-    QCOMPARE(dialogs.messageBoxes.front().text, "'x' ist kein gültiger Gleitkommawert.");
-}
-
-void TestErrorBox::errorInQueuedEventIsShownAndEventsGoOn()
-{
-    TFakeDialogs dialogs;
-    bool laterEventRan = false;
-
-    QTimer::singleShot(0, [] { throw EZeroDivide(); });
-    QTimer::singleShot(0, [&] { laterEventRan = true; });
-
-    QTRY_VERIFY(laterEventRan);
-    QCOMPARE(dialogs.messageBoxes.size(), 1);
-    QCOMPARE(dialogs.messageBoxes.front().text, "Gleitkommadivision durch Null.");
-}
-
-void TestErrorBox::showExceptionUsesTheSameBox()
+void TestErrorBox::boxIsCaptionedWithTheApplicationTitle()
 {
     TFakeDialogs dialogs;
     TApplication::SetTitle("Ondulis Test");
 
-    TApplication::ShowException(EInOutError("E/A-Fehler 5", 5));
+    TErrorGuard().Run([] { throw EInOutError("E/A-Fehler 5", 5); });
     TApplication::SetTitle("Ondulis");
 
     QCOMPARE(dialogs.messageBoxes.size(), 1);
-    const TFakeDialogs::MessageBoxCall box = dialogs.messageBoxes.front();
-    QCOMPARE(box.caption, "Ondulis Test");
-    QCOMPARE(box.text, "E/A-Fehler 5.");
-    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(dialogs.messageBoxes.front().caption, "Ondulis Test");
+    QCOMPARE(dialogs.messageBoxes.front().text, "E/A-Fehler 5.");
+}
+
+// The read-out of a row far above the data overflows; the energy was already shown.
+void TestErrorBox::errorInEventHandlerKeepsTheLastReadOut()
+{
+    TFakeDialogs dialogs;
+    TPlotForm form({});
+    form.SetReadOut(
+        {.PlotMinEnergy = 7000, .PlotMinValue = 0, .EnergyScale = 1, .ValueScale = 1e-4931L});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *image = form.findChild<QWidget *>("Image");
+    const int bottomRow = image->height() - 1;
+
+    QTest::mouseMove(image, QPoint(5, bottomRow));
+    QCOMPARE(form.findChild<QLineEdit *>("ValueEdit")->text(), "      0.0000");
+    QVERIFY(dialogs.messageBoxes.isEmpty());
+    QTest::mouseMove(image, QPoint(10, bottomRow - 20));
+
+    QCOMPARE(dialogs.messageBoxes.size(), 1);
+    QCOMPARE(dialogs.messageBoxes.front().text, "Gleitkommaüberlauf.");
+    QCOMPARE(form.findChild<QLineEdit *>("EnergieEdit")->text(), "   7010.0000");
+    QCOMPARE(form.findChild<QLineEdit *>("ValueEdit")->text(), "      0.0000");
+}
+
+// The arrow keys of the zoom field reach the zoom through the up/down control's event filter. A
+// failed re-render leaves the control at the requested zoom, as the arrow does.
+void TestErrorBox::errorInEventFilterIsShownAndTheZoomMovesOn()
+{
+    TFakeDialogs dialogs;
+    QList<int> requested;
+    TPlotForm form([&](int percent) {
+        requested.append(percent);
+        throw EOndulisError("Es ist kein Eintrag zum Plotten ausgewählt.");
+    });
+    auto *zoomEdit = form.findChild<QLineEdit *>("ZoomEdit");
+
+    QTest::keyClick(zoomEdit, Qt::Key_Up);
+    QTest::keyClick(zoomEdit, Qt::Key_Up);
+
+    QCOMPARE(requested, QList<int>({125, 150}));
+    QCOMPARE(dialogs.messageBoxes.size(), 2);
+    QCOMPARE(dialogs.messageBoxes.front().text, "Es ist kein Eintrag zum Plotten ausgewählt.");
+    QCOMPARE(zoomEdit->text(), "150");
+    QCOMPARE(form.findChild<TUpDown *>("ZoomUpDown")->Position(), 150);
 }
 
 void TestErrorBox::errorWhileArrowRepeatsReleasesTheArrow()
@@ -132,14 +154,29 @@ void TestErrorBox::errorWhileArrowRepeatsReleasesTheArrow()
     QCOMPARE(dialogs.messageBoxes.front().text, "Gleitkommaüberlauf.");
     // A held arrow would go on repeating and raise the error again behind the box.
     QVERIFY(!upArrow->isDown());
+    QCOMPARE(upDown.Position(), 0);
 }
 
-// The errors must travel through the program's own application object.
-int main(int argc, char *argv[])
+// "Plotten" with an empty list fails in the renderer; the next command runs as usual.
+void TestErrorBox::errorInQueuedCommandIsShownAndCommandsGoOn()
 {
-    TApplication app(argc, argv);
-    TestErrorBox test;
-    return QTest::qExec(&test, argc, argv);
+    NumberText::SetDecimalSeparator('.');
+    TFakeDialogs dialogs;
+    QTemporaryDir dir;
+    TMainForm form;
+    dialogs.openFileNames.push_back(QString::fromStdString(
+        TestSupport::WriteFile(dir, "a.txt", TestSupport::SpectrumText(2, {"7000 1", "7010 2"}))));
+
+    form.PlotMenu->trigger();
+    form.MessLadenMenu->trigger();
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(dialogs.messageBoxes.size(), 1);
+    QCOMPARE(dialogs.messageBoxes.front().text, "Es ist kein Eintrag zum Plotten ausgewählt.");
+    QCOMPARE(form.XasList->PlotForm(), nullptr);
+    QCOMPARE(form.XasList->Count(), 1);
+    QCOMPARE(form.ObjectComboBox->currentText(), "a.txt");
 }
 
+ONDULIS_WIDGET_TEST_MAIN(TestErrorBox)
 #include "tst_errorbox.moc"

@@ -1,8 +1,8 @@
 #include "FakeDialogs.h"
+#include "TestApplication.h"
 #include "TestSupport.h"
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
-#include "ui/TApplication.h"
 #include "ui/TColumnControls.h"
 #include "ui/frmMain.h"
 
@@ -230,11 +230,6 @@ void TestFileDrop::refusedDrags()
     QCOMPARE(form->PreAEdit->text(), u"0"_s);
 }
 
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestFileDrop test;
-    return QTest::qExec(&test, argc, argv);
-}
+ONDULIS_WIDGET_TEST_MAIN(TestFileDrop)
 
 #include "tst_filedrop.moc"

@@ -1,9 +1,9 @@
 #include "FakeDialogs.h"
+#include "TestApplication.h"
 #include "TestSupport.h"
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
 #include "ui/AboutBox.h"
-#include "ui/TApplication.h"
 #include "ui/TColumnControls.h"
 #include "ui/TGroupBox.h"
 #include "ui/TUpDown.h"
@@ -1278,12 +1278,6 @@ void TestMainForm::commandMeetsNonNumber()
     QVERIFY(form->XasList->Xas(1).Selected);
 }
 
-// Errors must travel through the program's own application object.
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestMainForm test;
-    return QTest::qExec(&test, argc, argv);
-}
+ONDULIS_WIDGET_TEST_MAIN(TestMainForm)
 
 #include "tst_mainform.moc"

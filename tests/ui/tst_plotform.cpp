@@ -1,9 +1,9 @@
 #include "FakeDialogs.h"
 #include "PlotFixture.h"
+#include "TestApplication.h"
 
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
-#include "ui/TApplication.h"
 #include "ui/TUpDown.h"
 #include "ui/frmPlot.h"
 
@@ -395,12 +395,6 @@ void TestPlotForm::closingOnlyHides()
     QVERIFY(form.isVisible());
 }
 
-// Errors that leave an event handler reach the application's error box only through TApplication.
-int main(int argc, char *argv[])
-{
-    TApplication app(argc, argv);
-    TestPlotForm test;
-    return QTest::qExec(&test, argc, argv);
-}
+ONDULIS_WIDGET_TEST_MAIN(TestPlotForm)
 
 #include "tst_plotform.moc"

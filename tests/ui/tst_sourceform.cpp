@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "TestApplication.h"
 #include "TestSupport.h"
 
 #include "platform/Exceptions.h"
@@ -196,5 +197,5 @@ void TestSourceForm::clientAreaHasDesignedSize()
     QCOMPARE(form->Memo->size(), QSize(720, 405));
 }
 
-QTEST_MAIN(TestSourceForm)
+ONDULIS_WIDGET_TEST_MAIN(TestSourceForm)
 #include "tst_sourceform.moc"

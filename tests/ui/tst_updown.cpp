@@ -1,3 +1,4 @@
+#include "TestApplication.h"
 #include "ui/TUpDown.h"
 
 #include <QLineEdit>
@@ -217,5 +218,5 @@ void TestUpDown::arrowsTakeNoFocusAndShowTheWidgetsCursor()
     }
 }
 
-QTEST_MAIN(TestUpDown)
+ONDULIS_WIDGET_TEST_MAIN(TestUpDown)
 #include "tst_updown.moc"
