@@ -1,15 +1,18 @@
 #include "platform/NumberText.h"
+#include "ui/DesktopShell.h"
 #include "ui/TApplication.h"
+#include "ui/TQtDialogs.h"
 #include "ui/frmMain.h"
 
 // The program takes no command-line arguments; Qt's own options are the platform's business.
 int main(int argc, char *argv[])
 {
-    TApplication app(argc, argv);
+    TQtDialogs dialogs;
+    TApplication app(argc, argv, dialogs);
     QApplication::setApplicationName(QStringLiteral("Ondulis"));
     TApplication::SetTitle(QStringLiteral("Ondulis"));
     NumberText::InitDecimalSeparatorFromLocale();
-    TMainForm mainForm;
+    TMainForm mainForm({dialogs, DesktopShell::OpenUrl});
     mainForm.show();
     return app.exec();
 }

@@ -182,7 +182,8 @@ std::optional<std::array<unsigned, 4>> FindVersion(QByteArrayView contents)
 
 } // namespace
 
-TAboutForm::TAboutForm(QWidget *owner) : QDialog(owner)
+TAboutForm::TAboutForm(const TUiContext &context, QWidget *owner)
+    : QDialog(owner), context(context), errorGuard(context.dialogs)
 {
     setObjectName(u"AboutForm"_s);
     setFont(FontOfPixelSize(11));
@@ -337,17 +338,17 @@ void TAboutForm::Label6MouseLeave(QObject *sender)
 
 void TAboutForm::Label6Click()
 {
-    DesktopShell::ShellOpen(u"https://"_s + QString::fromUtf8(ONDULIS_HOMEPAGE));
+    DesktopShell::ShellOpen(context, u"https://"_s + QString::fromUtf8(ONDULIS_HOMEPAGE));
 }
 
 void TAboutForm::Label7Click()
 {
-    DesktopShell::ShellOpen(MailLink());
+    DesktopShell::ShellOpen(context, MailLink());
 }
 
 void TAboutForm::LogoImageClick()
 {
-    DesktopShell::ShellOpen(QString::fromUtf8(ONDULIS_LOGO_URL));
+    DesktopShell::ShellOpen(context, QString::fromUtf8(ONDULIS_LOGO_URL));
 }
 
 QString TAboutForm::MailLink() const
@@ -367,9 +368,10 @@ AboutMemoContent AboutMemoLines(const QString &text, int visibleLines)
     return content;
 }
 
-void ShowAbout(const QString &text, const QPixmap &picture, QWidget *owner)
+void ShowAbout(const QString &text, const QPixmap &picture, QWidget *owner,
+               const TUiContext &context)
 {
-    TAboutForm form(owner);
+    TAboutForm form(context, owner);
     form.Fill(text, picture);
     QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     // Before the first showing the frame's size is not known yet; the client area is centred.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TErrorGuard.h"
+#include "TUiContext.h"
 
 #include <QDialog>
 #include <QString>
@@ -19,7 +20,8 @@ class TAboutForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit TAboutForm(QWidget *owner = nullptr);
+    // The links go to the desktop through the context.
+    explicit TAboutForm(const TUiContext &context, QWidget *owner = nullptr);
     ~TAboutForm() override;
 
     // Caption, name, icon, picture, memo and version line; ShowAbout runs it before showing.
@@ -66,6 +68,7 @@ private:
     void CreateButton();
     void FillMemo(const QString &text);
 
+    TUiContext context;
     TErrorGuard errorGuard;
 };
 
@@ -81,7 +84,8 @@ AboutMemoContent AboutMemoLines(const QString &text, int visibleLines);
 
 // Builds the about box owned by owner, shows it modally and frees it. A null picture leaves the
 // picture area empty.
-void ShowAbout(const QString &text, const QPixmap &picture, QWidget *owner);
+void ShowAbout(const QString &text, const QPixmap &picture, QWidget *owner,
+               const TUiContext &context);
 
 // "Version a.b.c    built d" of the named program file, of the running program when the name
 // is blank, or the empty text for a file that carries no version.

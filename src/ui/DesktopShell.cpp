@@ -1,50 +1,38 @@
 #include "DesktopShell.h"
 
 #include "IDialogs.h"
+#include "TUiContext.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
-#include <utility>
-
 using namespace Qt::StringLiterals;
 
 namespace DesktopShell {
 namespace {
 
-UrlOpener &InstalledUrlOpener()
+void ShowShellFailure(IDialogs &dialogs, const QString &target, const QString &leadIn,
+                      const QString &rest)
 {
-    static UrlOpener opener;
-    return opener;
-}
-
-bool OpenUrl(const QUrl &url)
-{
-    const UrlOpener &opener = InstalledUrlOpener();
-    return opener ? opener(url) : QDesktopServices::openUrl(url);
-}
-
-void ShowShellFailure(const QString &target, const QString &leadIn, const QString &rest)
-{
-    Dialogs().messageBox(nullptr, u"Fehler"_s, leadIn + u" \""_s + target + u"\" "_s + rest,
-                         QMessageBox::Critical);
+    dialogs.messageBox(nullptr, u"Fehler"_s, leadIn + u" \""_s + target + u"\" "_s + rest,
+                       QMessageBox::Critical);
 }
 
 } // namespace
 
-void ShellOpen(const QString &target)
+void ShellOpen(const TUiContext &context, const QString &target)
 {
     // A scheme of one letter would be a Windows drive; everything else with a scheme is an address.
     const QUrl address(target);
     const bool isAddress = address.scheme().size() > 1;
     if (!isAddress && !QFileInfo::exists(target)) {
-        ShowShellFailure(target, u"Die Datei"_s, u"wurde nicht gefunden."_s);
+        ShowShellFailure(context.dialogs, target, u"Die Datei"_s, u"wurde nicht gefunden."_s);
         return;
     }
-    if (!OpenUrl(isAddress ? address : QUrl::fromLocalFile(target)))
-        ShowShellFailure(target, u"Mit der Erweiterung der Datei"_s,
+    if (!context.openUrl(isAddress ? address : QUrl::fromLocalFile(target)))
+        ShowShellFailure(context.dialogs, target, u"Mit der Erweiterung der Datei"_s,
                          u"ist keine gültige Anwendung verknüpft."_s);
 }
 
@@ -56,9 +44,9 @@ QString GetAppPath()
     return path;
 }
 
-void SetUrlOpener(UrlOpener opener)
+bool OpenUrl(const QUrl &url)
 {
-    InstalledUrlOpener() = std::move(opener);
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace DesktopShell

@@ -34,9 +34,3 @@ public:
     // The chosen font; ok tells whether the user confirmed (otherwise initial comes back).
     virtual QFont chooseFont(QWidget *parent, const QFont &initial, bool &ok) = 0;
 };
-
-// The dialogs the program uses: the Qt ones unless a test has installed its own.
-IDialogs &Dialogs();
-// Installs dialogs for the whole process; nullptr goes back to the Qt dialogs. The caller
-// keeps ownership.
-void SetDialogs(IDialogs *dialogs);

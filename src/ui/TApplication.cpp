@@ -15,7 +15,8 @@ QString &ApplicationTitle()
 
 } // namespace
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+TApplication::TApplication(int &argc, char **argv, IDialogs &dialogs)
+    : QApplication(argc, argv), lastResort(dialogs)
 {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (qtTranslation.load(QStringLiteral("qtbase_de"), folder))

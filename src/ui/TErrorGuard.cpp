@@ -8,7 +8,7 @@
 
 void TErrorGuard::ShowError(const std::string &message) const
 {
-    Dialogs().messageBox(QApplication::activeWindow(), TApplication::Title(),
-                         QString::fromStdString(ErrorText::WithFinalPeriod(message)),
-                         QMessageBox::Critical);
+    dialogs->messageBox(QApplication::activeWindow(), TApplication::Title(),
+                        QString::fromStdString(ErrorText::WithFinalPeriod(message)),
+                        QMessageBox::Critical);
 }

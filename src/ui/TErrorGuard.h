@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <utility>
 
+class IDialogs;
+
 // Qt calls our code at slots, event handlers, queued calls and the up/down control's change
 // request, and its own frames must never be unwound by our errors. Every such entry runs its
 // code through a guard: an error ends the code there and is shown in the application's error box
@@ -13,6 +15,9 @@
 class TErrorGuard
 {
 public:
+    // The box goes through these dialogs, which must outlive the guard.
+    explicit TErrorGuard(IDialogs &dialogs) : dialogs(&dialogs) {}
+
     // Runs action; true when it completed. After an error, putRight runs before the box is shown,
     // since the box's own event loop would otherwise meet the half-done state (a held arrow that
     // keeps repeating, for instance).
@@ -57,4 +62,7 @@ public:
     }
 
     void ShowError(const std::string &message) const;
+
+private:
+    IDialogs *dialogs;
 };

@@ -3,8 +3,9 @@
 #include <QCheckBox>
 
 TFitBoxRules::TFitBoxRules(QCheckBox *pre, QCheckBox *plotPre, QCheckBox *post, QCheckBox *plotPost,
-                           QObject *parent)
-    : QObject(parent), pre(pre), plotPre(plotPre), post(post), plotPost(plotPost)
+                           const TErrorGuard &errorGuard, QObject *parent)
+    : QObject(parent), errorGuard(errorGuard), pre(pre), plotPre(plotPre), post(post),
+      plotPost(plotPost)
 {
     Connect(pre, &TFitBoxRules::PreChkBoxClick);
     Connect(plotPre, &TFitBoxRules::PlotPreChkBoxClick);

@@ -16,7 +16,7 @@ class TFitBoxRules : public QObject
 
 public:
     TFitBoxRules(QCheckBox *pre, QCheckBox *plotPre, QCheckBox *post, QCheckBox *plotPost,
-                 QObject *parent = nullptr);
+                 const TErrorGuard &errorGuard, QObject *parent = nullptr);
 
 private:
     void Connect(QCheckBox *box, void (TFitBoxRules::*rule)(bool checked));

@@ -13,7 +13,10 @@ constexpr int captionGap = 2; // frame left out on either side of the caption
 
 } // namespace
 
-TGroupBox::TGroupBox(const QString &caption, QWidget *parent) : QGroupBox(caption, parent) {}
+TGroupBox::TGroupBox(const QString &caption, const TErrorGuard &errorGuard, QWidget *parent)
+    : QGroupBox(caption, parent), errorGuard(errorGuard)
+{
+}
 
 QRect TGroupBox::CaptionRect() const
 {

@@ -12,7 +12,7 @@ class TGroupBox : public QGroupBox
     Q_OBJECT
 
 public:
-    explicit TGroupBox(const QString &caption, QWidget *parent = nullptr);
+    TGroupBox(const QString &caption, const TErrorGuard &errorGuard, QWidget *parent = nullptr);
 
     // Where the caption is drawn; the frame leaves it out.
     QRect CaptionRect() const;

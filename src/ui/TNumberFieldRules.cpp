@@ -38,7 +38,8 @@ bool IsWindowFocusChange(Qt::FocusReason reason)
 
 } // namespace
 
-TNumberFieldRules::TNumberFieldRules(QObject *parent) : QObject(parent)
+TNumberFieldRules::TNumberFieldRules(IDialogs &dialogs, QObject *parent)
+    : QObject(parent), dialogs(dialogs), errorGuard(dialogs)
 {
     connect(qApp, &QApplication::focusChanged, this,
             errorGuard.Guarded([this](QWidget *, QWidget *now) { NoteCurrentControl(now); }));
@@ -86,7 +87,7 @@ bool TNumberFieldRules::FilterEvent(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
         if (DiscardsKey(static_cast<QKeyEvent &>(*event))) {
-            Dialogs().beep();
+            dialogs.beep();
             return true;
         }
         break;
@@ -199,9 +200,9 @@ void TNumberFieldRules::ShiftEditExit(QLineEdit *field)
 
 void TNumberFieldRules::WarnNoNumber(QLineEdit *field)
 {
-    Dialogs().messageBox(field->window(), QStringLiteral("Warnung"),
-                         u'"' + field->text() + QStringLiteral("\" ist keine gültige Dezimalzahl!"),
-                         QMessageBox::Warning);
+    dialogs.messageBox(field->window(), QStringLiteral("Warnung"),
+                       u'"' + field->text() + QStringLiteral("\" ist keine gültige Dezimalzahl!"),
+                       QMessageBox::Warning);
     field->setFocus(Qt::OtherFocusReason);
 }
 

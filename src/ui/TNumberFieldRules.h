@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class IDialogs;
 class QLineEdit;
 
 // The rules of the numeric fields of the settings panel. Typed characters other than digits,
@@ -21,7 +22,8 @@ class TNumberFieldRules : public QObject
     Q_OBJECT
 
 public:
-    explicit TNumberFieldRules(QObject *parent = nullptr);
+    // Warnings, beeps and errors go through the dialogs.
+    explicit TNumberFieldRules(IDialogs &dialogs, QObject *parent = nullptr);
 
     // Range fields are stepped by the shift arrows in the order they were added.
     void AddRangeField(QLineEdit *field, TUpDown *arrows);
@@ -52,6 +54,7 @@ private:
     void ShiftUpDownChangingEx(long double step, bool &allowChange, UpDownDirection direction);
     static void Step(QLineEdit *field, long double by);
 
+    IDialogs &dialogs;
     TErrorGuard errorGuard;
     QList<QLineEdit *> rangeFields;
     QLineEdit *shiftField = nullptr;

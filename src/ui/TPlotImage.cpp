@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TPlotImage::TPlotImage(const TBitmap &bitmap, QWidget *parent) : QWidget(parent), bitmap(bitmap)
+TPlotImage::TPlotImage(const TBitmap &bitmap, const TErrorGuard &errorGuard, QWidget *parent)
+    : QWidget(parent), errorGuard(errorGuard), bitmap(bitmap)
 {
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);

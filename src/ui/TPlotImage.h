@@ -14,7 +14,7 @@ class TBitmap;
 class TPlotImage : public QWidget
 {
 public:
-    TPlotImage(const TBitmap &bitmap, QWidget *parent = nullptr);
+    TPlotImage(const TBitmap &bitmap, const TErrorGuard &errorGuard, QWidget *parent = nullptr);
 
     std::function<void(int x, int y)> OnMouseMove;
 

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-TUpDown::TUpDown(QWidget *parent)
-    : QWidget(parent), upArrow(CreateArrow(Qt::UpArrow, UpDownDirection::Up)),
+TUpDown::TUpDown(const TErrorGuard &errorGuard, QWidget *parent)
+    : QWidget(parent), errorGuard(errorGuard),
+      upArrow(CreateArrow(Qt::UpArrow, UpDownDirection::Up)),
       downArrow(CreateArrow(Qt::DownArrow, UpDownDirection::Down))
 {
     setFocusPolicy(Qt::NoFocus);

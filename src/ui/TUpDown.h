@@ -20,7 +20,8 @@ class TUpDown : public QWidget
     Q_OBJECT
 
 public:
-    explicit TUpDown(QWidget *parent = nullptr);
+    // The guard shows the errors of OnChangingEx that pressed arrows and keys raise.
+    explicit TUpDown(const TErrorGuard &errorGuard, QWidget *parent = nullptr);
 
     int Min() const { return min; }
     void SetMin(int value);

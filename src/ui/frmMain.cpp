@@ -86,9 +86,10 @@ QLineEdit *NewEdit(QWidget *parent, const char *name, int left, int top)
 }
 
 // The arrows are plain up and down buttons: their position stays in the middle of 1 to 3.
-TUpDown *NewUpDown(QWidget *parent, const char *name, int left, int top)
+TUpDown *NewUpDown(const TErrorGuard &errorGuard, QWidget *parent, const char *name, int left,
+                   int top)
 {
-    auto *upDown = Place(new TUpDown(parent), name, left, top, 16, 21);
+    auto *upDown = Place(new TUpDown(errorGuard, parent), name, left, top, 16, 21);
     upDown->SetMin(1);
     upDown->SetMax(3);
     upDown->SetPosition(2);
@@ -102,10 +103,10 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption, int 
     return FitCaption(Place(new QLabel(caption, parent), name, left, top, width, 13));
 }
 
-QGroupBox *NewGroupBox(QWidget *parent, const char *name, const QString &caption, int left, int top,
-                       int width, int height)
+QGroupBox *NewGroupBox(const TErrorGuard &errorGuard, QWidget *parent, const char *name,
+                       const QString &caption, int left, int top, int width, int height)
 {
-    return Place(new TGroupBox(caption, parent), name, left, top, width, height);
+    return Place(new TGroupBox(caption, errorGuard, parent), name, left, top, width, height);
 }
 
 QString ShownNumber(long double value)
@@ -125,7 +126,8 @@ std::string FilePath(const QString &fileName)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(const TUiContext &context, QWidget *parent)
+    : QMainWindow(parent), context(context), errorGuard(context.dialogs)
 {
     setWindowTitle(u"Ondulis"_s);
     setFont(UiFonts::WindowFont());
@@ -146,7 +148,7 @@ void TMainForm::CreatePanel()
 {
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    OptionsGroupBox = new TGroupBox(QString(), client);
+    OptionsGroupBox = new TGroupBox(QString(), errorGuard, client);
     OptionsGroupBox->setObjectName(u"OptionsGroupBox"_s);
     // Only this box follows the window's size: 8 pixels from the top, left and bottom edges, 6
     // from the right one.
@@ -166,9 +168,9 @@ void TMainForm::CreatePanel()
     CreateAlignGroupBox();
     CreatePictureGroupBox();
 
-    fitBoxRules =
-        std::make_unique<TFitBoxRules>(PreChkBox, PlotPreChkBox, PostChkBox, PlotPostChkBox);
-    numberFieldRules = std::make_unique<TNumberFieldRules>();
+    fitBoxRules = std::make_unique<TFitBoxRules>(PreChkBox, PlotPreChkBox, PostChkBox,
+                                                 PlotPostChkBox, errorGuard);
+    numberFieldRules = std::make_unique<TNumberFieldRules>(context.dialogs);
     numberFieldRules->ShowMarker = [this](long double energy) { XasList->ShowMarker(energy); };
     numberFieldRules->HideMarker = [this] { XasList->HideMarker(); };
     numberFieldRules->AddRangeField(PreAEdit, PreAUpDown);
@@ -180,7 +182,8 @@ void TMainForm::CreatePanel()
 
 void TMainForm::CreateValueGroupBox()
 {
-    ValueGroupBox = NewGroupBox(OptionsGroupBox, "ValueGroupBox", u"Werte"_s, 11, 50, 225, 175);
+    ValueGroupBox =
+        NewGroupBox(errorGuard, OptionsGroupBox, "ValueGroupBox", u"Werte"_s, 11, 50, 225, 175);
     // The bevels show only their top edge: the fraction bar between numerator and denominator.
     for (QFrame **line : {&Line1Bevel, &Line2Bevel}) {
         *line = new QFrame(ValueGroupBox);
@@ -195,7 +198,8 @@ void TMainForm::CreateValueGroupBox()
 
 void TMainForm::CreatePreEdgeGroupBox()
 {
-    GroupBox1 = NewGroupBox(OptionsGroupBox, "GroupBox1", u"pre-edge line"_s, 11, 231, 225, 120);
+    GroupBox1 = NewGroupBox(errorGuard, OptionsGroupBox, "GroupBox1", u"pre-edge line"_s, 11, 231,
+                            225, 120);
     PreChkBox =
         NewCheckBox(GroupBox1, "PreChkBox", u"Vor-Kanten-Gerade subtrahieren"_s, 8, 15, 185);
     PlotPreChkBox =
@@ -203,15 +207,16 @@ void TMainForm::CreatePreEdgeGroupBox()
     PreRangeLabel = NewLabel(GroupBox1, "PreRangeLabel", u"Bereich für Regression:"_s, 8, 61, 112);
     PreALabel = NewLabel(GroupBox1, "PreALabel", u"A:"_s, 8, 86, 11);
     PreAEdit = NewEdit(GroupBox1, "PreAEdit", 25, 83);
-    PreAUpDown = NewUpDown(GroupBox1, "PreAUpDown", 84, 83);
+    PreAUpDown = NewUpDown(errorGuard, GroupBox1, "PreAUpDown", 84, 83);
     PreBLabel = NewLabel(GroupBox1, "PreBLabel", u"B:"_s, 122, 86, 10);
     PreBEdit = NewEdit(GroupBox1, "PreBEdit", 138, 83);
-    PreBUpDown = NewUpDown(GroupBox1, "PreBUpDown", 197, 83);
+    PreBUpDown = NewUpDown(errorGuard, GroupBox1, "PreBUpDown", 197, 83);
 }
 
 void TMainForm::CreatePostEdgeGroupBox()
 {
-    GroupBox2 = NewGroupBox(OptionsGroupBox, "GroupBox2", u"post-edge curve"_s, 11, 357, 225, 118);
+    GroupBox2 = NewGroupBox(errorGuard, OptionsGroupBox, "GroupBox2", u"post-edge curve"_s, 11, 357,
+                            225, 118);
     PostChkBox =
         NewCheckBox(GroupBox2, "PostChkBox", u"durch Nach-Kanten-Kurve dividieren"_s, 8, 15, 214);
     PlotPostChkBox =
@@ -220,15 +225,16 @@ void TMainForm::CreatePostEdgeGroupBox()
         NewLabel(GroupBox2, "PostRangeLabel", u"Bereich für Regression:"_s, 8, 62, 112);
     PostALabel = NewLabel(GroupBox2, "PostALabel", u"A:"_s, 8, 88, 11);
     PostAEdit = NewEdit(GroupBox2, "PostAEdit", 25, 85);
-    PostAUpDown = NewUpDown(GroupBox2, "PostAUpDown", 85, 85);
+    PostAUpDown = NewUpDown(errorGuard, GroupBox2, "PostAUpDown", 85, 85);
     PostBLabel = NewLabel(GroupBox2, "PostBLabel", u"B:"_s, 122, 88, 10);
     PostBEdit = NewEdit(GroupBox2, "PostBEdit", 138, 85);
-    PostBUpDown = NewUpDown(GroupBox2, "PostBUpDown", 198, 85);
+    PostBUpDown = NewUpDown(errorGuard, GroupBox2, "PostBUpDown", 198, 85);
 }
 
 void TMainForm::CreateAlignGroupBox()
 {
-    GroupBox3 = NewGroupBox(OptionsGroupBox, "GroupBox3", u"align"_s, 242, 231, 152, 158);
+    GroupBox3 =
+        NewGroupBox(errorGuard, OptionsGroupBox, "GroupBox3", u"align"_s, 242, 231, 152, 158);
     Label1 = Place(new QLabel(u"Verschiebe des Graphen um den Faktor (In Energie) Achtung: Die "
                               u"Bereiche für die Regressionen müssen entsprechend angepasst "
                               u"werden!"_s,
@@ -238,13 +244,13 @@ void TMainForm::CreateAlignGroupBox()
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FitWrappedCaption(Label1);
     ShiftEdit = NewEdit(GroupBox3, "ShiftEdit", 25, 115);
-    ShiftUpDown = NewUpDown(GroupBox3, "ShiftUpDown", 84, 115);
-    ShiftUpDown2 = NewUpDown(GroupBox3, "ShiftUpDown2", 105, 115);
+    ShiftUpDown = NewUpDown(errorGuard, GroupBox3, "ShiftUpDown", 84, 115);
+    ShiftUpDown2 = NewUpDown(errorGuard, GroupBox3, "ShiftUpDown2", 105, 115);
 }
 
 void TMainForm::CreatePictureGroupBox()
 {
-    GroupBox4 = NewGroupBox(OptionsGroupBox, "GroupBox4", QString(), 242, 395, 152, 80);
+    GroupBox4 = NewGroupBox(errorGuard, OptionsGroupBox, "GroupBox4", QString(), 242, 395, 152, 80);
     Image = Place(new QLabel(GroupBox4), "Image", 1, 6, 148, 71);
     Image->setPixmap(QPixmap(u":/ondulis-name.png"_s));
     Image->setCursor(Qt::PointingHandCursor);
@@ -382,7 +388,7 @@ void TMainForm::LoadDroppedFiles(const TFileDrop &drop)
 void TMainForm::FormCreate()
 {
     XasList = std::make_unique<TXasObjList>();
-    XasList->SetPlotViewFactory(TPlotForm::Factory());
+    XasList->SetPlotViewFactory(TPlotForm::Factory(context.dialogs));
     NeuMenuClick();
 }
 
@@ -504,8 +510,8 @@ void TMainForm::NeuMenuClick()
 
 void TMainForm::LadenMenuClick()
 {
-    const QString fileName = Dialogs().getOpenFileName(this, u"Projekt laden..."_s, projectFilter,
-                                                       {.fileMustExist = true});
+    const QString fileName = context.dialogs.getOpenFileName(
+        this, u"Projekt laden..."_s, projectFilter, {.fileMustExist = true});
     if (!fileName.isEmpty())
         LoadProject(FilePath(fileName));
 }
@@ -514,7 +520,7 @@ void TMainForm::SpeichernMenuClick()
 {
     if (TXasObject *xas = SelectedXas())
         SetOptions(*xas);
-    const QString fileName = Dialogs().getSaveFileName(
+    const QString fileName = context.dialogs.getSaveFileName(
         this, u"Projekt speichern..."_s, projectFilter, u"xas"_s, {.overwritePrompt = true});
     if (!fileName.isEmpty())
         XasList->SaveToFile(FilePath(fileName));
@@ -527,7 +533,7 @@ void TMainForm::CloseMenuClick()
 
 void TMainForm::MessLadenMenuClick()
 {
-    const QString fileName = Dialogs().getOpenFileName(
+    const QString fileName = context.dialogs.getOpenFileName(
         this, u"Messdaten laden..."_s, u"Alle Dateien (*.*)|*.*"_s, {.fileMustExist = true});
     if (!fileName.isEmpty())
         LoadMeasurement(FilePath(fileName));
@@ -548,7 +554,7 @@ void TMainForm::LoadMeasurement(const std::string &fileName)
 void TMainForm::MessSourceMenuClick()
 {
     if (!SourceForm)
-        SourceForm = new TSourceForm(this);
+        SourceForm = new TSourceForm(context.dialogs, this);
     const TXasObject &xas = XasList->Xas(ObjectComboBox->currentIndex());
     SourceForm->ShowFile(ProjectFile::MeasurementPath(xas.FileName, ProjectFileName));
 }
@@ -577,12 +583,12 @@ void TMainForm::PlottMenuClick()
 
 void TMainForm::BedienungMenuClick()
 {
-    DesktopShell::ShellOpen(DesktopShell::GetAppPath() + u"Ondulis.pdf"_s);
+    DesktopShell::ShellOpen(context, DesktopShell::GetAppPath() + u"Ondulis.pdf"_s);
 }
 
 void TMainForm::InfoMenuClick()
 {
-    ShowAbout(u"Plotter zum Auswerten von XAS-Messdaten."_s, QPixmap(), this);
+    ShowAbout(u"Plotter zum Auswerten von XAS-Messdaten."_s, QPixmap(), this, context);
 }
 
 // When the controls cannot be stored, the box goes back to the spectrum they still show.

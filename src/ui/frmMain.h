@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TErrorGuard.h"
+#include "TUiContext.h"
 
 #include <QMainWindow>
 
@@ -33,7 +34,8 @@ class TMainForm : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    // Dialogs, message boxes and the desktop come from the context.
+    explicit TMainForm(const TUiContext &context, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // Shows the spectrum's settings in the controls, or resets them for nullptr.
@@ -151,6 +153,7 @@ private:
     void ResetOptions();
     TXasObject *SelectedXas() const;
 
+    TUiContext context;
     TErrorGuard errorGuard;
     std::unique_ptr<TNumberFieldRules> numberFieldRules;
     std::unique_ptr<TFitBoxRules> fitBoxRules;

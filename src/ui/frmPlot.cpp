@@ -59,8 +59,8 @@ QLabel *CreateLabel(const char *name, const QString &caption, int x, int y, QWid
 
 } // namespace
 
-TPlotForm::TPlotForm(ZoomRequest onZoom, QWidget *parent)
-    : QWidget(parent), onZoom(std::move(onZoom))
+TPlotForm::TPlotForm(ZoomRequest onZoom, IDialogs &dialogs, QWidget *parent)
+    : QWidget(parent), dialogs(dialogs), errorGuard(dialogs), onZoom(std::move(onZoom))
 {
     setWindowTitle(QStringLiteral("Ondulis - Grafikausgabe"));
     setFont(UiFonts::WindowFont());
@@ -88,10 +88,10 @@ TPlotForm::TPlotForm(ZoomRequest onZoom, QWidget *parent)
 
 TPlotForm::~TPlotForm() = default;
 
-PlotViewFactory TPlotForm::Factory()
+PlotViewFactory TPlotForm::Factory(IDialogs &dialogs)
 {
-    return [](ZoomRequest onZoom) -> std::unique_ptr<IPlotView> {
-        return std::make_unique<TPlotForm>(std::move(onZoom));
+    return [&dialogs](ZoomRequest onZoom) -> std::unique_ptr<IPlotView> {
+        return std::make_unique<TPlotForm>(std::move(onZoom), dialogs);
     };
 }
 
@@ -130,7 +130,7 @@ QWidget *TPlotForm::CreatePanel1()
     ZoomEdit->setGeometry(44, 11, 39, 21);
     Label1 = CreateLabel("Label1", QStringLiteral("Zoom:"), 0, 14, Panel1);
 
-    ZoomUpDown = new TUpDown(Panel1);
+    ZoomUpDown = new TUpDown(errorGuard, Panel1);
     ZoomUpDown->setObjectName(QStringLiteral("ZoomUpDown"));
     ZoomUpDown->setGeometry(83, 11, 15, 21);
     ZoomUpDown->SetMax(500);
@@ -178,7 +178,7 @@ QScrollArea *TPlotForm::CreateScrollBox()
     SetPaletteColor(ScrollBox, QPalette::Window, clGray);
     ScrollContent = new QWidget;
     ScrollContent->setObjectName(QStringLiteral("ScrollContent"));
-    Image = new TPlotImage(bitmap, ScrollContent);
+    Image = new TPlotImage(bitmap, errorGuard, ScrollContent);
     Image->setObjectName(QStringLiteral("Image"));
     Image->OnMouseMove = [this](int x, int y) { ImageMouseMove(x, y); };
     Image->setGeometry(ImageMargin, ImageMargin, 105, 105);
@@ -271,9 +271,9 @@ void TPlotForm::SaveBtnClick()
     FileDialogOptions options;
     options.overwritePrompt = true;
     const QString fileName =
-        Dialogs().getSaveFileName(this, QStringLiteral("Grafik speichern unter..."),
-                                  QStringLiteral("Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*"),
-                                  QStringLiteral("bmp"), options);
+        dialogs.getSaveFileName(this, QStringLiteral("Grafik speichern unter..."),
+                                QStringLiteral("Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*"),
+                                QStringLiteral("bmp"), options);
     if (fileName.isEmpty())
         return;
     bitmap.SaveToBmpFile(fileName.toStdString());

@@ -9,6 +9,7 @@
 
 #include <string>
 
+class IDialogs;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -27,11 +28,12 @@ class TPlotForm : public QWidget, public IPlotView
     Q_OBJECT
 
 public:
-    explicit TPlotForm(ZoomRequest onZoom, QWidget *parent = nullptr);
+    // The save dialog and the error box go through the dialogs.
+    TPlotForm(ZoomRequest onZoom, IDialogs &dialogs, QWidget *parent = nullptr);
     ~TPlotForm() override;
 
     // Makes plot windows for TXasObjList::SetPlotViewFactory.
-    static PlotViewFactory Factory();
+    static PlotViewFactory Factory(IDialogs &dialogs);
 
     TBitmap &Bitmap() override { return bitmap; }
     void SetImageSize(int width, int height) override;
@@ -62,6 +64,7 @@ private:
     QLineEdit *CreateReadOutEdit(const char *name, int y, QWidget *parent);
     void SetTabOrder();
 
+    IDialogs &dialogs;
     TErrorGuard errorGuard;
     ZoomRequest onZoom;
     TBitmap bitmap;

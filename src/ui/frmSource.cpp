@@ -65,7 +65,8 @@ QString WithLfLineBreaks(QString text)
 
 } // namespace
 
-TSourceForm::TSourceForm(QWidget *owner) : QMainWindow(owner, Qt::Window)
+TSourceForm::TSourceForm(IDialogs &dialogs, QWidget *owner)
+    : QMainWindow(owner, Qt::Window), dialogs(dialogs), errorGuard(dialogs)
 {
     setObjectName(QStringLiteral("SourceForm"));
     setWindowTitle(QStringLiteral("Quelldatei anzeigen..."));
@@ -136,7 +137,7 @@ void TSourceForm::CloseMenuClick()
 void TSourceForm::FontMenuClick()
 {
     bool ok = false;
-    const QFont chosen = Dialogs().chooseFont(this, Memo->font(), ok);
+    const QFont chosen = dialogs.chooseFont(this, Memo->font(), ok);
     if (ok)
         Memo->setFont(chosen);
 }

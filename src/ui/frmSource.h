@@ -6,6 +6,7 @@
 
 #include <string>
 
+class IDialogs;
 class QAction;
 class QMenu;
 class QPlainTextEdit;
@@ -18,7 +19,8 @@ class TSourceForm : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TSourceForm(QWidget *owner = nullptr);
+    // The font dialog and the error box go through the dialogs.
+    explicit TSourceForm(IDialogs &dialogs, QWidget *owner = nullptr);
     ~TSourceForm() override;
 
     // Replaces the text by the file's content, then shows the window and brings it to the front.
@@ -41,5 +43,6 @@ public:
 private:
     void CreateMenus();
 
+    IDialogs &dialogs;
     TErrorGuard errorGuard;
 };

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "ui/IDialogs.h"
+#include "ui/TUiContext.h"
 
 #include <QList>
+#include <QUrl>
 
 #include <deque>
 #include <optional>
 
 // Answers the dialogs from queues and records what was asked, so that no test waits on a
-// modal window. Installs itself while it lives.
+// modal window.
 class TFakeDialogs : public IDialogs
 {
 public:
@@ -26,8 +28,7 @@ public:
         QMessageBox::Icon icon;
     };
 
-    TFakeDialogs() { SetDialogs(this); }
-    ~TFakeDialogs() override { SetDialogs(nullptr); }
+    TFakeDialogs() = default;
     TFakeDialogs(const TFakeDialogs &) = delete;
     TFakeDialogs &operator=(const TFakeDialogs &) = delete;
 
@@ -43,6 +44,17 @@ public:
     QList<MessageBoxCall> messageBoxes;
     int fontDialogs = 0;
     int beeps = 0;
+    // What the opener of Context() was given; it starts nothing and answers true.
+    QList<QUrl> openedUrls;
+
+    // A context for the windows with these dialogs.
+    TUiContext Context()
+    {
+        return {*this, [this](const QUrl &url) {
+                    openedUrls.append(url);
+                    return true;
+                }};
+    }
 
     QString getOpenFileName(QWidget *, const QString &title, const QString &filter,
                             FileDialogOptions options) override

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeDialogs.h"
 #include "ui/TApplication.h"
 
 #include <QTest>
@@ -12,7 +13,7 @@
 class TTestApplication : public TApplication
 {
 public:
-    using TApplication::TApplication;
+    TTestApplication(int &argc, char **argv) : TApplication(argc, argv, LastResortDialogs()) {}
 
     bool notify(QObject *receiver, QEvent *event) override
     {
@@ -21,6 +22,14 @@ public:
         } catch (const std::exception &error) {
             qFatal("An error unwound into Qt's frames: %s", error.what());
         }
+    }
+
+private:
+    // Never asked, since the last resort is replaced.
+    static IDialogs &LastResortDialogs()
+    {
+        static TFakeDialogs dialogs;
+        return dialogs;
     }
 };
 

@@ -59,6 +59,7 @@ private slots:
 private:
     QTemporaryDir dir;
     std::unique_ptr<TFakeDialogs> dialogs;
+    std::unique_ptr<TUiContext> context;
     QList<QUrl> opened;
     bool openerAnswer = true;
 };
@@ -68,15 +69,15 @@ void TestAboutBox::init()
     dialogs = std::make_unique<TFakeDialogs>();
     opened.clear();
     openerAnswer = true;
-    DesktopShell::SetUrlOpener([this](const QUrl &url) {
-        opened.append(url);
-        return openerAnswer;
-    });
+    context = std::make_unique<TUiContext>(TUiContext{*dialogs, [this](const QUrl &url) {
+                                                          opened.append(url);
+                                                          return openerAnswer;
+                                                      }});
 }
 
 void TestAboutBox::cleanup()
 {
-    DesktopShell::SetUrlOpener({});
+    context.reset();
     dialogs.reset();
 }
 
@@ -138,7 +139,7 @@ void TestAboutBox::memoLines()
 
 void TestAboutBox::boxShowsNameVersionAndNoticeOnLastVisibleLine()
 {
-    TAboutForm form;
+    TAboutForm form(*context);
     form.Fill(description, QPixmap());
     form.show();
 
@@ -173,7 +174,7 @@ void TestAboutBox::showAboutIsModalAndCentred()
         centre = box->geometry().center();
         box->close();
     });
-    ShowAbout(description, QPixmap(), nullptr);
+    ShowAbout(description, QPixmap(), nullptr, *context);
     QCOMPARE(title, QStringLiteral("Info zu Ondulis..."));
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     // Odd sizes cannot be centred to the pixel.
@@ -194,7 +195,7 @@ void TestAboutBox::mailLink()
 {
     QFETCH(QString, versionLine);
     QFETCH(QString, subject);
-    TAboutForm form;
+    TAboutForm form(*context);
     form.Fill(description, QPixmap());
     form.VersionLabel->setText(versionLine);
     QCOMPARE(form.MailLink(), QStringLiteral("mailto:" ONDULIS_EMAIL "?subject=") + subject);
@@ -217,7 +218,7 @@ void TestAboutBox::clicksOpenTheirAddress()
 {
     QFETCH(QString, control);
     QFETCH(QUrl, address);
-    TAboutForm form;
+    TAboutForm form(*context);
     form.Fill(description, QPixmap());
     form.show();
     auto *target = form.findChild<QWidget *>(control);
@@ -231,7 +232,7 @@ void TestAboutBox::clicksOpenTheirAddress()
 
 void TestAboutBox::hoverUnderlinesOnlyThatLink()
 {
-    TAboutForm form;
+    TAboutForm form(*context);
     const auto hover = [](QLabel *label, QEvent::Type type) {
         if (type == QEvent::Enter) {
             QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
@@ -290,7 +291,7 @@ void TestAboutBox::shellOpen()
     QVERIFY(!QFileInfo::exists(DesktopShell::GetAppPath() + QStringLiteral("Ondulis.pdf")));
     openerAnswer = answer;
 
-    DesktopShell::ShellOpen(target);
+    DesktopShell::ShellOpen(*context, target);
 
     QCOMPARE(this->opened, opened);
     if (message.isEmpty()) {

@@ -20,10 +20,16 @@ class TestApplication : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestApplication(TFakeDialogs &dialogs) : dialogs(dialogs) {}
+
 private slots:
     void qtDialogsSpeakGerman_data();
     void qtDialogsSpeakGerman();
     void errorReachingTheApplicationIsShown();
+
+private:
+    TFakeDialogs &dialogs;
 };
 
 void TestApplication::qtDialogsSpeakGerman_data()
@@ -54,7 +60,6 @@ void TestApplication::qtDialogsSpeakGerman()
 // The last resort: the event counts as handled and the program goes on.
 void TestApplication::errorReachingTheApplicationIsShown()
 {
-    TFakeDialogs dialogs;
     UnguardedObject object;
     QEvent event(QEvent::User);
 
@@ -70,8 +75,9 @@ int main(int argc, char *argv[])
 {
     qputenv("LANGUAGE", "en");
     qputenv("LC_ALL", "C");
-    TApplication app(argc, argv);
-    TestApplication test;
+    TFakeDialogs dialogs;
+    TApplication app(argc, argv, dialogs);
+    TestApplication test(dialogs);
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -57,7 +57,7 @@ void TestErrorBox::errorInSlotIsShownAndCommandsGoOn()
     QFETCH(QString, shown);
 
     TFakeDialogs dialogs;
-    const TErrorGuard guard;
+    const TErrorGuard guard(dialogs);
     QPushButton failing;
     QObject::connect(&failing, &QPushButton::clicked, guard.Guarded([&] {
         if (ondulisError)
@@ -85,7 +85,7 @@ void TestErrorBox::boxIsCaptionedWithTheApplicationTitle()
     TFakeDialogs dialogs;
     TApplication::SetTitle("Ondulis Test");
 
-    TErrorGuard().Run([] { throw EInOutError("E/A-Fehler 5", 5); });
+    TErrorGuard(dialogs).Run([] { throw EInOutError("E/A-Fehler 5", 5); });
     TApplication::SetTitle("Ondulis");
 
     QCOMPARE(dialogs.messageBoxes.size(), 1);
@@ -97,7 +97,7 @@ void TestErrorBox::boxIsCaptionedWithTheApplicationTitle()
 void TestErrorBox::errorInEventHandlerKeepsTheLastReadOut()
 {
     TFakeDialogs dialogs;
-    TPlotForm form({});
+    TPlotForm form({}, dialogs);
     form.SetReadOut(
         {.PlotMinEnergy = 7000, .PlotMinValue = 0, .EnergyScale = 1, .ValueScale = 1e-4931L});
     form.show();
@@ -122,10 +122,12 @@ void TestErrorBox::errorInEventFilterIsShownAndTheZoomMovesOn()
 {
     TFakeDialogs dialogs;
     QList<int> requested;
-    TPlotForm form([&](int percent) {
-        requested.append(percent);
-        throw EOndulisError("Es ist kein Eintrag zum Plotten ausgewählt.");
-    });
+    TPlotForm form(
+        [&](int percent) {
+            requested.append(percent);
+            throw EOndulisError("Es ist kein Eintrag zum Plotten ausgewählt.");
+        },
+        dialogs);
     auto *zoomEdit = form.findChild<QLineEdit *>("ZoomEdit");
 
     QTest::keyClick(zoomEdit, Qt::Key_Up);
@@ -141,7 +143,7 @@ void TestErrorBox::errorInEventFilterIsShownAndTheZoomMovesOn()
 void TestErrorBox::errorWhileArrowRepeatsReleasesTheArrow()
 {
     TFakeDialogs dialogs;
-    TUpDown upDown;
+    TUpDown upDown(TErrorGuard{dialogs});
     upDown.OnChangingEx = [](TUpDown *, bool &, int, UpDownDirection) { throw EOverflow(); };
     upDown.show();
     auto *upArrow = qobject_cast<QToolButton *>(upDown.childAt(upDown.width() / 2, 2));
@@ -163,7 +165,7 @@ void TestErrorBox::errorInQueuedCommandIsShownAndCommandsGoOn()
     NumberText::SetDecimalSeparator('.');
     TFakeDialogs dialogs;
     QTemporaryDir dir;
-    TMainForm form;
+    TMainForm form(dialogs.Context());
     dialogs.openFileNames.push_back(QString::fromStdString(
         TestSupport::WriteFile(dir, "a.txt", TestSupport::SpectrumText(2, {"7000 1", "7010 2"}))));
 

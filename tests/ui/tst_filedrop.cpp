@@ -112,7 +112,7 @@ void TestFileDrop::init()
     dir = std::make_unique<QTemporaryDir>();
     ownFile = Write(u"own.txt"_s, kOwnFormat);
     xdiFile = Write(u"copper.xdi"_s, kXdi);
-    form = std::make_unique<TMainForm>();
+    form = std::make_unique<TMainForm>(dialogs->Context());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }

@@ -199,7 +199,7 @@ void TestMainForm::init()
     threeColumns =
         WriteMeasurement(*dir, u"three.txt"_s, {u"E eV"_s, u"I0 counts"_s, u"I1 volt"_s});
     twelveColumns = WriteMeasurement(*dir, u"twelve.txt"_s, NumberedColumns(12));
-    form = std::make_unique<TMainForm>();
+    form = std::make_unique<TMainForm>(dialogs->Context());
 }
 
 void TestMainForm::cleanup()

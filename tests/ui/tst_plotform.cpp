@@ -25,7 +25,10 @@ namespace {
 // A list that plots into a real plot window.
 struct PlottedList
 {
-    PlottedList() { list.SetPlotViewFactory(TPlotForm::Factory()); }
+    explicit PlottedList(IDialogs &dialogs)
+    {
+        list.SetPlotViewFactory(TPlotForm::Factory(dialogs));
+    }
 
     // One spectrum of 11 points from first to last energy, values rising from 0 to 1.
     TPlotForm &PlotRamp(long double firstEnergy, long double lastEnergy)
@@ -117,7 +120,8 @@ void TestPlotForm::controlsAtTheirPlaces()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
 
-    TPlotForm form({});
+    TFakeDialogs dialogs;
+    TPlotForm form({}, dialogs);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QWidget *control = form.findChild<QWidget *>(name);
@@ -130,7 +134,8 @@ void TestPlotForm::controlsAtTheirPlaces()
 
 void TestPlotForm::captionsSettingsAndTabOrder()
 {
-    TPlotForm form({});
+    TFakeDialogs dialogs;
+    TPlotForm form({}, dialogs);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -212,7 +217,8 @@ void TestPlotForm::readOutInvertsTheTransform()
     QFETCH(QString, valueText);
 
     const SeparatorScope scope(separator);
-    PlottedList plotted;
+    TFakeDialogs dialogs;
+    PlottedList plotted(dialogs);
     plotted.PlotRamp(firstEnergy, lastEnergy);
     QMouseEvent move(QEvent::MouseMove, QPointF(x, y), QPointF(), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
@@ -224,7 +230,8 @@ void TestPlotForm::readOutInvertsTheTransform()
 
 void TestPlotForm::readOutWaitsForTheFirstRender()
 {
-    TPlotForm form({});
+    TFakeDialogs dialogs;
+    TPlotForm form({}, dialogs);
     form.ImageMouseMove(10, 10);
     QCOMPARE(form.findChild<QLineEdit *>("EnergieEdit")->text(), QString());
     QCOMPARE(form.findChild<QLineEdit *>("ValueEdit")->text(), QString());
@@ -232,7 +239,8 @@ void TestPlotForm::readOutWaitsForTheFirstRender()
 
 void TestPlotForm::zoomArrowRendersAtTheNewSize()
 {
-    PlottedList plotted;
+    TFakeDialogs dialogs;
+    PlottedList plotted(dialogs);
     TPlotForm &form = plotted.PlotRamp(7000, 8000);
 
     QTest::mouseClick(UpArrow(plotted.Child<TUpDown>("ZoomUpDown")), Qt::LeftButton);
@@ -251,7 +259,7 @@ void TestPlotForm::zoomArrowRendersAtTheNewSize()
 void TestPlotForm::failedZoomIsShownAndTheControlMovesOn()
 {
     TFakeDialogs dialogs;
-    PlottedList plotted;
+    PlottedList plotted(dialogs);
     TPlotForm &form = plotted.PlotRamp(7000, 8000);
     plotted.list.Xas(0).Selected = false;
 
@@ -290,7 +298,7 @@ void TestPlotForm::saveWritesTheCurrentPictureAsBmp()
     QFETCH(bool, withMarker);
 
     TFakeDialogs dialogs;
-    PlottedList plotted;
+    PlottedList plotted(dialogs);
     TPlotForm &form = plotted.PlotRamp(7000, 8000);
     const QImage rendered = BitmapImage(form.Bitmap()).copy();
     if (withMarker)
@@ -320,7 +328,7 @@ void TestPlotForm::saveWritesTheCurrentPictureAsBmp()
 void TestPlotForm::saveIntoMissingFolderShowsTheError()
 {
     TFakeDialogs dialogs;
-    PlottedList plotted;
+    PlottedList plotted(dialogs);
     plotted.PlotRamp(7000, 8000);
     const QString path = plotted.dir.filePath("missing/picture.bmp");
     dialogs.saveFileNames.push_back(path);
@@ -337,7 +345,8 @@ void TestPlotForm::saveIntoMissingFolderShowsTheError()
 // Swatches: 16 × 16, the curve's colour in rows 2 to 13, the list's face colour above and below.
 void TestPlotForm::legendHasOneSwatchPerDrawnSpectrum()
 {
-    PlottedList plotted;
+    TFakeDialogs dialogs;
+    PlottedList plotted(dialogs);
     const auto points = Ramp(7000, 8000, 0, 1, 11);
     AddSpectrum(plotted.list, plotted.dir, "a.dat", points);
     TXasObject &b = AddSpectrum(plotted.list, plotted.dir, "b.dat", points, false);
@@ -369,7 +378,8 @@ void TestPlotForm::legendHasOneSwatchPerDrawnSpectrum()
 
 void TestPlotForm::clickOnLegendMovesFocusToSaveButton()
 {
-    PlottedList plotted;
+    TFakeDialogs dialogs;
+    PlottedList plotted(dialogs);
     TPlotForm &form = plotted.PlotRamp(7000, 8000);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     plotted.Child<QLineEdit>("ZoomEdit")->setFocus();
@@ -383,7 +393,8 @@ void TestPlotForm::clickOnLegendMovesFocusToSaveButton()
 
 void TestPlotForm::closingOnlyHides()
 {
-    PlottedList plotted;
+    TFakeDialogs dialogs;
+    PlottedList plotted(dialogs);
     TPlotForm &form = plotted.PlotRamp(7000, 8000);
     QVERIFY(form.isVisible());
 

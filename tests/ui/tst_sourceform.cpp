@@ -57,7 +57,7 @@ private:
 void TestSourceForm::init()
 {
     dialogs = std::make_unique<TPresetRecordingDialogs>();
-    form = std::make_unique<TSourceForm>();
+    form = std::make_unique<TSourceForm>(*dialogs);
 }
 
 void TestSourceForm::cleanup()

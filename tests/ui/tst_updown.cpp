@@ -1,4 +1,6 @@
+#include "FakeDialogs.h"
 #include "TestApplication.h"
+#include "ui/TErrorGuard.h"
 #include "ui/TUpDown.h"
 
 #include <QLineEdit>
@@ -55,11 +57,15 @@ private slots:
     void arrowKeysInAssociatedEditActAsArrows();
     void errorInHandlerKeepsPosition();
     void arrowsTakeNoFocusAndShowTheWidgetsCursor();
+
+private:
+    TFakeDialogs dialogs;
+    const TErrorGuard guard{dialogs};
 };
 
 void TestUpDown::defaults()
 {
-    const TUpDown upDown;
+    const TUpDown upDown(guard);
     QCOMPARE(upDown.Min(), 0);
     QCOMPARE(upDown.Max(), 100);
     QCOMPARE(upDown.Position(), 0);
@@ -98,7 +104,7 @@ void TestUpDown::mouseClick()
     QFETCH(int, newValue);
     QFETCH(UpDownDirection, reported);
 
-    TUpDown upDown;
+    TUpDown upDown(guard);
     upDown.SetMin(min);
     upDown.SetMax(max);
     upDown.SetIncrement(increment);
@@ -119,7 +125,7 @@ void TestUpDown::mouseClick()
 
 void TestUpDown::refusedChangeKeepsPositionAndArrowsWorkOn()
 {
-    TUpDown upDown;
+    TUpDown upDown(guard);
     upDown.SetMin(1);
     upDown.SetMax(3);
     upDown.SetPosition(2);
@@ -140,7 +146,7 @@ void TestUpDown::refusedChangeKeepsPositionAndArrowsWorkOn()
 void TestUpDown::associatedEditShowsPositionButTypingDoesNotChangeIt()
 {
     QLineEdit edit;
-    TUpDown upDown;
+    TUpDown upDown(guard);
     upDown.SetMax(500);
     upDown.SetIncrement(25);
     upDown.SetPosition(100);
@@ -175,7 +181,7 @@ void TestUpDown::arrowKeysInAssociatedEditActAsArrows()
     QFETCH(QString, shown);
 
     QLineEdit edit;
-    TUpDown upDown;
+    TUpDown upDown(guard);
     upDown.SetMax(500);
     upDown.SetIncrement(25);
     upDown.SetPosition(100);
@@ -192,7 +198,7 @@ void TestUpDown::arrowKeysInAssociatedEditActAsArrows()
 void TestUpDown::errorInHandlerKeepsPosition()
 {
     QLineEdit edit;
-    TUpDown upDown;
+    TUpDown upDown(guard);
     upDown.SetPosition(10);
     upDown.Associate(&edit);
     upDown.OnChangingEx = [](TUpDown *, bool &, int, UpDownDirection) {
@@ -206,7 +212,7 @@ void TestUpDown::errorInHandlerKeepsPosition()
 
 void TestUpDown::arrowsTakeNoFocusAndShowTheWidgetsCursor()
 {
-    TUpDown upDown;
+    TUpDown upDown(guard);
     upDown.setCursor(Qt::PointingHandCursor);
     upDown.show();
 
