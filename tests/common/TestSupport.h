@@ -16,6 +16,15 @@
 #include <locale.h>
 #include <string>
 
+// Heavy cases (files of hundreds of megabytes, full disks, a hundred thousand entries) also run
+// in a ctest entry of their own, labelled "stress", so that `ctest -LE stress` leaves them out.
+// The ordinary entry skips them; an executable run by hand runs all its cases.
+#define ONDULIS_STRESS_CASE_IF(heavy)                                                              \
+    do {                                                                                           \
+        if ((heavy) && qEnvironmentVariableIsSet("ONDULIS_LEAVE_OUT_STRESS"))                      \
+            QSKIP("a stress case: see the ctest entry labelled stress");                           \
+    } while (false)
+
 // Small helpers shared by the tests.
 namespace TestSupport {
 

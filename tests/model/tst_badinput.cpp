@@ -433,6 +433,7 @@ void TestBadInput::longLineFiles()
     QFETCH(QByteArray, tail);
     QFETCH(QString, longField);
     QFETCH(QList<double>, row);
+    ONDULIS_STRESS_CASE_IF(bytes == kHugeLineBytes);
 
     const QString path = m_dir.filePath("long.txt");
     const qint64 longSize = WriteLongLineFile(path, head, unit, bytes, tail);
@@ -511,6 +512,7 @@ void TestBadInput::projectFiles()
 
 void TestBadInput::manySections()
 {
+    ONDULIS_STRESS_CASE_IF(true);
     constexpr int count = kManySections;
     QByteArray text;
     for (int i = 0; i < count; ++i)
@@ -575,6 +577,7 @@ void TestBadInput::failedSavesKeepTheOldFile()
     QFETCH(qint64, fileSizeLimit);
     QFETCH(QString, message);
     QFETCH(int, reason);
+    ONDULIS_STRESS_CASE_IF(situation == "full disk");
 
     const bool plot = saving == "plot";
     QTemporaryDir rowDir;
