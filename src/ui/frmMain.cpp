@@ -48,7 +48,7 @@ QString MenuText(const QString &caption, const QKeySequence &shortcut)
 }
 
 template <typename Widget>
-Widget *Place(Widget *widget, const char *name, int left, int top, int width, int height)
+Widget *Place(Widget *widget, QByteArrayView name, int left, int top, int width, int height)
 {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(left, top, width, height);
@@ -72,21 +72,21 @@ void FitWrappedCaption(QLabel *label)
         label->resize(label->width(), needed);
 }
 
-QCheckBox *NewCheckBox(QWidget *parent, const char *name, const QString &caption, int left, int top,
-                       int width)
+QCheckBox *NewCheckBox(QWidget *parent, QByteArrayView name, const QString &caption, int left,
+                       int top, int width)
 {
     auto *box = FitCaption(Place(new QCheckBox(caption, parent), name, left, top, width, 17));
     box->setCursor(Qt::PointingHandCursor);
     return box;
 }
 
-QLineEdit *NewEdit(QWidget *parent, const char *name, int left, int top)
+QLineEdit *NewEdit(QWidget *parent, QByteArrayView name, int left, int top)
 {
     return Place(new QLineEdit(u"0"_s, parent), name, left, top, 60, 21);
 }
 
 // The arrows are plain up and down buttons: their position stays in the middle of 1 to 3.
-TUpDown *NewUpDown(const TErrorGuard &errorGuard, QWidget *parent, const char *name, int left,
+TUpDown *NewUpDown(const TErrorGuard &errorGuard, QWidget *parent, QByteArrayView name, int left,
                    int top)
 {
     auto *upDown = Place(new TUpDown(errorGuard, parent), name, left, top, 16, 21);
@@ -97,16 +97,92 @@ TUpDown *NewUpDown(const TErrorGuard &errorGuard, QWidget *parent, const char *n
     return upDown;
 }
 
-QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption, int left, int top,
+QLabel *NewLabel(QWidget *parent, QByteArrayView name, const QString &caption, int left, int top,
                  int width)
 {
     return FitCaption(Place(new QLabel(caption, parent), name, left, top, width, 13));
 }
 
-QGroupBox *NewGroupBox(const TErrorGuard &errorGuard, QWidget *parent, const char *name,
+QGroupBox *NewGroupBox(const TErrorGuard &errorGuard, QWidget *parent, QByteArrayView name,
                        const QString &caption, int left, int top, int width, int height)
 {
     return Place(new TGroupBox(caption, errorGuard, parent), name, left, top, width, height);
+}
+
+// A box of a regression range: the fit check box, the plot check box, the range label and the
+// fields A and B with their arrows. The pre-edge and post-edge boxes differ only in names,
+// captions and a pixel here and there.
+struct RegressionBoxLayout
+{
+    struct CheckBox
+    {
+        QString caption;
+        int top;
+        int width;
+    };
+
+    const char *name;
+    QString caption;
+    int top;
+    int height;
+    const char *prefix; // of the controls' names: "Pre" gives PreChkBox, PlotPreChkBox, ...
+    CheckBox fitBox;
+    CheckBox plotBox;
+    int rangeLabelTop;
+    int fieldsTop; // the labels "A:" and "B:" stand 3 pixels lower
+    int aArrowsLeft;
+    int bArrowsLeft;
+};
+
+// In the order of the fields above.
+// clang-format off
+const RegressionBoxLayout preEdgeBox{
+    "GroupBox1", u"pre-edge line"_s, 231, 120, "Pre",
+    {u"Vor-Kanten-Gerade subtrahieren"_s, 15, 185}, {u"Vor-Kanten-Gerade zeichnen"_s, 38, 185},
+    61, 83, 84, 197};
+const RegressionBoxLayout postEdgeBox{
+    "GroupBox2", u"post-edge curve"_s, 357, 118, "Post",
+    {u"durch Nach-Kanten-Kurve dividieren"_s, 15, 214}, {u"Nach-Kanten-Kurve zeichnen"_s, 39, 198},
+    62, 85, 85, 198};
+// clang-format on
+
+// The window's members that receive the controls of a regression box.
+struct RegressionBoxControls
+{
+    QGroupBox *&box;
+    QCheckBox *&fitBox;
+    QCheckBox *&plotBox;
+    QLabel *&rangeLabel;
+    QLabel *&aLabel;
+    QLineEdit *&aEdit;
+    TUpDown *&aArrows;
+    QLabel *&bLabel;
+    QLineEdit *&bEdit;
+    TUpDown *&bArrows;
+};
+
+void CreateRegressionBox(const TErrorGuard &errorGuard, QWidget *parent,
+                         const RegressionBoxLayout &layout, const RegressionBoxControls &controls)
+{
+    const auto name = [&](const char *role) { return QByteArray(layout.prefix) + role; };
+    QGroupBox *box = NewGroupBox(errorGuard, parent, layout.name, layout.caption, 11, layout.top,
+                                 225, layout.height);
+    controls.box = box;
+    controls.fitBox = NewCheckBox(box, name("ChkBox"), layout.fitBox.caption, 8, layout.fitBox.top,
+                                  layout.fitBox.width);
+    controls.plotBox = NewCheckBox(box, "Plot" + name("ChkBox"), layout.plotBox.caption, 8,
+                                   layout.plotBox.top, layout.plotBox.width);
+    controls.rangeLabel = NewLabel(box, name("RangeLabel"), u"Bereich für Regression:"_s, 8,
+                                   layout.rangeLabelTop, 112);
+    const int labelsTop = layout.fieldsTop + 3;
+    controls.aLabel = NewLabel(box, name("ALabel"), u"A:"_s, 8, labelsTop, 11);
+    controls.aEdit = NewEdit(box, name("AEdit"), 25, layout.fieldsTop);
+    controls.aArrows =
+        NewUpDown(errorGuard, box, name("AUpDown"), layout.aArrowsLeft, layout.fieldsTop);
+    controls.bLabel = NewLabel(box, name("BLabel"), u"B:"_s, 122, labelsTop, 10);
+    controls.bEdit = NewEdit(box, name("BEdit"), 138, layout.fieldsTop);
+    controls.bArrows =
+        NewUpDown(errorGuard, box, name("BUpDown"), layout.bArrowsLeft, layout.fieldsTop);
 }
 
 QString ShownNumber(long double value)
@@ -163,8 +239,12 @@ void TMainForm::CreatePanel()
     PlotChkBox = NewCheckBox(OptionsGroupBox, "PlotChkBox", u"Plotten"_s, 11, 27, 97);
 
     CreateValueGroupBox();
-    CreatePreEdgeGroupBox();
-    CreatePostEdgeGroupBox();
+    CreateRegressionBox(errorGuard, OptionsGroupBox, preEdgeBox,
+                        {GroupBox1, PreChkBox, PlotPreChkBox, PreRangeLabel, PreALabel, PreAEdit,
+                         PreAUpDown, PreBLabel, PreBEdit, PreBUpDown});
+    CreateRegressionBox(errorGuard, OptionsGroupBox, postEdgeBox,
+                        {GroupBox2, PostChkBox, PlotPostChkBox, PostRangeLabel, PostALabel,
+                         PostAEdit, PostAUpDown, PostBLabel, PostBEdit, PostBUpDown});
     CreateAlignGroupBox();
     CreatePictureGroupBox();
 
@@ -194,41 +274,6 @@ void TMainForm::CreateValueGroupBox()
     NegateChkBox = NewCheckBox(ValueGroupBox, "NegateChkBox", u"negieren"_s, 8, 123, 83);
     LnChkBox = NewCheckBox(ValueGroupBox, "LnChkBox", u"natürlicher Logarithmus"_s, 8, 146, 130);
     Columns = std::make_unique<TColumnControls>(ValueGroupBox, Line1Bevel, Line2Bevel);
-}
-
-void TMainForm::CreatePreEdgeGroupBox()
-{
-    GroupBox1 = NewGroupBox(errorGuard, OptionsGroupBox, "GroupBox1", u"pre-edge line"_s, 11, 231,
-                            225, 120);
-    PreChkBox =
-        NewCheckBox(GroupBox1, "PreChkBox", u"Vor-Kanten-Gerade subtrahieren"_s, 8, 15, 185);
-    PlotPreChkBox =
-        NewCheckBox(GroupBox1, "PlotPreChkBox", u"Vor-Kanten-Gerade zeichnen"_s, 8, 38, 185);
-    PreRangeLabel = NewLabel(GroupBox1, "PreRangeLabel", u"Bereich für Regression:"_s, 8, 61, 112);
-    PreALabel = NewLabel(GroupBox1, "PreALabel", u"A:"_s, 8, 86, 11);
-    PreAEdit = NewEdit(GroupBox1, "PreAEdit", 25, 83);
-    PreAUpDown = NewUpDown(errorGuard, GroupBox1, "PreAUpDown", 84, 83);
-    PreBLabel = NewLabel(GroupBox1, "PreBLabel", u"B:"_s, 122, 86, 10);
-    PreBEdit = NewEdit(GroupBox1, "PreBEdit", 138, 83);
-    PreBUpDown = NewUpDown(errorGuard, GroupBox1, "PreBUpDown", 197, 83);
-}
-
-void TMainForm::CreatePostEdgeGroupBox()
-{
-    GroupBox2 = NewGroupBox(errorGuard, OptionsGroupBox, "GroupBox2", u"post-edge curve"_s, 11, 357,
-                            225, 118);
-    PostChkBox =
-        NewCheckBox(GroupBox2, "PostChkBox", u"durch Nach-Kanten-Kurve dividieren"_s, 8, 15, 214);
-    PlotPostChkBox =
-        NewCheckBox(GroupBox2, "PlotPostChkBox", u"Nach-Kanten-Kurve zeichnen"_s, 8, 39, 198);
-    PostRangeLabel =
-        NewLabel(GroupBox2, "PostRangeLabel", u"Bereich für Regression:"_s, 8, 62, 112);
-    PostALabel = NewLabel(GroupBox2, "PostALabel", u"A:"_s, 8, 88, 11);
-    PostAEdit = NewEdit(GroupBox2, "PostAEdit", 25, 85);
-    PostAUpDown = NewUpDown(errorGuard, GroupBox2, "PostAUpDown", 85, 85);
-    PostBLabel = NewLabel(GroupBox2, "PostBLabel", u"B:"_s, 122, 88, 10);
-    PostBEdit = NewEdit(GroupBox2, "PostBEdit", 138, 85);
-    PostBUpDown = NewUpDown(errorGuard, GroupBox2, "PostBUpDown", 198, 85);
 }
 
 void TMainForm::CreateAlignGroupBox()

@@ -133,8 +133,6 @@ protected:
 private:
     void CreatePanel();
     void CreateValueGroupBox();
-    void CreatePreEdgeGroupBox();
-    void CreatePostEdgeGroupBox();
     void CreateAlignGroupBox();
     void CreatePictureGroupBox();
     void CreateMenus();
