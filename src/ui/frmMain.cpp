@@ -4,6 +4,7 @@
 #include "AnsiText.h"
 #include "DesktopShell.h"
 #include "IDialogs.h"
+#include "MenuItems.h"
 #include "TColumnControls.h"
 #include "TFileDrop.h"
 #include "TFitBoxRules.h"
@@ -36,16 +37,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString projectFilter = u"Ondulis-Projekt (*.xas)|*.xas|Alle Dateien (*.*)|*.*"_s;
-
-// The menus show shortcuts with the German key names, whatever language Qt runs in.
-QString MenuText(const QString &caption, const QKeySequence &shortcut)
-{
-    if (shortcut.isEmpty())
-        return caption;
-    QString keys = shortcut.toString(QKeySequence::PortableText);
-    keys.replace(u"Ctrl+"_s, u"Strg+"_s);
-    return caption + u'\t' + keys;
-}
 
 template <typename Widget>
 Widget *Place(Widget *widget, QByteArrayView name, int left, int top, int width, int height)
@@ -340,13 +331,10 @@ void TMainForm::CreateMenus()
                           &TMainForm::InfoMenuClick);
 }
 
-// A menu shows the shortcut written behind a tab in the action's text instead of its own.
 QAction *TMainForm::AddCommand(QMenu *menu, const char *name, const QString &caption,
                                const QKeySequence &shortcut, void (TMainForm::*command)())
 {
-    QAction *action = menu->addAction(MenuText(caption, shortcut));
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
+    QAction *action = MenuItems::Add(menu, name, caption, shortcut);
     connect(action, &QAction::triggered, this,
             errorGuard.Guarded([this, command] { (this->*command)(); }), Qt::QueuedConnection);
     return action;

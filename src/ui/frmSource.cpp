@@ -2,6 +2,7 @@
 
 #include "AnsiText.h"
 #include "IDialogs.h"
+#include "MenuItems.h"
 #include "QtColor.h"
 #include "UiFonts.h"
 #include "platform/Exceptions.h"
@@ -93,29 +94,19 @@ TSourceForm::~TSourceForm() = default;
 
 void TSourceForm::CreateMenus()
 {
-    // The shortcut's text follows a tab in the item's text, so that the menu shows the German
-    // key names instead of Qt's English ones.
-    auto addItem = [this](QMenu *menu, const char *name, const QString &caption,
-                          const QString &keyText, QKeyCombination key) {
-        QAction *action = menu->addAction(caption + u'\t' + keyText);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(key);
-        return action;
-    };
-
     FileMenu = menuBar()->addMenu(QStringLiteral("Datei"));
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
-    CloseMenu = addItem(FileMenu, "CloseMenu", QStringLiteral("Schließen"),
-                        QStringLiteral("Strg+F4"), Qt::CTRL | Qt::Key_F4);
+    CloseMenu =
+        MenuItems::Add(FileMenu, "CloseMenu", QStringLiteral("Schließen"), Qt::CTRL | Qt::Key_F4);
     connect(CloseMenu, &QAction::triggered, this, errorGuard.Guarded([this] { CloseMenuClick(); }));
 
     ViewMenu = menuBar()->addMenu(QStringLiteral("Ansicht"));
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    FontMenu = addItem(ViewMenu, "FontMenu", QStringLiteral("Schriftart"), QStringLiteral("Strg+F"),
-                       Qt::CTRL | Qt::Key_F);
+    FontMenu =
+        MenuItems::Add(ViewMenu, "FontMenu", QStringLiteral("Schriftart"), Qt::CTRL | Qt::Key_F);
     connect(FontMenu, &QAction::triggered, this, errorGuard.Guarded([this] { FontMenuClick(); }));
-    WordWrapMenu = addItem(ViewMenu, "WordWrapMenu", QStringLiteral("Zeilenumbruch"),
-                           QStringLiteral("Strg+W"), Qt::CTRL | Qt::Key_W);
+    WordWrapMenu = MenuItems::Add(ViewMenu, "WordWrapMenu", QStringLiteral("Zeilenumbruch"),
+                                  Qt::CTRL | Qt::Key_W);
     WordWrapMenu->setCheckable(true);
     connect(WordWrapMenu, &QAction::triggered, this,
             errorGuard.Guarded([this] { WordWrapMenuClick(); }));
