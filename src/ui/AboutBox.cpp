@@ -56,13 +56,6 @@ QFont FontOfPixelSize(int pixelSize, bool bold = false)
     return font;
 }
 
-void SetPaletteColor(QWidget *widget, QPalette::ColorRole role, TColor color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, QColor(TColorToQRgb(color)));
-    widget->setPalette(palette);
-}
-
 QLabel *CreateLabel(const char *name, QPoint position, QWidget *parent)
 {
     auto *label = new QLabel(parent);

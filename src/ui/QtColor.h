@@ -2,7 +2,10 @@
 
 #include "platform/TColor.h"
 
+#include <QPalette>
 #include <QRgb>
+
+class QWidget;
 
 // Opaque QRgb (0xAARRGGBB) of a colour; the top byte of the TColor is ignored.
 constexpr QRgb TColorToQRgb(TColor color)
@@ -15,3 +18,6 @@ constexpr TColor QRgbToTColor(QRgb rgb)
 {
     return TColor(qRed(rgb)) | TColor(qGreen(rgb)) << 8 | TColor(qBlue(rgb)) << 16;
 }
+
+// Gives the widget's palette the colour in that role.
+void SetPaletteColor(QWidget *widget, QPalette::ColorRole role, TColor color);

@@ -31,18 +31,6 @@ constexpr int ImageMargin = 3; // the picture's distance from the scroll area's 
 constexpr int SwatchSize = 16;
 constexpr int ReadOutWidth = 12; // the read-out is right-aligned in this many characters
 
-QColor ToQColor(TColor color)
-{
-    return QColor(TColorToQRgb(color));
-}
-
-void SetPaletteColor(QWidget *widget, QPalette::ColorRole role, TColor color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, ToQColor(color));
-    widget->setPalette(palette);
-}
-
 QString ReadOutText(long double number)
 {
     return QString::fromStdString(NumberText::FormatFixed4(number)).rightJustified(ReadOutWidth);

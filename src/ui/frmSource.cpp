@@ -72,9 +72,7 @@ TSourceForm::TSourceForm(IDialogs &dialogs, QWidget *owner)
     setObjectName(QStringLiteral("SourceForm"));
     setWindowTitle(QStringLiteral("Quelldatei anzeigen..."));
     setFont(UiFonts::WindowFont());
-    QPalette facePalette = palette();
-    facePalette.setColor(QPalette::Window, QColor(TColorToQRgb(clBtnFace)));
-    setPalette(facePalette);
+    SetPaletteColor(this, QPalette::Window, clBtnFace);
     // Only the main window's closing ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
