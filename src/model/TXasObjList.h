@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IPlotView.h"
-#include "TPlotTransform.h"
+#include "TPlotState.h"
 #include "TXasObject.h"
 
 #include "platform/TColor.h"
@@ -36,18 +36,13 @@ public:
     // The file name without its folder: everything after the last "/", "\" or ":".
     static std::string NameOfPath(const std::string &path);
 
-    // Plot state of the last render; set here, kept for the lifetime of the list.
-    bool Zooming = false; // only while the re-render of a zoom runs
-    long double MarkerEnergy = 0;
-    bool MarkerVisible = false; // the range marker is in the picture
-    long double PlotMinEnergy = 0;
-    long double PlotMaxEnergy = 0;
-    long double PlotMinValue = 0;
-    long double PlotMaxValue = 0;
-    long double EnergyScale = 0;
-    long double ValueScale = 0;
-    int PlotWidth = 600; // picture size; 600 × 400 is 100 %
-    int PlotHeight = 400;
+    // The plot state: picture size, the transform and ranges of the last render, the marker.
+    const TPlotState &PlotState() const { return m_plotState; }
+
+    // List indices of the selected spectra that have points, in list order: the ones a render
+    // draws. Raises "Es ist kein Eintrag zum Plotten ausgewählt." when no spectrum is selected
+    // and "Keiner der ausgewählten Einträge enthält Messwerte." when none of them has points.
+    std::vector<int> PlottableIndices() const;
 
     // The spectrum at list index i is drawn in CurveColors[i % CurveColorCount].
     static constexpr int CurveColorCount = 10;
@@ -71,14 +66,12 @@ public:
     void SetPlotViewFactory(PlotViewFactory factory);
     // The plot view, owned by the list; null until the first render that finds a selection.
     IPlotView *PlotForm() const { return m_plotForm.get(); }
-    TPlotTransform PlotTransform() const;
 
 private:
+    IPlotView &PlotView();
+
     std::vector<std::unique_ptr<TXasObject>> m_items;
-
-    friend class TPlotRenderer;
-    IPlotView &CreatePlotForm();
-
+    TPlotState m_plotState;
     PlotViewFactory m_plotViewFactory;
     std::unique_ptr<IPlotView> m_plotForm;
 };

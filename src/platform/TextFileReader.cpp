@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,75 @@ size_t FirstBlockSize(int fd)
     return kBlockSize;
 }
 
+// Counts line feeds over consecutive stretches of a file and cuts it at the first line start
+// after every partBytes (none when partBytes is 0).
+class LineCutter
+{
+public:
+    LineCutter(off_t start, size_t partBytes)
+        : m_start(start), m_offset(start), m_partBytes(static_cast<off_t>(partBytes)),
+          m_nextCut(start + m_partBytes)
+    {
+    }
+
+    void Add(const char *bytes, size_t size)
+    {
+        const char *counted = bytes;
+        const char *const end = bytes + size;
+        while (m_partBytes > 0 && m_nextCut < m_offset + static_cast<off_t>(size)) {
+            const char *from = bytes + std::max<off_t>(0, m_nextCut - m_offset);
+            const void *lf = std::memchr(from, '\n', static_cast<size_t>(end - from));
+            if (!lf)
+                break; // the cut lies in a later stretch
+            const char *lineStart = static_cast<const char *>(lf) + 1;
+            m_lines += CountLineFeeds(counted, lineStart);
+            counted = lineStart;
+            const off_t cut = m_offset + (lineStart - bytes);
+            m_cuts.push_back({cut, m_lines});
+            m_nextCut = cut + m_partBytes;
+        }
+        m_lines += CountLineFeeds(counted, end);
+        m_offset += static_cast<off_t>(size);
+    }
+
+    size_t Lines() const { return m_lines; }
+
+    // The parts between the cuts; none when the rest is shorter than two parts.
+    std::vector<TextFileReader::Part> Parts() const
+    {
+        std::vector<TextFileReader::Part> parts;
+        if (m_partBytes == 0 || m_offset - m_start < 2 * m_partBytes)
+            return parts;
+        off_t begin = m_start;
+        size_t firstLine = 0;
+        for (const Cut &cut : m_cuts) {
+            if (cut.offset >= m_offset)
+                break; // nothing behind the file's last line feed
+            parts.push_back({begin, cut.offset, firstLine});
+            begin = cut.offset;
+            firstLine = cut.linesBefore;
+        }
+        parts.push_back({begin, m_offset, firstLine});
+        if (parts.size() < 2)
+            parts.clear();
+        return parts;
+    }
+
+private:
+    struct Cut
+    {
+        off_t offset;
+        size_t linesBefore;
+    };
+
+    off_t m_start;
+    off_t m_offset; // file offset of the next stretch
+    off_t m_partBytes;
+    off_t m_nextCut;
+    size_t m_lines = 0;
+    std::vector<Cut> m_cuts;
+};
+
 } // namespace
 
 TextFileReader::TextFileReader(const std::string &fileName)
@@ -67,8 +137,10 @@ TextFileReader TextFileReader::FromText(std::string text)
 
 TextFileReader::TextFileReader(TextFileReader &&other) noexcept
     : m_fileName(std::move(other.m_fileName)), m_buffer(std::move(other.m_buffer)),
-      m_fd(std::exchange(other.m_fd, -1)), m_exhausted(other.m_exhausted), m_pos(other.m_pos),
-      m_filled(other.m_filled), m_scratch(std::move(other.m_scratch))
+      m_fd(std::exchange(other.m_fd, -1)), m_ownsFd(other.m_ownsFd), m_partEnd(other.m_partEnd),
+      m_partOffset(other.m_partOffset), m_endedShort(other.m_endedShort),
+      m_exhausted(other.m_exhausted), m_pos(other.m_pos), m_filled(other.m_filled),
+      m_scratch(std::move(other.m_scratch))
 {
     other.m_exhausted = true;
     other.m_pos = other.m_filled = 0;
@@ -76,22 +148,48 @@ TextFileReader::TextFileReader(TextFileReader &&other) noexcept
 
 TextFileReader::~TextFileReader()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0 && m_ownsFd)
         ::close(m_fd);
 }
 
-// Appends the next piece of the file behind the block's content; at the end of the file the
-// reader is exhausted.
+TextFileReader TextFileReader::PartReader(const Part &part) const
+{
+    TextFileReader reader;
+    reader.m_fileName = m_fileName;
+    reader.m_fd = m_fd;
+    reader.m_ownsFd = false;
+    reader.m_partOffset = part.Begin;
+    reader.m_partEnd = part.End;
+    reader.m_exhausted = false;
+    reader.m_buffer.resize(std::min(kBlockSize, static_cast<size_t>(part.End - part.Begin) + 1));
+    reader.ReadMore();
+    return reader;
+}
+
+// Appends the next piece of the file behind the block's content; at the end of the file (or
+// of the part) the reader is exhausted.
 void TextFileReader::ReadMore()
 {
     for (;;) {
-        const ssize_t n = ::read(m_fd, m_buffer.data() + m_filled, m_buffer.size() - m_filled);
+        size_t room = m_buffer.size() - m_filled;
+        if (m_partEnd >= 0)
+            room = std::min(room, static_cast<size_t>(m_partEnd - m_partOffset));
+        if (room == 0 && m_partEnd >= 0) {
+            m_exhausted = true;
+            return;
+        }
+        char *const into = m_buffer.data() + m_filled;
+        const ssize_t n =
+            m_partEnd >= 0 ? ::pread(m_fd, into, room, m_partOffset) : ::read(m_fd, into, room);
         if (n > 0) {
             m_filled += static_cast<size_t>(n);
+            if (m_partEnd >= 0)
+                m_partOffset += n;
             return;
         }
         if (n == 0) {
             m_exhausted = true;
+            m_endedShort = m_partEnd >= 0;
             return;
         }
         if (errno != EINTR)
@@ -157,18 +255,32 @@ std::string_view TextFileReader::WithoutCarriageReturns(std::string_view line)
 
 size_t TextFileReader::RemainingLineBound() const
 {
-    size_t lineFeeds = CountLineFeeds(m_buffer.data() + m_pos, m_buffer.data() + m_filled);
-    if (m_exhausted)
-        return lineFeeds + 1;
-    char block[1 << 16];
-    for (off_t offset = ::lseek(m_fd, 0, SEEK_CUR); offset >= 0;) {
-        const ssize_t n = ::pread(m_fd, block, sizeof block, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        lineFeeds += CountLineFeeds(block, block + n);
-        offset += n;
+    return SplitRest(0).LineBound;
+}
+
+// File offset of the next line's first byte: the block holds the bytes before the fd's offset.
+off_t TextFileReader::RestOffset() const
+{
+    const off_t read = ::lseek(m_fd, 0, SEEK_CUR);
+    return read < 0 ? read : read - static_cast<off_t>(m_filled - m_pos);
+}
+
+TextFileReader::Rest TextFileReader::SplitRest(size_t partBytes) const
+{
+    const off_t start = m_fd >= 0 && m_partEnd < 0 ? RestOffset() : -1;
+    LineCutter cutter(start < 0 ? 0 : start, start < 0 ? 0 : partBytes);
+    cutter.Add(m_buffer.data() + m_pos, m_filled - m_pos);
+    if (start >= 0 && !m_exhausted) {
+        char block[1 << 16];
+        for (off_t offset = start + static_cast<off_t>(m_filled - m_pos);;) {
+            const ssize_t n = ::pread(m_fd, block, sizeof block, offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            cutter.Add(block, static_cast<size_t>(n));
+            offset += n;
+        }
     }
-    return lineFeeds + 1;
+    return {cutter.Lines() + 1, cutter.Parts()};
 }

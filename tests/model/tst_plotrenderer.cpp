@@ -111,17 +111,17 @@ void TestPlotRenderer::layoutFrameAxesAndTicks()
     PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 11));
     list.Plot();
 
-    QCOMPARE(list.EnergyScale, 540.0L / 1000);
-    QCOMPARE(list.ValueScale, 340.0L);
-    QCOMPARE(list.PlotMinEnergy, 7000 - 50 / (540.0L / 1000));
-    QCOMPARE(list.PlotMaxEnergy, 8000 + 10 / (540.0L / 1000));
-    QCOMPARE(list.PlotMinValue, 0 - 50 / 340.0L);
-    QCOMPARE(list.PlotMaxValue, 1 + 10 / 340.0L);
+    QCOMPARE(list.PlotState().EnergyScale, 540.0L / 1000);
+    QCOMPARE(list.PlotState().ValueScale, 340.0L);
+    QCOMPARE(list.PlotState().PlotMinEnergy, 7000 - 50 / (540.0L / 1000));
+    QCOMPARE(list.PlotState().PlotMaxEnergy, 8000 + 10 / (540.0L / 1000));
+    QCOMPARE(list.PlotState().PlotMinValue, 0 - 50 / 340.0L);
+    QCOMPARE(list.PlotState().PlotMaxValue, 1 + 10 / 340.0L);
     const TPlotTransform readOut = View(list).ReadOut();
-    QCOMPARE(readOut.PlotMinEnergy, list.PlotMinEnergy);
-    QCOMPARE(readOut.PlotMinValue, list.PlotMinValue);
-    QCOMPARE(readOut.EnergyScale, list.EnergyScale);
-    QCOMPARE(readOut.ValueScale, list.ValueScale);
+    QCOMPARE(readOut.PlotMinEnergy, list.PlotState().PlotMinEnergy);
+    QCOMPARE(readOut.PlotMinValue, list.PlotState().PlotMinValue);
+    QCOMPARE(readOut.EnergyScale, list.PlotState().EnergyScale);
+    QCOMPARE(readOut.ValueScale, list.PlotState().ValueScale);
     QVERIFY(View(list).Visible());
 
     const QImage picture = Picture(list);
@@ -159,7 +159,7 @@ void TestPlotRenderer::tickLabelsShowRoundedTicks()
     PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, -0.37, 0.41, 11));
     list.Plot();
     const QImage picture = Picture(list);
-    const TPlotTransform transform = list.PlotTransform();
+    const TPlotTransform transform = list.PlotState().Transform();
     for (const auto &[value, label] :
          {std::pair{-0.3L, "-0,3"}, {-0.1L, "-0,1"}, {0.0L, "0"}, {0.1L, "0,1"}, {0.4L, "0,4"}}) {
         const int row = static_cast<int>(transform.Row(value, picture.height()));
@@ -230,15 +230,16 @@ void TestPlotRenderer::errors()
         QVERIFY(View(list).Legend().empty());
         QCOMPARE(Picture(list).size(), QSize(600, 400));
         QCOMPARE(PlotFixture::ColoursOf(Picture(list)), std::set<TColor>{clWhite});
-        QCOMPARE(list.PlotMinEnergy, 7000.0L); // the unwidened ranges of the single point
-        QCOMPARE(list.PlotMaxEnergy, 7000.0L);
-        QCOMPARE(list.PlotMinValue, 1.0L);
-        QCOMPARE(list.PlotMaxValue, 1.0L);
+        QCOMPARE(list.PlotState().PlotMinEnergy,
+                 7000.0L); // the unwidened ranges of the single point
+        QCOMPARE(list.PlotState().PlotMaxEnergy, 7000.0L);
+        QCOMPARE(list.PlotState().PlotMinValue, 1.0L);
+        QCOMPARE(list.PlotState().PlotMaxValue, 1.0L);
     } else {
-        QCOMPARE(list.PlotMinEnergy, 0.0L);
-        QCOMPARE(list.PlotMaxValue, 0.0L);
+        QCOMPARE(list.PlotState().PlotMinEnergy, 0.0L);
+        QCOMPARE(list.PlotState().PlotMaxValue, 0.0L);
     }
-    QCOMPARE(list.EnergyScale, 0.0L);
+    QCOMPARE(list.PlotState().EnergyScale, 0.0L);
 }
 
 void TestPlotRenderer::nothingSelectedKeepsThePreviousPlot()
@@ -249,14 +250,14 @@ void TestPlotRenderer::nothingSelectedKeepsThePreviousPlot()
     list.Plot();
     const QImage picture = Picture(list);
     const auto legend = View(list).Legend();
-    const TPlotTransform transform = list.PlotTransform();
+    const TPlotTransform transform = list.PlotState().Transform();
 
     xas.Selected = false;
     QCOMPARE(ErrorOf([&] { list.Plot(); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
     QCOMPARE(Picture(list), picture);
     QVERIFY(View(list).Legend() == legend);
-    QCOMPARE(list.PlotTransform().PlotMinEnergy, transform.PlotMinEnergy);
-    QCOMPARE(list.PlotTransform().ValueScale, transform.ValueScale);
+    QCOMPARE(list.PlotState().Transform().PlotMinEnergy, transform.PlotMinEnergy);
+    QCOMPARE(list.PlotState().Transform().ValueScale, transform.ValueScale);
 }
 
 // The post-edge curve x² fitted to (1, 1), (2, 4), (3, 9) is looked at only at the first and last
@@ -275,7 +276,7 @@ void TestPlotRenderer::failureWhileDrawingTheCurves()
 
     QCOMPARE(ErrorOf([&] { list.Plot(); }), "Ungültige Gleitkommaoperation");
 
-    QVERIFY(!list.MarkerVisible);
+    QVERIFY(!list.PlotState().MarkerVisible);
     QVERIFY(!View(list).Visible());
     const std::vector<THeadlessPlotView::LegendEntry> legend{{clMaroon, "plain.txt"}};
     QVERIFY(View(list).Legend() == legend);
@@ -306,9 +307,9 @@ void TestPlotRenderer::zoomSizes()
 
     View(list).RequestZoom(percent);
 
-    QCOMPARE(QSize(list.PlotWidth, list.PlotHeight), size);
+    QCOMPARE(QSize(list.PlotState().PlotWidth, list.PlotState().PlotHeight), size);
     QCOMPARE(Picture(list).size(), size);
-    QVERIFY(!list.Zooming);
+    QVERIFY(!list.PlotState().Zooming);
     QVERIFY(!list.Xas(0).UseCache && !list.Xas(1).UseCache);
 }
 
@@ -407,17 +408,17 @@ void TestPlotRenderer::zoomReusesTheStoredValues()
     TXasObjList list;
     TXasObject &xas = AddNormalised(list, dir, "a.txt", 1);
     list.Plot();
-    const long double maxValue = list.PlotMaxValue;
-    const TSpectrumSettings fitted = TSpectrumSettings::Of(xas);
+    const long double maxValue = list.PlotState().PlotMaxValue;
+    const TSpectrumSettings fitted = xas;
 
     for (size_t i = 0; i < xas.ValueCache.size(); ++i)
         xas.ValueCache[i] += 0.01L * i;
     list.Zoom(100);
-    QVERIFY(list.PlotMaxValue > maxValue + 1);
-    QVERIFY(TSpectrumSettings::Of(xas) == fitted);
+    QVERIFY(list.PlotState().PlotMaxValue > maxValue + 1);
+    QVERIFY(static_cast<const TSpectrumSettings &>(xas) == fitted);
 
     list.Plot();
-    QCOMPARE(list.PlotMaxValue, maxValue);
+    QCOMPARE(list.PlotState().PlotMaxValue, maxValue);
 }
 
 void TestPlotRenderer::zoomWithNothingSelected()
@@ -430,9 +431,9 @@ void TestPlotRenderer::zoomWithNothingSelected()
     xas.Selected = false;
 
     QCOMPARE(ErrorOf([&] { list.Zoom(200); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
-    QCOMPARE(QSize(list.PlotWidth, list.PlotHeight), QSize(1200, 800));
+    QCOMPARE(QSize(list.PlotState().PlotWidth, list.PlotState().PlotHeight), QSize(1200, 800));
     QCOMPARE(Picture(list), picture);
-    QVERIFY(!list.Zooming);
+    QVERIFY(!list.PlotState().Zooming);
     QVERIFY(!xas.UseCache);
 }
 
