@@ -1,17 +1,13 @@
 #include "TValueTable.h"
 
-#include "platform/LargePages.h"
-
 #include <algorithm>
 
 void TValueTable::Reserve(std::size_t rows)
 {
     if (rows <= m_reservedRows)
         return;
-    const std::size_t cells = rows * m_columnCount;
-    auto grown = std::make_unique_for_overwrite<long double[]>(cells);
-    LargePages::Prefer(grown.get(), cells * sizeof(long double));
-    std::copy_n(m_cells.get(), m_rowCount * m_columnCount, grown.get());
+    LargeArray<long double> grown(rows * m_columnCount);
+    std::copy_n(m_cells.data(), m_rowCount * m_columnCount, grown.data());
     m_cells = std::move(grown);
     m_reservedRows = rows;
 }

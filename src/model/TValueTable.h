@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/LargeArray.h"
+
 #include <cstddef>
-#include <memory>
 
 // Rows × columns of 80-bit numbers in one block, so a million-row file is one allocation.
-// Read as table[row][column]. Reserved room is not initialised: a row costs fresh memory only
-// when it is written, and it is written once.
+// Read as table[row][column]. Reserved room is fresh memory: a row costs its pages only when it
+// is written, and it is written once.
 class TValueTable
 {
 public:
@@ -15,7 +16,7 @@ public:
     std::size_t ColumnCount() const { return m_columnCount; }
     const long double *operator[](std::size_t row) const
     {
-        return m_cells.get() + row * m_columnCount;
+        return m_cells.data() + row * m_columnCount;
     }
 
     // Room for rows rows in all, so that appending up to there moves nothing.
@@ -25,12 +26,12 @@ public:
 
     // Rows filled in place, in any order and from several threads: row r (below the reserved
     // rows) for writing, then TakeReservedRows(n) once the first n rows have every cell written.
-    long double *ReservedRow(std::size_t row) { return m_cells.get() + row * m_columnCount; }
+    long double *ReservedRow(std::size_t row) { return m_cells.data() + row * m_columnCount; }
     void TakeReservedRows(std::size_t rows) { m_rowCount = rows; }
 
 private:
     std::size_t m_columnCount;
     std::size_t m_rowCount = 0;
     std::size_t m_reservedRows = 0;
-    std::unique_ptr<long double[]> m_cells;
+    LargeArray<long double> m_cells;
 };

@@ -4,7 +4,6 @@
 #include "ProjectFile.h"
 #include "TCurveDrawing.h"
 #include "platform/FloatMath.h"
-#include "platform/LargePages.h"
 #include "platform/ParallelTasks.h"
 #include "platform/TIniFile.h"
 
@@ -77,9 +76,7 @@ private:
 TXasObject::TXasObject(const std::string &fileName)
     : FileName(fileName), Data(std::make_unique<TXasData>(fileName))
 {
-    ValueCache.reserve(Data->Values.RowCount());
-    LargePages::Prefer(ValueCache.data(), ValueCache.capacity() * sizeof(long double));
-    ValueCache.assign(Data->Values.RowCount(), 0.0L);
+    ValueCache = LargeArray<long double>(Data->Values.RowCount());
 }
 
 std::unique_ptr<TXasObject> TXasObject::CreateFromIni(const std::string &iniFileName,

@@ -3,6 +3,7 @@
 #include "TSpectrumSettings.h"
 #include "TXasData.h"
 
+#include "platform/LargeArray.h"
 #include "platform/TColor.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
     void SaveToIni(const std::string &iniFileName, const std::string &section) const;
 
     // The value of each point as last computed by Value (0 before).
-    std::vector<long double> ValueCache;
+    LargeArray<long double> ValueCache;
     std::string FileName;
     std::unique_ptr<TXasData> Data;
     bool Selected = false; // the spectrum is plotted

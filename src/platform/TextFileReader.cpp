@@ -12,8 +12,9 @@
 
 namespace {
 
-// Large enough that a read costs little per line, small enough to stay in the cache.
-constexpr size_t kBlockSize = size_t{1} << 18;
+// Large enough that a read costs little per line, small enough to stay in the cache and to come
+// from the heap, whose memory is used again, rather than from fresh pages for every reader.
+constexpr size_t kBlockSize = size_t{1} << 16;
 
 // Byte-wide counters over blocks of at most 255 rounds: this vectorises, std::count does not.
 size_t CountLineFeeds(const char *p, const char *end)

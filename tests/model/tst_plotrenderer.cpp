@@ -100,7 +100,11 @@ private slots:
     void zoomShowsAnOrdinaryRender_data();
     void zoomShowsAnOrdinaryRender();
     void zoomReusesTheStoredValues();
+    void zoomRecomputesAfterAnyChange_data();
+    void zoomRecomputesAfterAnyChange();
     void zoomWithNothingSelected();
+    void failingFitsAsInTurn();
+    void failingValuesAsInTurn();
 };
 
 // Energies 7000 … 8000 and values 0 … 1 at 600 × 400.
@@ -421,6 +425,72 @@ void TestPlotRenderer::zoomReusesTheStoredValues()
     QCOMPARE(list.PlotState().PlotMaxValue, maxValue);
 }
 
+namespace {
+
+// One change of each setting and each coefficient of a spectrum. A setting added to the spectrum
+// needs its row here: the size check below fails until it has one.
+struct SettingChange
+{
+    const char *name;
+    void (*apply)(TXasObject &);
+};
+static_assert(sizeof(TSpectrumSettings) == 192, "a new setting needs a row in SettingChanges");
+const SettingChange SettingChanges[] = {
+    {"Ln", [](TXasObject &x) { x.Ln = true; }},
+    {"Negate", [](TXasObject &x) { x.Negate = true; }},
+    {"ZSelected", [](TXasObject &x) { x.SetNumerator(0, true); }},
+    {"NSelected", [](TXasObject &x) { x.SetDenominator(0, true); }},
+    {"NormPre", [](TXasObject &x) { x.NormPre = true; }},
+    {"NormPost", [](TXasObject &x) { x.NormPost = true; }},
+    {"PreSlope", [](TXasObject &x) { x.PreSlope = 1e-4L; }},
+    {"PreIntercept", [](TXasObject &x) { x.PreIntercept = 0.5L; }},
+    {"PostC2", [](TXasObject &x) { x.PostC2 = 1e-7L; }},
+    {"PostC1", [](TXasObject &x) { x.PostC1 = 1e-4L; }},
+    {"PostC0", [](TXasObject &x) { x.PostC0 = 0.5L; }},
+    {"NormPreRangeA", [](TXasObject &x) { x.NormPreRangeA = 7010; }},
+    {"NormPreRangeB", [](TXasObject &x) { x.NormPreRangeB = 7250; }},
+    {"NormPostRangeA", [](TXasObject &x) { x.NormPostRangeA = 7600; }},
+    {"NormPostRangeB", [](TXasObject &x) { x.NormPostRangeB = 7900; }},
+    {"PlotNormPre", [](TXasObject &x) { x.PlotNormPre = true; }},
+    {"PlotNormPost", [](TXasObject &x) { x.PlotNormPost = true; }},
+    {"Shift", [](TXasObject &x) { x.Shift = 20; }},
+};
+
+} // namespace
+
+void TestPlotRenderer::zoomRecomputesAfterAnyChange_data()
+{
+    QTest::addColumn<int>("change"); // index into SettingChanges, -1 for none
+    QTest::newRow("nothing changed") << -1;
+    for (int i = 0; i < int(std::size(SettingChanges)); ++i)
+        QTest::newRow(SettingChanges[i].name) << i;
+}
+
+// Values made wrong on purpose after a render show in a zoom while nothing changed; after any
+// change of a setting or a coefficient the zoom computes them afresh and shows what an ordinary
+// render shows.
+void TestPlotRenderer::zoomRecomputesAfterAnyChange()
+{
+    QFETCH(int, change);
+    QTemporaryDir dir;
+    TXasObjList list;
+    TXasObject &xas = AddEdge(list, dir, "a.txt", 1);
+    xas.NormPreRangeA = 7000;
+    xas.NormPreRangeB = 7300;
+    xas.NormPostRangeA = 7500;
+    xas.NormPostRangeB = 8000;
+    list.Plot();
+    for (size_t i = 0; i < xas.ValueCache.size(); ++i)
+        xas.ValueCache[i] += 0.01L * i;
+
+    if (change >= 0)
+        SettingChanges[change].apply(xas);
+    list.Zoom(100);
+    const QImage zoomed = Picture(list);
+    list.Plot();
+    QCOMPARE(zoomed == Picture(list), change >= 0);
+}
+
 void TestPlotRenderer::zoomWithNothingSelected()
 {
     QTemporaryDir dir;
@@ -435,6 +505,54 @@ void TestPlotRenderer::zoomWithNothingSelected()
     QCOMPARE(Picture(list), picture);
     QVERIFY(!list.PlotState().Zooming);
     QVERIFY(!xas.UseCache);
+}
+
+// Enough points for the spectra to be fitted and computed on several threads. The second one
+// fails; the first keeps its new coefficients and the third its old ones, as fitting them one
+// after the other leaves them.
+void TestPlotRenderer::failingFitsAsInTurn()
+{
+    QTemporaryDir dir;
+    TXasObjList list;
+    for (int i = 0; i < 3; ++i) {
+        TXasObject &xas = PlotFixture::AddSpectrum(list, dir, QString("s%1.txt").arg(i),
+                                                   Ramp(7000, 8000, 1, 2, 15000));
+        xas.NormPre = true;
+        xas.NormPreRangeA = 7000;
+        xas.NormPreRangeB = i == 1 ? 7000 : 7300; // nothing to fit for the second
+        xas.PreSlope = 7;
+        xas.PreIntercept = 8;
+    }
+    QCOMPARE(ErrorOf([&] { list.Plot(); }), "Ungültige Gleitkommaoperation");
+    QVERIFY(list.Xas(0).PreSlope != 7);
+    QCOMPARE(list.Xas(1).PreSlope, 7.0L);
+    QCOMPARE(list.Xas(2).PreSlope, 7.0L);
+    QCOMPARE(list.Xas(2).PreIntercept, 8.0L);
+    QVERIFY(list.Xas(1).NormPre && list.Xas(2).NormPre);
+    QVERIFY(list.PlotForm() == nullptr);
+}
+
+// The second and the third spectrum fail in their values (ln 0, ln of a negative number): the
+// error is the second's, and the ranges hold what taking the spectra in turn leaves: the
+// energies of the first two, the values of the first.
+void TestPlotRenderer::failingValuesAsInTurn()
+{
+    QTemporaryDir dir;
+    TXasObjList list;
+    PlotFixture::AddSpectrum(list, dir, "s0.txt", Ramp(7000, 8000, 0, 1, 20000));
+    Points zero = Ramp(6900, 8100, 1, 2, 20000);
+    zero[5000].second = 0;
+    PlotFixture::AddSpectrum(list, dir, "s1.txt", zero).Ln = true;
+    Points negative = Ramp(6000, 9000, 1, 2, 20000);
+    negative[100].second = -1;
+    PlotFixture::AddSpectrum(list, dir, "s2.txt", negative).Ln = true;
+
+    QCOMPARE(ErrorOf([&] { list.Plot(); }), "Gleitkommadivision durch Null");
+    QCOMPARE(list.PlotState().PlotMinEnergy, 6900.0L);
+    QCOMPARE(list.PlotState().PlotMaxEnergy, 8100.0L);
+    QCOMPARE(list.PlotState().PlotMinValue, 0.0L);
+    QCOMPARE(list.PlotState().PlotMaxValue, 1.0L);
+    QCOMPARE(list.PlotState().EnergyScale, 0.0L);
 }
 
 QTEST_MAIN(TestPlotRenderer)
