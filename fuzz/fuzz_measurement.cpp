@@ -215,7 +215,7 @@ void CheckFileReading(std::string_view input)
     const TXasData fromFile(path);
     CheckEqual(fromFile, ReadFromMemory(text));
     // Rows converted in parallel parts of a few lines each.
-    CheckEqual(TXasData(path, 1 + static_cast<unsigned char>(input[0]) % 64), fromFile);
+    CheckEqual(TXasData(path, 1 + input.size() % 61), fromFile);
 }
 
 } // namespace
