@@ -18,6 +18,6 @@ if [ "${ONDULIS_SKIP_SANITIZE:-0}" != 1 ]; then
     ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE nosanitize
 
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDULIS_SANITIZE=thread -DONDULIS_BUILD_BENCH=OFF >/dev/null
-    cmake --build build-tsan -j"$jobs" --target platform_tests model_tests
+    cmake --build build-tsan -j"$jobs" --target platform_tests model_tests ondulis-manual
     ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L "platform|model"
 fi
