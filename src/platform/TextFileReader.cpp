@@ -3,12 +3,17 @@
 #include "FileErrors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -114,6 +119,30 @@ private:
     std::vector<Cut> m_cuts;
 };
 
+// Index of the first LF, CR or Ctrl+Z among the size bytes at p, or size. Reads 16 bytes at a
+// time while readable bytes (at least size) allow; what lies beyond size is not looked at.
+size_t FirstLineSpecial(const char *p, size_t size, size_t readable)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i ctrlZ = _mm_set1_epi8('\x1a');
+    for (; i < size && i + 16 <= readable; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+                         _mm_cmpeq_epi8(bytes, ctrlZ));
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found)))
+            return std::min(size, i + static_cast<size_t>(std::countr_zero(mask)));
+    }
+#endif
+    for (; i < size; ++i)
+        if (p[i] == '\n' || p[i] == '\r' || p[i] == '\x1a')
+            return i;
+    return size;
+}
+
 } // namespace
 
 TextFileReader::TextFileReader(const std::string &fileName)
@@ -198,6 +227,27 @@ void TextFileReader::ReadMore()
     }
 }
 
+// Most lines end in LF or CR LF and hold no other CR and no Ctrl+Z: one scan of the block finds
+// such a line whole. False, with nothing read, for any other line and for a line that ends the
+// block's content (the block would be refilled).
+bool TextFileReader::ReadPlainLine(std::string_view &line)
+{
+    const char *const begin = m_buffer.data() + m_pos;
+    const size_t available = m_filled - m_pos;
+    const size_t special = FirstLineSpecial(begin, available, m_buffer.size() - m_pos);
+    size_t next = special + 1; // after the LF
+    if (special < available && begin[special] == '\r' && special + 1 < available &&
+        begin[special + 1] == '\n')
+        ++next;
+    else if (special >= available || begin[special] != '\n')
+        return false;
+    if (m_pos + next == m_filled && !m_exhausted)
+        return false;
+    line = std::string_view(begin, special);
+    m_pos += next;
+    return true;
+}
+
 // Index of the LF that ends the next line, or m_filled for a final line without one. Moves the
 // line to the front of the block and reads on while the block holds no LF, growing the block
 // for a line longer than it.
@@ -222,6 +272,9 @@ size_t TextFileReader::FindLineFeed()
 
 std::string_view TextFileReader::ReadLine()
 {
+    std::string_view plain;
+    if (ReadPlainLine(plain))
+        return plain;
     const size_t lineEnd = FindLineFeed();
     std::string_view line(m_buffer.data() + m_pos, lineEnd - m_pos);
     m_pos = std::min(lineEnd + 1, m_filled);

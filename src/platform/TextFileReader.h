@@ -59,6 +59,7 @@ public:
 private:
     TextFileReader() = default;
     off_t RestOffset() const;
+    bool ReadPlainLine(std::string_view &line);
     size_t FindLineFeed();
     void ReadMore();
     std::string_view WithoutCarriageReturns(std::string_view line);
