@@ -26,8 +26,8 @@ struct Parabola
 // Line through the centroid: slope = Sxy / Sxx. Two passes: the means, then the deviations.
 template <typename X, typename Y> Line FitLine(std::size_t m, X x, Y y);
 
-// Normal equations in the raw x, solved by Gauss–Jordan elimination without pivoting. One pass
-// gathers all seven sums, each in its own accumulator.
+// Normal equations in the raw x, solved by Gauss–Jordan elimination without pivoting. The seven
+// sums are gathered in two passes, each sum in its own accumulator.
 template <typename X, typename Y> Parabola FitParabola(std::size_t m, X x, Y y);
 
 // One normal equation: coefficients of a, b, c and the right side.
@@ -67,16 +67,21 @@ template <typename X, typename Y> Line FitLine(std::size_t m, X x, Y y)
 template <typename X, typename Y> Parabola FitParabola(std::size_t m, X x, Y y)
 {
     using FloatMath::Finite;
-    long double s4 = 0.0L, s3 = 0.0L, s2 = 0.0L, t2 = 0.0L, s1 = 0.0L, t1 = 0.0L, t0 = 0.0L;
+    // Two passes of a few sums each, so that every sum stays in a register of the 80-bit unit.
+    long double s4 = 0.0L, s3 = 0.0L, s2 = 0.0L, s1 = 0.0L;
     for (std::size_t j = 0; j < m; ++j) {
         const long double xj = x(j);
-        const long double yj = y(j);
         const long double square = xj * xj;
         s4 += square * square;
         s3 += xj * square;
         s2 += square;
-        t2 += square * yj;
         s1 += xj;
+    }
+    long double t2 = 0.0L, t1 = 0.0L, t0 = 0.0L;
+    for (std::size_t j = 0; j < m; ++j) {
+        const long double xj = x(j);
+        const long double yj = y(j);
+        t2 += (xj * xj) * yj;
         t1 += xj * yj;
         t0 += yj;
     }

@@ -92,12 +92,6 @@ void TXasObject::SaveToIni(const std::string &iniFileName, const std::string &se
     ini.UpdateFile();
 }
 
-long double TXasObject::Energy(size_t i) const
-{
-    const long double column0 = Data->Columns.empty() ? 0.0L : Data->Values[i][0];
-    return Finite(column0 + Shift);
-}
-
 // Numerator sum over denominator sum after ln and negation; an empty set counts as 1.
 long double TXasObject::Ratio(size_t i) const
 {

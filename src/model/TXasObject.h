@@ -3,6 +3,7 @@
 #include "TSpectrumSettings.h"
 #include "TXasData.h"
 
+#include "platform/FloatMath.h"
 #include "platform/LargeArray.h"
 #include "platform/TColor.h"
 
@@ -45,7 +46,12 @@ public:
     size_t PointCount() const { return Data->Values.RowCount(); }
     bool HasPoints() const { return PointCount() > 0 && !Data->Columns.empty(); }
 
-    long double Energy(size_t i) const;
+    // Column 0 plus Shift (inline: the fits and the extremes call it for every point).
+    long double Energy(size_t i) const
+    {
+        const long double column0 = Data->Columns.empty() ? 0.0L : Data->Values[i][0];
+        return FloatMath::Finite(column0 + Shift);
+    }
     // Computes the value of point i and stores it in ValueCache; the stored one with UseCache.
     long double Value(size_t i);
     // Value for the points first … last − 1, long stretches in parallel parts: raises the error
