@@ -1,6 +1,7 @@
 #include "TextFileReader.h"
 
 #include "FileErrors.h"
+#include "ParallelTasks.h"
 
 #include <algorithm>
 #include <bit>
@@ -50,74 +51,34 @@ size_t FirstBlockSize(int fd)
     return kBlockSize;
 }
 
-// Counts line feeds over consecutive stretches of a file and cuts it at the first line start
-// after every partBytes (none when partBytes is 0).
-class LineCutter
+// The line feeds of one stretch of a file: how many, and where the first one is (-1: none).
+struct StretchCount
 {
-public:
-    LineCutter(off_t start, size_t partBytes)
-        : m_start(start), m_offset(start), m_partBytes(static_cast<off_t>(partBytes)),
-          m_nextCut(start + m_partBytes)
-    {
-    }
-
-    void Add(const char *bytes, size_t size)
-    {
-        const char *counted = bytes;
-        const char *const end = bytes + size;
-        while (m_partBytes > 0 && m_nextCut < m_offset + static_cast<off_t>(size)) {
-            const char *from = bytes + std::max<off_t>(0, m_nextCut - m_offset);
-            const void *lf = std::memchr(from, '\n', static_cast<size_t>(end - from));
-            if (!lf)
-                break; // the cut lies in a later stretch
-            const char *lineStart = static_cast<const char *>(lf) + 1;
-            m_lines += CountLineFeeds(counted, lineStart);
-            counted = lineStart;
-            const off_t cut = m_offset + (lineStart - bytes);
-            m_cuts.push_back({cut, m_lines});
-            m_nextCut = cut + m_partBytes;
-        }
-        m_lines += CountLineFeeds(counted, end);
-        m_offset += static_cast<off_t>(size);
-    }
-
-    size_t Lines() const { return m_lines; }
-
-    // The parts between the cuts; none when the rest is shorter than two parts.
-    std::vector<TextFileReader::Part> Parts() const
-    {
-        std::vector<TextFileReader::Part> parts;
-        if (m_partBytes == 0 || m_offset - m_start < 2 * m_partBytes)
-            return parts;
-        off_t begin = m_start;
-        size_t firstLine = 0;
-        for (const Cut &cut : m_cuts) {
-            if (cut.offset >= m_offset)
-                break; // nothing behind the file's last line feed
-            parts.push_back({begin, cut.offset, firstLine});
-            begin = cut.offset;
-            firstLine = cut.linesBefore;
-        }
-        parts.push_back({begin, m_offset, firstLine});
-        if (parts.size() < 2)
-            parts.clear();
-        return parts;
-    }
-
-private:
-    struct Cut
-    {
-        off_t offset;
-        size_t linesBefore;
-    };
-
-    off_t m_start;
-    off_t m_offset; // file offset of the next stretch
-    off_t m_partBytes;
-    off_t m_nextCut;
-    size_t m_lines = 0;
-    std::vector<Cut> m_cuts;
+    size_t lineFeeds = 0;
+    off_t firstLineFeed = -1;
 };
+
+// Reads the stretch by position, in blocks, without moving the file's read position. A read that
+// fails ends the count: the reading proper meets that error where it lies.
+StretchCount CountStretch(int fd, off_t begin, off_t end)
+{
+    StretchCount count;
+    char block[1 << 16];
+    for (off_t offset = begin; offset < end;) {
+        const ssize_t n = ::pread(
+            fd, block, static_cast<size_t>(std::min<off_t>(sizeof block, end - offset)), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (count.firstLineFeed < 0)
+            if (const void *lf = std::memchr(block, '\n', static_cast<size_t>(n)))
+                count.firstLineFeed = offset + (static_cast<const char *>(lf) - block);
+        count.lineFeeds += CountLineFeeds(block, block + n);
+        offset += n;
+    }
+    return count;
+}
 
 // Index of the first LF, CR or Ctrl+Z among the size bytes at p, or size. Reads 16 bytes at a
 // time while readable bytes (at least size) allow; what lies beyond size is not looked at.
@@ -319,22 +280,40 @@ off_t TextFileReader::RestOffset() const
     return read < 0 ? read : read - static_cast<off_t>(m_filled - m_pos);
 }
 
+// The rest is counted in stretches of partBytes at once, each read by position. A part starts
+// after the first line feed of each stretch but the first; a stretch without one joins the part
+// before it.
 TextFileReader::Rest TextFileReader::SplitRest(size_t partBytes) const
 {
+    struct stat status;
     const off_t start = m_fd >= 0 && m_partEnd < 0 ? RestOffset() : -1;
-    LineCutter cutter(start < 0 ? 0 : start, start < 0 ? 0 : partBytes);
-    cutter.Add(m_buffer.data() + m_pos, m_filled - m_pos);
-    if (start >= 0 && !m_exhausted) {
-        char block[1 << 16];
-        for (off_t offset = start + static_cast<off_t>(m_filled - m_pos);;) {
-            const ssize_t n = ::pread(m_fd, block, sizeof block, offset);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            cutter.Add(block, static_cast<size_t>(n));
-            offset += n;
+    if (start < 0 || ::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return {CountLineFeeds(m_buffer.data() + m_pos, m_buffer.data() + m_filled) + 1, {}};
+    const off_t end = std::max(start, status.st_size);
+    const size_t stretches =
+        partBytes == 0 ? 1 : std::max<size_t>(1, static_cast<size_t>(end - start) / partBytes);
+    std::vector<StretchCount> counts(stretches);
+    const auto stretchBegin = [&](size_t k) {
+        return start + static_cast<off_t>(static_cast<size_t>(end - start) * k / stretches);
+    };
+    ParallelTasks::Run(stretches, [&](size_t k) {
+        counts[k] = CountStretch(m_fd, stretchBegin(k), stretchBegin(k + 1));
+    });
+    Rest rest;
+    size_t lineFeeds = 0; // in the stretches before k
+    Part part{start, end, 0};
+    for (size_t k = 0; k < stretches; ++k) {
+        const off_t cut = counts[k].firstLineFeed + 1;
+        if (k > 0 && counts[k].firstLineFeed >= 0 && cut < end) {
+            part.End = cut;
+            rest.Parts.push_back(part);
+            part = {cut, end, lineFeeds + 1};
         }
+        lineFeeds += counts[k].lineFeeds;
     }
-    return {cutter.Lines() + 1, cutter.Parts()};
+    rest.Parts.push_back(part);
+    rest.LineBound = lineFeeds + 1;
+    if (rest.Parts.size() < 2)
+        rest.Parts.clear();
+    return rest;
 }

@@ -45,9 +45,10 @@ public:
         size_t LineBound; // as RemainingLineBound
         std::vector<Part> Parts;
     };
-    // Counts the rest of a regular file as RemainingLineBound does and, when it holds two parts of
-    // partBytes or more, cuts it at the first line start after every partBytes into Parts, whose
-    // lines together are the rest's lines. No parts for a shorter rest, a pipe or text in memory.
+    // Counts the rest of a regular file as RemainingLineBound does (in stretches of partBytes, on
+    // several threads) and, when it holds two stretches or more, cuts it at line starts into Parts
+    // of about partBytes, whose lines together are the rest's lines. No parts for a shorter rest,
+    // a pipe or text in memory.
     Rest SplitRest(size_t partBytes) const;
     // Reads the lines of one part of this reader's file by the same rules, independently of this
     // reader and of other parts (each from its own thread), while this reader lives.
