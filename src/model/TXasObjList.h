@@ -51,8 +51,9 @@ public:
 
     // Draws the selected spectra into the plot view, creating the view on first use, and shows it.
     void Plot();
-    // Renders again at percent (held to 50 … 500) of 600 × 400. The stored values are reused for
-    // the spectra whose settings did not change since the last render; the others are recomputed.
+    // Renders again at percent (held to 50 … 500) of 600 × 400. A spectrum whose stored values
+    // belong to its present settings and coefficients (StoredValuesCurrent) draws them without
+    // fitting or computing; the others are fitted and computed afresh.
     void Zoom(int percent);
     void SetZooming(bool value);
 
