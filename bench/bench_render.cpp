@@ -119,8 +119,9 @@ void BM_StepBackgroundAndAxes(benchmark::State &state)
         TCanvas &canvas = image.Canvas();
         canvas.Pen = TPen{clBlack, psSolid, pmCopy};
         canvas.Brush = TBrush{clWhite, bsSolid};
-        canvas.Rectangle(0, 0, list.PlotWidth, list.PlotHeight);
-        TPlotAxes axes(image, list.PlotTransform(), list.PlotMaxEnergy, list.PlotMaxValue);
+        canvas.Rectangle(0, 0, list.PlotState().PlotWidth, list.PlotState().PlotHeight);
+        TPlotAxes axes(image, list.PlotState().Transform(), list.PlotState().PlotMaxEnergy,
+                       list.PlotState().PlotMaxValue);
         axes.DrawEnergyAxis();
         axes.DrawValueAxis();
     }
@@ -133,8 +134,8 @@ void BM_StepCurves(benchmark::State &state)
     for (auto _ : state)
         for (int i = 0; i < list.Count(); ++i)
             list.Xas(i).Draw(image, TXasObjList::CurveColors[i % TXasObjList::CurveColorCount],
-                             list.PlotMinEnergy, list.PlotMinValue, list.EnergyScale,
-                             list.ValueScale);
+                             list.PlotState().PlotMinEnergy, list.PlotState().PlotMinValue,
+                             list.PlotState().EnergyScale, list.PlotState().ValueScale);
     state.SetItemsProcessed(state.iterations() * kSpectra * kPoints);
 }
 

@@ -1,6 +1,7 @@
 // Value for every point of a 1,000,000-row spectrum with four selected columns: the work that
 // the fits, the value extremes and the drawing repeat on every render. Target: under 30 ns per
-// point; with UseCache on it is a plain read of the stored value.
+// point; with UseCache on it is a plain read of the stored value. ComputeValues does the same
+// for all points at once, in parallel parts (wall time).
 
 #include "model/TXasObject.h"
 
@@ -93,8 +94,24 @@ void ValueOfAllPoints(benchmark::State &state, Options options)
                                                          benchmark::Counter::kInvert);
 }
 
+// All points at once, as a render computes them: in parallel parts on the machine's cores.
+void ComputeValuesOfAllPoints(benchmark::State &state)
+{
+    TXasObject &xas = Spectrum();
+    xas.Ln = xas.Negate = xas.NormPre = xas.NormPost = true;
+    xas.UseCache = false;
+    const size_t count = xas.PointCount();
+    for (auto _ : state)
+        xas.ComputeValues(0, count);
+    state.SetItemsProcessed(static_cast<int64_t>(count) * state.iterations());
+    state.counters["per_point"] = benchmark::Counter(static_cast<double>(count),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
 } // namespace
 
+BENCHMARK(ComputeValuesOfAllPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ValueOfAllPoints, ratio, Options{})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ValueOfAllPoints, ln_negate, Options{true, true, false, false})
     ->Unit(benchmark::kMillisecond);

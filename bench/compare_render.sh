@@ -8,38 +8,12 @@
 # Builds ondulis-cli in Release in build-bench and installs python3-matplotlib when Debian's
 # python3 lacks it. The generated files stay in build-bench/render-data.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ROUNDS=${1:-5}
 FILES=10
 ROWS=100000
-SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD_DIR="$SOURCE_DIR/build-bench"
 DATA_DIR="$BUILD_DIR/render-data"
-PYTHON=/usr/bin/python3
-
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-ensure_matplotlib() {
-    if "$PYTHON" -c 'import numpy, matplotlib' 2>/dev/null; then
-        return
-    fi
-    echo "installing python3-matplotlib" >&2
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-numpy python3-matplotlib >&2
-}
-
-build_cli() {
-    local log="$BUILD_DIR/compare_render-build.log"
-    mkdir -p "$BUILD_DIR"
-    if ! cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release \
-        -DONDULIS_BUILD_TESTS=OFF >"$log" 2>&1 ||
-        ! cmake --build "$BUILD_DIR" -j2 --target ondulis-cli >>"$log" 2>&1; then
-        cat "$log" >&2
-        exit 1
-    fi
-}
 
 # Ten transmission scans around a synthetic K edge, each slightly shifted, and a project that
 # plots ln(i0/itrans) of each, normalised by a pre-edge line and a post-edge parabola.
@@ -73,14 +47,17 @@ with open(os.path.join(folder, "project.xas"), "w", newline="") as f:
 PY
 }
 
-ensure_matplotlib
-build_cli
+ensure_python_modules numpy matplotlib
+build_release ondulis-cli
 generate_data
 
-"$PYTHON" - "$BUILD_DIR/src/app/ondulis-cli" "$DATA_DIR" "$FILES" "$ROUNDS" <<'PY'
-import os, statistics, subprocess, sys, time
+PYTHONPATH="$SOURCE_DIR/bench" "$PYTHON" - "$SOURCE_DIR" "$BUILD_DIR/src/app/ondulis-cli" \
+    "$DATA_DIR" "$FILES" "$ROUNDS" <<'PY'
+import sys
+import measure
 
-cli, folder, files, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+source_dir, cli, folder = sys.argv[1:4]
+files, rounds = int(sys.argv[4]), int(sys.argv[5])
 script = """
 import sys, numpy, matplotlib
 matplotlib.use("Agg")
@@ -91,30 +68,16 @@ for n in range(%d):
     plt.plot(d[:, 0], numpy.log(d[:, 1] / d[:, 2]))
 fig.savefig("%s/matplotlib.png", dpi=100)
 """ % (files, folder, folder)
-env = {k: v for k, v in os.environ.items() if k not in ("OPENBLAS_CORETYPE", "OPENBLAS_L2_SIZE")}
-commands = {
-    "ondulis-cli": ([cli, "render", folder + "/project.xas", "-o", folder + "/ondulis.png",
-                     "--zoom", "500", "--decimal-separator", "."], None),
-    "matplotlib": (["/usr/bin/python3", "-c", script], env),
-}
-
-def run(argv, env):
-    start = time.perf_counter()
-    subprocess.run(argv, env=env, check=True, stdout=subprocess.DEVNULL)
-    return time.perf_counter() - start
-
-times = {name: [] for name in commands}
-for _ in range(rounds):
-    for name, (argv, env) in commands.items():
-        times[name].append(run(argv, env))
-median = {name: statistics.median(v) for name, v in times.items()}
-ratio = median["matplotlib"] / median["ondulis-cli"]
-print("%d files x 100,000 rows, 3000 x 2000 PNG, medians of %d rounds (load average %.1f):"
-      % (files, rounds, os.getloadavg()[0]))
-for name in commands:
-    print("  %-12s %7.3fs" % (name, median[name]))
+result = measure.compare(
+    "%d files x 100,000 rows to a 3000 x 2000 PNG, whole processes" % files, source_dir,
+    {
+        "ondulis-cli render": ([cli, "render", folder + "/project.xas", "-o",
+                                folder + "/ondulis.png", "--zoom", "500",
+                                "--decimal-separator", "."], None, None),
+        "numpy + matplotlib": (["/usr/bin/python3", "-c", script], measure.PYTHON_ENV, None),
+    },
+    rounds)
+ratio = result["numpy + matplotlib"][0] / result["ondulis-cli render"][0]
 print("ondulis-cli render is %.1fx faster than numpy + matplotlib" % ratio)
-if ratio < 5:
-    print("MISSED: less than 5x faster")
-    sys.exit(1)
+measure.report(["less than 5x faster"] if ratio < 5 else [])
 PY

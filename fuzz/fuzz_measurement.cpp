@@ -22,7 +22,7 @@ namespace {
 using FuzzSupport::SameBits;
 
 // The reader's block size: files larger than this are read in pieces.
-constexpr size_t kReaderBlock = size_t{1} << 18;
+constexpr size_t kReaderBlock = size_t{1} << 16;
 // Columns times lines above this would only measure the allocator.
 constexpr size_t kMaxCells = size_t{1} << 18;
 
@@ -406,6 +406,8 @@ void CheckFileReading(std::string_view input)
     FuzzSupport::WriteFile(path, text);
     const TXasData fromFile(path);
     CheckEqual(fromFile, ReadFromMemory(text));
+    // Rows converted in parallel parts of a few lines each.
+    CheckEqual(TXasData(path, 1 + input.size() % 61), fromFile);
 }
 
 } // namespace

@@ -1,60 +1,13 @@
 #include "LeastSquares.h"
 
-#include "platform/FloatMath.h"
-
 using FloatMath::Divide;
 using FloatMath::Finite;
 
 namespace LeastSquares {
-namespace {
 
-template <typename Term> long double Sum(size_t m, Term term)
+// The entries that the elimination makes 0 or 1 are not written back.
+Parabola SolveNormalEquations(Equation e1, Equation e2, Equation e3)
 {
-    long double s = 0.0L;
-    for (size_t i = 0; i < m; ++i)
-        s += term(i);
-    return Finite(s);
-}
-
-// One normal equation: coefficients of a, b, c and the right side.
-struct Equation
-{
-    long double a, b, c, r;
-};
-
-} // namespace
-
-Line FitLine(const std::vector<long double> &x, const std::vector<long double> &y)
-{
-    const size_t m = x.size();
-    const long double count = static_cast<long double>(m);
-    const long double meanX = Divide(Sum(m, [&](size_t i) { return x[i]; }), count);
-    const long double meanY = Divide(Sum(m, [&](size_t i) { return y[i]; }), count);
-    const long double sxx = Sum(m, [&](size_t i) { return (x[i] - meanX) * (x[i] - meanX); });
-    const long double sxy = Sum(m, [&](size_t i) { return (x[i] - meanX) * (y[i] - meanY); });
-    Line line;
-    line.slope = Divide(sxy, sxx);
-    line.intercept = Finite(meanY - line.slope * meanX);
-    return line;
-}
-
-Parabola FitParabola(const std::vector<long double> &x, const std::vector<long double> &y)
-{
-    const size_t m = x.size();
-    auto square = [&](size_t i) { return x[i] * x[i]; };
-    const long double s4 = Sum(m, [&](size_t i) { return square(i) * square(i); });
-    const long double s3 = Sum(m, [&](size_t i) { return x[i] * square(i); });
-    const long double s2 = Sum(m, square);
-    const long double t2 = Sum(m, [&](size_t i) { return square(i) * y[i]; });
-    const long double s1 = Sum(m, [&](size_t i) { return x[i]; });
-    const long double t1 = Sum(m, [&](size_t i) { return x[i] * y[i]; });
-    const long double t0 = Sum(m, [&](size_t i) { return y[i]; });
-    const long double s0 = static_cast<long double>(m);
-
-    Equation e1{s4, s3, s2, t2};
-    Equation e2{s3, s2, s1, t1};
-    Equation e3{s2, s1, s0, t0};
-
     // Eliminate a with E1.
     e1.b = Divide(e1.b, e1.a);
     e1.c = Divide(e1.c, e1.a);

@@ -1,8 +1,12 @@
 #pragma once
 
-#include <vector>
+#include "platform/FloatMath.h"
 
-// Least-squares fits over plain arrays, in 80-bit arithmetic, summing in index order.
+#include <cstddef>
+
+// Least-squares fits over m points given as x(j) and y(j) for j = 0 … m − 1, in 80-bit
+// arithmetic, every sum accumulated in index order. The points are read where they are (no
+// copies), so x and y must give the same numbers each time they are asked.
 // Faults (an empty or degenerate set of points) raise the floating-point errors.
 namespace LeastSquares {
 
@@ -19,10 +23,78 @@ struct Parabola
     long double c0 = 0;
 };
 
-// Line through the centroid: slope = Sxy / Sxx.
-Line FitLine(const std::vector<long double> &x, const std::vector<long double> &y);
+// Line through the centroid: slope = Sxy / Sxx. Two passes: the means, then the deviations.
+template <typename X, typename Y> Line FitLine(std::size_t m, X x, Y y);
 
-// Normal equations in the raw x, solved by Gauss–Jordan elimination without pivoting.
-Parabola FitParabola(const std::vector<long double> &x, const std::vector<long double> &y);
+// Normal equations in the raw x, solved by Gauss–Jordan elimination without pivoting. The seven
+// sums are gathered in two passes, each sum in its own accumulator.
+template <typename X, typename Y> Parabola FitParabola(std::size_t m, X x, Y y);
+
+// One normal equation: coefficients of a, b, c and the right side.
+struct Equation
+{
+    long double a, b, c, r;
+};
+
+Parabola SolveNormalEquations(Equation e1, Equation e2, Equation e3);
+
+template <typename X, typename Y> Line FitLine(std::size_t m, X x, Y y)
+{
+    using FloatMath::Divide;
+    using FloatMath::Finite;
+    const long double count = static_cast<long double>(m);
+    long double sumX = 0.0L, sumY = 0.0L;
+    for (std::size_t j = 0; j < m; ++j) {
+        sumX += x(j);
+        sumY += y(j);
+    }
+    const long double meanX = Divide(Finite(sumX), count);
+    const long double meanY = Divide(Finite(sumY), count);
+    long double sxx = 0.0L, sxy = 0.0L;
+    for (std::size_t j = 0; j < m; ++j) {
+        const long double dx = x(j) - meanX;
+        sxx += dx * dx;
+        sxy += dx * (y(j) - meanY);
+    }
+    sxx = Finite(sxx);
+    sxy = Finite(sxy);
+    Line line;
+    line.slope = Divide(sxy, sxx);
+    line.intercept = Finite(meanY - line.slope * meanX);
+    return line;
+}
+
+template <typename X, typename Y> Parabola FitParabola(std::size_t m, X x, Y y)
+{
+    using FloatMath::Finite;
+    // Two passes of a few sums each, so that every sum stays in a register of the 80-bit unit.
+    long double s4 = 0.0L, s3 = 0.0L, s2 = 0.0L, s1 = 0.0L;
+    for (std::size_t j = 0; j < m; ++j) {
+        const long double xj = x(j);
+        const long double square = xj * xj;
+        s4 += square * square;
+        s3 += xj * square;
+        s2 += square;
+        s1 += xj;
+    }
+    long double t2 = 0.0L, t1 = 0.0L, t0 = 0.0L;
+    for (std::size_t j = 0; j < m; ++j) {
+        const long double xj = x(j);
+        const long double yj = y(j);
+        t2 += (xj * xj) * yj;
+        t1 += xj * yj;
+        t0 += yj;
+    }
+    // Checked in the order the sums are named in the equations.
+    s4 = Finite(s4);
+    s3 = Finite(s3);
+    s2 = Finite(s2);
+    t2 = Finite(t2);
+    s1 = Finite(s1);
+    t1 = Finite(t1);
+    t0 = Finite(t0);
+    const long double s0 = static_cast<long double>(m);
+    return SolveNormalEquations({s4, s3, s2, t2}, {s3, s2, s1, t1}, {s2, s1, s0, t0});
+}
 
 } // namespace LeastSquares

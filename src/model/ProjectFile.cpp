@@ -5,9 +5,11 @@
 #include "platform/FloatMath.h"
 #include "platform/IntegerText.h"
 #include "platform/NumberText.h"
+#include "platform/ParallelTasks.h"
 #include "platform/TIniFile.h"
 
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,40 @@ std::string FolderOf(const std::string &fileName)
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
+// The measurement file name of a section as the project holds it.
+std::string MeasurementFile(const TIniFile &ini, const std::string &section)
+{
+    return ini.ReadString(section, "FileName", "");
+}
+
+// Sections "0", "1", … up to the first without a FileName.
+std::vector<std::string> SectionsToLoad(const TIniFile &ini)
+{
+    std::vector<std::string> sections;
+    for (int i = 0;; ++i) {
+        std::string section = std::to_string(i);
+        if (MeasurementFile(ini, section).empty())
+            return sections;
+        sections.push_back(std::move(section));
+    }
+}
+
+// Reading files at once pays only when they hold this much text together.
+constexpr off_t MinBytesForHelpers = off_t{1} << 20;
+
+bool WorthHelpers(const TIniFile &ini, const std::vector<std::string> &sections)
+{
+    off_t bytes = 0;
+    for (const std::string &section : sections) {
+        struct stat status;
+        if (::stat(
+                ProjectFile::MeasurementPath(MeasurementFile(ini, section), ini.FileName()).c_str(),
+                &status) == 0)
+            bytes += status.st_size;
+    }
+    return sections.size() > 1 && bytes >= MinBytesForHelpers;
+}
+
 } // namespace
 
 namespace ProjectFile {
@@ -89,7 +125,7 @@ void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &secti
 
 std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section)
 {
-    const std::string fileName = ini.ReadString(section, "FileName", "");
+    const std::string fileName = MeasurementFile(ini, section);
     auto xas = std::make_unique<TXasObject>(MeasurementPath(fileName, ini.FileName()));
     xas->FileName = fileName;
     xas->Selected = ReadBool(ini, section, "Selected");
@@ -124,15 +160,26 @@ void Save(const TXasObjList &list, const std::string &fileName)
     ini.UpdateFile();
 }
 
+// The sections are read at once; the list gets the spectra in order up to the first that
+// failed, whose error is then raised, as reading them one after the other would leave it.
 void Load(TXasObjList &list, const std::string &fileName)
 {
     const TIniFile ini(fileName);
-    for (int i = 0;; ++i) {
-        const std::string section = std::to_string(i);
-        if (ini.ReadString(section, "FileName", "").empty())
-            return;
-        list.Append(ReadSection(ini, section));
+    const std::vector<std::string> sections = SectionsToLoad(ini);
+    std::vector<std::unique_ptr<TXasObject>> spectra(sections.size());
+    const auto appendRead = [&] {
+        for (size_t k = 0; k < spectra.size() && spectra[k]; ++k)
+            list.Append(std::move(spectra[k]));
+    };
+    try {
+        ParallelTasks::Run(
+            sections.size(), [&](size_t k) { spectra[k] = ReadSection(ini, sections[k]); },
+            WorthHelpers(ini, sections));
+    } catch (...) {
+        appendRead();
+        throw;
     }
+    appendRead();
 }
 
 } // namespace ProjectFile

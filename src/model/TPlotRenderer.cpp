@@ -1,14 +1,16 @@
 #include "TPlotRenderer.h"
 
 #include "IPlotView.h"
+#include "SpectrumTasks.h"
 #include "TPlotAxes.h"
+#include "TStoredValuesScope.h"
 #include "TXasObjList.h"
 
-#include "platform/Exceptions.h"
 #include "platform/FloatMath.h"
+#include "platform/ParallelTasks.h"
 #include "platform/TBitmap.h"
 
-#include <algorithm>
+#include <exception>
 
 using FloatMath::Divide;
 using FloatMath::Finite;
@@ -21,37 +23,52 @@ constexpr int TrailingMargin = 10;
 
 // Once MinValue has computed every value of a spectrum, its stored values are the current
 // ones: MaxValue and the drawing read them instead of computing each value twice more.
-class StoredValuesScope
-{
-public:
-    explicit StoredValuesScope(TXasObject &xas) : m_xas(xas), m_previous(xas.UseCache)
-    {
-        xas.UseCache = true;
-    }
-    ~StoredValuesScope() { m_xas.UseCache = m_previous; }
-    StoredValuesScope(const StoredValuesScope &) = delete;
-    StoredValuesScope &operator=(const StoredValuesScope &) = delete;
-
-private:
-    TXasObject &m_xas;
-    bool m_previous;
-};
-
 long double MaxValueFromStored(TXasObject &xas)
 {
-    StoredValuesScope stored(xas);
+    const TStoredValuesScope stored(xas);
     return xas.MaxValue();
+}
+
+// The extremes of one spectrum in the order the ranges take them, as far as they were reached.
+struct SpectrumRanges
+{
+    long double extremes[4]; // MinEnergy, MaxEnergy, MinValue, MaxValue
+    int reached = 0;
+    std::exception_ptr error;
+};
+
+SpectrumRanges RangesOf(TXasObject &xas)
+{
+    SpectrumRanges ranges;
+    const auto take = [&ranges](long double extreme) {
+        ranges.extremes[ranges.reached++] = extreme;
+    };
+    try {
+        take(xas.MinEnergy());
+        take(xas.MaxEnergy());
+        take(xas.MinValue());
+        take(MaxValueFromStored(xas));
+    } catch (...) {
+        ranges.error = std::current_exception();
+    }
+    return ranges;
 }
 
 } // namespace
 
-TPlotRenderer::TPlotRenderer(TXasObjList &list) : m_list(list) {}
+TPlotRenderer::TPlotRenderer(TXasObjList &list, TPlotState &state,
+                             std::function<IPlotView &()> view)
+    : m_list(list), m_state(state), m_view(std::move(view))
+{
+}
 
+// The selection is checked before the fits: with nothing to draw no fit would run anyway.
 void TPlotRenderer::Render()
 {
+    m_drawn = m_list.PlottableIndices();
     RunFits();
-    CheckSelection();
-    IPlotView &view = PrepareView();
+    IPlotView &view = m_view();
+    view.ClearLegend();
     // A window shows what was drawn so far also when the render stops with an error.
     try {
         Paint(view);
@@ -67,68 +84,51 @@ void TPlotRenderer::Render()
 // have not changed since (UseCache); every other spectrum is fitted and computed afresh.
 void TPlotRenderer::RunFits()
 {
-    for (int i = 0; i < m_list.Count(); ++i) {
-        TXasObject &xas = m_list.Xas(i);
-        if (!xas.Selected)
-            continue;
-        m_anySelected = true;
-        if (!xas.HasPoints())
-            continue;
-        m_drawn.push_back(i);
-        if (!xas.UseCache) {
-            xas.RenderedSettings.reset();
-            xas.UpdateFits();
-        }
-    }
-}
-
-void TPlotRenderer::CheckSelection() const
-{
-    if (!m_anySelected)
-        throw EOndulisError("Es ist kein Eintrag zum Plotten ausgewählt.");
-    if (m_drawn.empty())
-        throw EOndulisError("Keiner der ausgewählten Einträge enthält Messwerte.");
-}
-
-IPlotView &TPlotRenderer::PrepareView()
-{
-    if (IPlotView *view = m_list.PlotForm()) {
-        view->ClearLegend();
-        return *view;
-    }
-    return m_list.CreatePlotForm();
+    std::vector<TXasObject *> fitted;
+    for (const int i : m_drawn)
+        if (TXasObject &xas = m_list.Xas(i); !xas.UseCache)
+            fitted.push_back(&xas);
+    SpectrumTasks::UpdateFits(fitted);
 }
 
 void TPlotRenderer::Paint(IPlotView &view)
 {
-    view.SetImageSize(m_list.PlotWidth, m_list.PlotHeight);
+    view.SetImageSize(m_state.PlotWidth, m_state.PlotHeight);
     CollectRanges();
     ComputeScales();
     WidenRanges();
     TBitmap &image = view.Bitmap();
     PaintBackground(image.Canvas());
-    TPlotAxes axes(image, m_list.PlotTransform(), m_list.PlotMaxEnergy, m_list.PlotMaxValue);
+    TPlotAxes axes(image, m_state.Transform(), m_state.PlotMaxEnergy, m_state.PlotMaxValue);
     axes.DrawEnergyAxis();
     axes.DrawValueAxis();
     DrawCurves(view);
-    view.SetReadOut(m_list.PlotTransform());
+    view.SetReadOut(m_state.Transform());
     DrawOutline(image.Canvas());
-    RememberSettings();
 }
 
+// Every spectrum's extremes are computed at once; they are then taken in list order, each range
+// replaced on a strict improvement, up to the first error.
 void TPlotRenderer::CollectRanges()
 {
-    TXasObject &first = m_list.Xas(m_drawn.front());
-    m_list.PlotMinEnergy = first.MinEnergy();
-    m_list.PlotMaxEnergy = first.MaxEnergy();
-    m_list.PlotMinValue = first.MinValue();
-    m_list.PlotMaxValue = MaxValueFromStored(first);
-    for (auto index = m_drawn.begin() + 1; index != m_drawn.end(); ++index) {
-        TXasObject &xas = m_list.Xas(*index);
-        m_list.PlotMinEnergy = std::min(m_list.PlotMinEnergy, xas.MinEnergy());
-        m_list.PlotMaxEnergy = std::max(m_list.PlotMaxEnergy, xas.MaxEnergy());
-        m_list.PlotMinValue = std::min(m_list.PlotMinValue, xas.MinValue());
-        m_list.PlotMaxValue = std::max(m_list.PlotMaxValue, MaxValueFromStored(xas));
+    std::vector<TXasObject *> spectra;
+    for (const int i : m_drawn)
+        spectra.push_back(&m_list.Xas(i));
+    std::vector<SpectrumRanges> ranges(spectra.size());
+    ParallelTasks::Run(
+        spectra.size(), [&](size_t k) { ranges[k] = RangesOf(*spectra[k]); },
+        SpectrumTasks::WorthHelpers(spectra));
+    long double *const fields[4] = {&m_state.PlotMinEnergy, &m_state.PlotMaxEnergy,
+                                    &m_state.PlotMinValue, &m_state.PlotMaxValue};
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        for (int e = 0; e < ranges[k].reached; ++e) {
+            const long double v = ranges[k].extremes[e];
+            const bool better = e % 2 == 0 ? v < *fields[e] : v > *fields[e];
+            if (k == 0 || better)
+                *fields[e] = v;
+        }
+        if (ranges[k].error)
+            std::rethrow_exception(ranges[k].error);
     }
 }
 
@@ -136,19 +136,21 @@ void TPlotRenderer::CollectRanges()
 void TPlotRenderer::ComputeScales()
 {
     const int margins = LeadingMargin + TrailingMargin;
-    m_list.EnergyScale =
-        Divide(m_list.PlotWidth - margins, Finite(m_list.PlotMaxEnergy - m_list.PlotMinEnergy));
-    m_list.ValueScale =
-        Divide(m_list.PlotHeight - margins, Finite(m_list.PlotMaxValue - m_list.PlotMinValue));
+    m_state.EnergyScale =
+        Divide(m_state.PlotWidth - margins, Finite(m_state.PlotMaxEnergy - m_state.PlotMinEnergy));
+    m_state.ValueScale =
+        Divide(m_state.PlotHeight - margins, Finite(m_state.PlotMaxValue - m_state.PlotMinValue));
 }
 
 void TPlotRenderer::WidenRanges()
 {
-    m_list.PlotMinEnergy = Finite(m_list.PlotMinEnergy - Divide(LeadingMargin, m_list.EnergyScale));
-    m_list.PlotMaxEnergy =
-        Finite(m_list.PlotMaxEnergy + Divide(TrailingMargin, m_list.EnergyScale));
-    m_list.PlotMinValue = Finite(m_list.PlotMinValue - Divide(LeadingMargin, m_list.ValueScale));
-    m_list.PlotMaxValue = Finite(m_list.PlotMaxValue + Divide(TrailingMargin, m_list.ValueScale));
+    m_state.PlotMinEnergy =
+        Finite(m_state.PlotMinEnergy - Divide(LeadingMargin, m_state.EnergyScale));
+    m_state.PlotMaxEnergy =
+        Finite(m_state.PlotMaxEnergy + Divide(TrailingMargin, m_state.EnergyScale));
+    m_state.PlotMinValue = Finite(m_state.PlotMinValue - Divide(LeadingMargin, m_state.ValueScale));
+    m_state.PlotMaxValue =
+        Finite(m_state.PlotMaxValue + Divide(TrailingMargin, m_state.ValueScale));
 }
 
 // The picture is painted anew, so a range marker that was in it is gone, even if the render
@@ -157,18 +159,19 @@ void TPlotRenderer::PaintBackground(TCanvas &canvas)
 {
     canvas.Pen = TPen{clBlack, psSolid, pmCopy};
     canvas.Brush = TBrush{clWhite, bsSolid};
-    canvas.Rectangle(0, 0, m_list.PlotWidth, m_list.PlotHeight);
-    m_list.MarkerVisible = false;
+    canvas.Rectangle(0, 0, m_state.PlotWidth, m_state.PlotHeight);
+    m_state.MarkerVisible = false;
 }
 
 void TPlotRenderer::DrawCurves(IPlotView &view)
 {
+    const TPlotTransform transform = m_state.Transform();
     for (const int i : m_drawn) {
         TXasObject &xas = m_list.Xas(i);
         const TColor color = TXasObjList::CurveColors[i % TXasObjList::CurveColorCount];
-        StoredValuesScope stored(xas);
-        xas.Draw(view.Bitmap(), color, m_list.PlotMinEnergy, m_list.PlotMinValue,
-                 m_list.EnergyScale, m_list.ValueScale);
+        const TStoredValuesScope stored(xas);
+        xas.Draw(view.Bitmap(), color, transform.PlotMinEnergy, transform.PlotMinValue,
+                 transform.EnergyScale, transform.ValueScale);
         view.AddLegendEntry(color, TXasObjList::NameOfPath(xas.FileName));
     }
 }
@@ -178,13 +181,5 @@ void TPlotRenderer::DrawOutline(TCanvas &canvas)
 {
     canvas.Pen = TPen{clBlack, psSolid, pmCopy};
     canvas.Brush.Style = bsClear;
-    canvas.Rectangle(0, 0, m_list.PlotWidth, m_list.PlotHeight);
-}
-
-void TPlotRenderer::RememberSettings()
-{
-    for (const int i : m_drawn) {
-        TXasObject &xas = m_list.Xas(i);
-        xas.RenderedSettings = TSpectrumSettings::Of(xas);
-    }
+    canvas.Rectangle(0, 0, m_state.PlotWidth, m_state.PlotHeight);
 }

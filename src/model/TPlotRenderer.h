@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TPlotState.h"
+
+#include <functional>
 #include <vector>
 
 class IPlotView;
@@ -9,11 +12,13 @@ class TXasObjList;
 // Turns the selected spectra of a list into the plot picture of the list's plot view: fits,
 // ranges and transform, background, axes, curves with their legend, read-out and outline. The
 // transform and the ranges are left in the list's plot state for the range marker and the next
-// render.
+// render. The spectra are fitted and their values computed concurrently; what a failing render
+// leaves is what rendering them one after the other leaves.
 class TPlotRenderer
 {
 public:
-    explicit TPlotRenderer(TXasObjList &list);
+    // view gives the plot view, made at its first use.
+    TPlotRenderer(TXasObjList &list, TPlotState &state, std::function<IPlotView &()> view);
     // Raises "Es ist kein Eintrag zum Plotten ausgewählt." when no spectrum is selected, "Keiner
     // der ausgewählten Einträge enthält Messwerte." when none of them has points, and the
     // floating-point errors of the fits, the values and a span of a single energy or value.
@@ -21,8 +26,6 @@ public:
 
 private:
     void RunFits();
-    void CheckSelection() const;
-    IPlotView &PrepareView();
     void Paint(IPlotView &view);
     void CollectRanges();
     void ComputeScales();
@@ -30,10 +33,10 @@ private:
     void PaintBackground(TCanvas &canvas);
     void DrawCurves(IPlotView &view);
     void DrawOutline(TCanvas &canvas);
-    void RememberSettings();
 
     TXasObjList &m_list;
-    bool m_anySelected = false;
+    TPlotState &m_state;
+    std::function<IPlotView &()> m_view;
     // List indices of the selected spectra that have points: the ones drawn, in list order.
     std::vector<int> m_drawn;
 };

@@ -16,9 +16,18 @@ constexpr std::int64_t FarOff = std::int64_t(1) << 40;
 
 } // namespace
 
+// A difference beyond the 80-bit range stays infinite (or not a number) in the product.
 std::int64_t TPlotTransform::Column(long double energy) const
 {
-    return FloatMath::Round(Finite(Finite(energy - PlotMinEnergy) * EnergyScale));
+    return FloatMath::Round(Finite(X(energy)));
+}
+
+std::optional<int> TPlotTransform::CanvasColumn(long double energy) const
+{
+    const long double column = std::nearbyint(X(energy));
+    if (!(column >= INT_MIN && column <= INT_MAX))
+        return std::nullopt;
+    return static_cast<int>(column);
 }
 
 std::int64_t TPlotTransform::Row(long double value, int height) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // The coordinate transform of one render: energies to pixel columns, values to pixel rows. The
 // curves, the axes, the range marker and the mouse read-out all work from these four numbers.
@@ -11,8 +12,15 @@ struct TPlotTransform
     long double EnergyScale = 0;   // pixel columns per energy unit
     long double ValueScale = 0;    // pixel rows per value unit
 
-    // Round((energy - PlotMinEnergy) * EnergyScale): the column of a tick or of the range marker.
+    // (energy - PlotMinEnergy) * EnergyScale: where an energy lies in columns, unrounded and
+    // unchecked.
+    long double X(long double energy) const { return (energy - PlotMinEnergy) * EnergyScale; }
+    // Round(X(energy)): the column of a tick or of the range marker; raises beyond the 64-bit
+    // range.
     std::int64_t Column(long double energy) const;
+    // Round(X(energy)) when a canvas can address it (int range); nothing for a column far off the
+    // picture.
+    std::optional<int> CanvasColumn(long double energy) const;
     // height - 1 - Round((value - PlotMinValue) * ValueScale); rows count downwards from the top.
     std::int64_t Row(long double value, int height) const;
 

@@ -2,31 +2,32 @@
 
 #include <cstdint>
 
-class TXasObject;
-
-// Everything that decides a spectrum's values and drawing: its settings and fitted coefficients.
-// A zoom reuses the values that a render stored only while these are unchanged.
+// Everything that decides a spectrum's values and drawing: the user's settings and the fitted
+// coefficients. A spectrum is one of these (TXasObject derives from it), so a copy of this part
+// of a spectrum is the snapshot its stored values are checked against.
 struct TSpectrumSettings
 {
-    bool Ln = false;
-    bool Negate = false;
+    bool Ln = false;     // take the natural logarithm of the ratio
+    bool Negate = false; // negate the value, after the logarithm
+    // Columns summed into the numerator and the denominator: bit c stands for column c.
     std::uint16_t ZSelected = 0;
     std::uint16_t NSelected = 0;
-    bool NormPre = false;
-    bool NormPost = false;
+    bool NormPre = false;  // subtract the pre-edge line
+    bool NormPost = false; // divide by the post-edge curve (only together with NormPre)
+    // Pre-edge line PreSlope·x + PreIntercept, post-edge curve PostC2·x² + PostC1·x + PostC0.
     long double PreSlope = 0;
     long double PreIntercept = 0;
     long double PostC2 = 0;
     long double PostC1 = 0;
     long double PostC0 = 0;
+    // Energy ranges the line and the curve are fitted over.
     long double NormPreRangeA = 0;
     long double NormPreRangeB = 0;
     long double NormPostRangeA = 0;
     long double NormPostRangeB = 0;
-    bool PlotNormPre = false;
-    bool PlotNormPost = false;
-    long double Shift = 0;
+    bool PlotNormPre = false;  // draw the pre-edge line
+    bool PlotNormPost = false; // draw the post-edge curve
+    long double Shift = 0;     // added to every energy
 
-    static TSpectrumSettings Of(const TXasObject &xas);
     bool operator==(const TSpectrumSettings &) const = default;
 };

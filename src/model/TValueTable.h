@@ -1,40 +1,37 @@
 #pragma once
 
-#include "platform/LargePages.h"
+#include "platform/LargeArray.h"
 
 #include <cstddef>
-#include <vector>
 
 // Rows × columns of 80-bit numbers in one block, so a million-row file is one allocation.
-// Read as table[row][column].
+// Read as table[row][column]. Reserved room is fresh memory: a row costs its pages only when it
+// is written, and it is written once.
 class TValueTable
 {
 public:
-    explicit TValueTable(size_t columnCount = 0) : m_columnCount(columnCount) {}
+    explicit TValueTable(std::size_t columnCount = 0) : m_columnCount(columnCount) {}
 
-    size_t RowCount() const { return m_rowCount; }
-    size_t ColumnCount() const { return m_columnCount; }
-    const long double *operator[](size_t row) const
+    std::size_t RowCount() const { return m_rowCount; }
+    std::size_t ColumnCount() const { return m_columnCount; }
+    const long double *operator[](std::size_t row) const
     {
-        return m_values.data() + row * m_columnCount;
+        return m_cells.data() + row * m_columnCount;
     }
 
-    void Reserve(size_t rows)
-    {
-        m_values.reserve(rows * m_columnCount);
-        LargePages::Prefer(m_values.data() + m_values.size(),
-                           (m_values.capacity() - m_values.size()) * sizeof(long double));
-    }
+    // Room for rows rows in all, so that appending up to there moves nothing.
+    void Reserve(std::size_t rows);
     // Appends a row of zeros and returns it for filling.
-    long double *AppendRow()
-    {
-        m_values.resize(m_values.size() + m_columnCount, 0.0L);
-        ++m_rowCount;
-        return m_values.data() + (m_rowCount - 1) * m_columnCount;
-    }
+    long double *AppendRow();
+
+    // Rows filled in place, in any order and from several threads: row r (below the reserved
+    // rows) for writing, then TakeReservedRows(n) once the first n rows have every cell written.
+    long double *ReservedRow(std::size_t row) { return m_cells.data() + row * m_columnCount; }
+    void TakeReservedRows(std::size_t rows) { m_rowCount = rows; }
 
 private:
-    size_t m_columnCount;
-    size_t m_rowCount = 0;
-    std::vector<long double> m_values;
+    std::size_t m_columnCount;
+    std::size_t m_rowCount = 0;
+    std::size_t m_reservedRows = 0;
+    LargeArray<long double> m_cells;
 };

@@ -3,7 +3,11 @@
 #include "TColumnTextReader.h"
 
 #include "platform/NumberText.h"
+#include "platform/ParallelTasks.h"
 #include "platform/TextFileReader.h"
+
+#include <exception>
+#include <vector>
 
 namespace {
 
@@ -51,21 +55,43 @@ std::string ColumnEntry(std::string_view line)
     return entry;
 }
 
-} // namespace
-
-TXasData::TXasData(const std::string &fileName)
+// Every cell of the row is written: a token that is no number and a missing token give 0.
+void ParseRow(std::string_view line, long double *row, size_t columnCount)
 {
-    TextFileReader reader(fileName);
-    ParseFile(reader);
+    size_t c = 0;
+    for (; c < columnCount && !line.empty(); ++c) {
+        line = SkipSpaces(line);
+        row[c] = 0.0L;
+        line.remove_prefix(NumberText::ParseLeadingDataToken(line, row[c]));
+    }
+    for (; c < columnCount; ++c)
+        row[c] = 0.0L;
 }
 
-TXasData::TXasData(TextFileReader &reader)
+// How one part of the data rows went: the rows it should fill, those it filled (fewer when the
+// text ends inside it) and its read error.
+struct PartOutcome
 {
-    ParseFile(reader);
+    size_t lines = 0;
+    size_t rows = 0;
+    std::exception_ptr error;
+};
+
+} // namespace
+
+TXasData::TXasData(const std::string &fileName, size_t partBytes)
+{
+    TextFileReader reader(fileName);
+    ParseFile(reader, partBytes);
+}
+
+TXasData::TXasData(TextFileReader &reader, size_t partBytes)
+{
+    ParseFile(reader, partBytes);
 }
 
 // A file without a "%d" line may be column text, which is read again from its start.
-void TXasData::ParseFile(TextFileReader &reader)
+void TXasData::ParseFile(TextFileReader &reader, size_t partBytes)
 {
     if (!ReadHeaderBlocks(reader)) {
         TColumnTextReader(reader).ReadInto(*this);
@@ -73,7 +99,7 @@ void TXasData::ParseFile(TextFileReader &reader)
     }
     ReadColumnLines(reader);
     Values = TValueTable(Columns.size());
-    ReadDataRows(reader);
+    ReadDataRows(reader, partBytes);
 }
 
 // Comment and parameter blocks up to the "%d" marker. False when the file ends first.
@@ -109,17 +135,54 @@ void TXasData::ReadColumnLines(TextFileReader &reader)
     }
 }
 
-void TXasData::ReadDataRows(TextFileReader &reader)
+void TXasData::ReadDataRows(TextFileReader &reader, size_t partBytes)
+{
+    if (reader.Eof())
+        return;
+    const TextFileReader::Rest rest = reader.SplitRest(partBytes);
+    Values.Reserve(rest.LineBound);
+    if (rest.Parts.empty())
+        ReadRowsInTurn(reader);
+    else
+        ReadRowsInParts(reader, rest);
+}
+
+void TXasData::ReadRowsInTurn(TextFileReader &reader)
 {
     const size_t columnCount = Columns.size();
-    if (!reader.Eof())
-        Values.Reserve(reader.RemainingLineBound());
     while (!reader.Eof()) {
-        std::string_view line = reader.ReadLine();
         long double *row = Values.AppendRow();
-        for (size_t c = 0; c < columnCount && !line.empty(); ++c) {
-            line = SkipSpaces(line);
-            line.remove_prefix(NumberText::ParseLeadingDataToken(line, row[c]));
-        }
+        ParseRow(reader.ReadLine(), row, columnCount);
     }
+}
+
+// Each part fills the rows it knows the numbers of. The table is what reading in turn gives:
+// it ends with the part in which the text ends (at a Ctrl+Z starting a line), and a read error
+// counts only where reading in turn would have met it.
+void TXasData::ReadRowsInParts(const TextFileReader &reader, const TextFileReader::Rest &rest)
+{
+    const size_t columnCount = Columns.size();
+    const std::vector<TextFileReader::Part> &parts = rest.Parts;
+    std::vector<PartOutcome> outcomes(parts.size());
+    ParallelTasks::Run(parts.size(), [&](size_t k) {
+        PartOutcome &outcome = outcomes[k];
+        const size_t first = parts[k].FirstLine;
+        outcome.lines = (k + 1 < parts.size() ? parts[k + 1].FirstLine : rest.LineBound) - first;
+        try {
+            TextFileReader part = reader.PartReader(parts[k]);
+            for (; outcome.rows < outcome.lines && !part.Eof(); ++outcome.rows)
+                ParseRow(part.ReadLine(), Values.ReservedRow(first + outcome.rows), columnCount);
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+    });
+    size_t rows = 0;
+    for (const PartOutcome &outcome : outcomes) {
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
+        rows += outcome.rows;
+        if (outcome.rows < outcome.lines)
+            break;
+    }
+    Values.TakeReservedRows(rows);
 }

@@ -2,10 +2,10 @@
 
 #include "TValueTable.h"
 
+#include "platform/TextFileReader.h"
+
 #include <string>
 #include <vector>
-
-class TextFileReader;
 
 // The content of one measurement file: comment block, parameter lines, one "name=description"
 // entry per column and the table of numbers. Read completely on creation, never changed after.
@@ -13,8 +13,12 @@ class TextFileReader;
 class TXasData
 {
 public:
-    explicit TXasData(const std::string &fileName);
-    explicit TXasData(TextFileReader &reader);
+    // Rows of more than two parts of partBytes are converted in parts, in parallel; the
+    // table is bit for bit the one that converting row after row gives.
+    static constexpr size_t DefaultPartBytes = size_t{1} << 20;
+
+    explicit TXasData(const std::string &fileName, size_t partBytes = DefaultPartBytes);
+    explicit TXasData(TextFileReader &reader, size_t partBytes = DefaultPartBytes);
 
     std::string Comments;
     std::vector<std::string> Columns;
@@ -22,8 +26,10 @@ public:
     TValueTable Values;
 
 private:
-    void ParseFile(TextFileReader &reader);
+    void ParseFile(TextFileReader &reader, size_t partBytes);
     bool ReadHeaderBlocks(TextFileReader &reader);
     void ReadColumnLines(TextFileReader &reader);
-    void ReadDataRows(TextFileReader &reader);
+    void ReadDataRows(TextFileReader &reader, size_t partBytes);
+    void ReadRowsInTurn(TextFileReader &reader);
+    void ReadRowsInParts(const TextFileReader &reader, const TextFileReader::Rest &rest);
 };

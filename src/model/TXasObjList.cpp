@@ -9,8 +9,8 @@
 #include "platform/TBitmap.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <optional>
 
 TXasObjList::TXasObjList()
     : m_plotViewFactory(
@@ -66,9 +66,26 @@ std::string TXasObjList::NameOfPath(const std::string &path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+std::vector<int> TXasObjList::PlottableIndices() const
+{
+    std::vector<int> indices;
+    bool anySelected = false;
+    for (int i = 0; i < Count(); ++i) {
+        const TXasObject &xas = Xas(i);
+        anySelected = anySelected || xas.Selected;
+        if (xas.Selected && xas.HasPoints())
+            indices.push_back(i);
+    }
+    if (!anySelected)
+        throw EOndulisError("Es ist kein Eintrag zum Plotten ausgewählt.");
+    if (indices.empty())
+        throw EOndulisError("Keiner der ausgewählten Einträge enthält Messwerte.");
+    return indices;
+}
+
 void TXasObjList::Plot()
 {
-    TPlotRenderer(*this).Render();
+    TPlotRenderer(*this, m_plotState, [this]() -> IPlotView & { return PlotView(); }).Render();
 }
 
 namespace {
@@ -83,8 +100,8 @@ constexpr int FullHeight = 400;
 void TXasObjList::Zoom(int percent)
 {
     percent = std::clamp(percent, MinZoomPercent, MaxZoomPercent);
-    PlotWidth = static_cast<int>(std::nearbyint(percent * FullWidth / 100.0L));
-    PlotHeight = static_cast<int>(std::nearbyint(percent * FullHeight / 100.0L));
+    m_plotState.PlotWidth = static_cast<int>(std::nearbyint(percent * FullWidth / 100.0L));
+    m_plotState.PlotHeight = static_cast<int>(std::nearbyint(percent * FullHeight / 100.0L));
     SetZooming(true);
     try {
         Plot();
@@ -98,38 +115,39 @@ void TXasObjList::Zoom(int percent)
 // A spectrum answers from its stored values only while they belong to its present settings.
 void TXasObjList::SetZooming(bool value)
 {
-    Zooming = value;
+    m_plotState.Zooming = value;
     for (const auto &xas : m_items)
-        xas->UseCache = value && xas->RenderedSettings == TSpectrumSettings::Of(*xas);
+        xas->UseCache = value && xas->StoredValuesCurrent();
 }
 
 void TXasObjList::ShowMarker(long double energy)
 {
-    if (MarkerVisible)
+    if (m_plotState.MarkerVisible)
         DrawMarker();
-    MarkerEnergy = energy;
+    m_plotState.MarkerEnergy = energy;
     DrawMarker();
-    MarkerVisible = true;
+    m_plotState.MarkerVisible = true;
 }
 
 void TXasObjList::HideMarker()
 {
-    if (!MarkerVisible)
+    if (!m_plotState.MarkerVisible)
         return;
     DrawMarker();
-    MarkerVisible = false;
+    m_plotState.MarkerVisible = false;
 }
 
-// The marker stands on the column of an energy tick. A column beyond the canvas's int range is
-// far off the picture and is not drawn.
+// The marker stands on the column of an energy tick, in the transform of the last render. A
+// column far off the picture is not drawn.
 void TXasObjList::DrawMarker()
 {
     if (!m_plotForm)
         return;
-    const long double column = std::nearbyint((MarkerEnergy - PlotMinEnergy) * EnergyScale);
-    if (!(column >= INT_MIN && column <= INT_MAX))
+    const std::optional<int> column =
+        m_plotState.Transform().CanvasColumn(m_plotState.MarkerEnergy);
+    if (!column)
         return;
-    const int x = static_cast<int>(column);
+    const int x = *column;
     TBitmap &image = m_plotForm->Bitmap();
     TCanvas &canvas = image.Canvas();
     canvas.Pen = TPen{clNavy, psSolid, pmNotXor};
@@ -144,13 +162,9 @@ void TXasObjList::SetPlotViewFactory(PlotViewFactory factory)
     m_plotViewFactory = std::move(factory);
 }
 
-TPlotTransform TXasObjList::PlotTransform() const
+IPlotView &TXasObjList::PlotView()
 {
-    return {PlotMinEnergy, PlotMinValue, EnergyScale, ValueScale};
-}
-
-IPlotView &TXasObjList::CreatePlotForm()
-{
-    m_plotForm = m_plotViewFactory([this](int percent) { Zoom(percent); });
+    if (!m_plotForm)
+        m_plotForm = m_plotViewFactory([this](int percent) { Zoom(percent); });
     return *m_plotForm;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IPlotView.h"
-#include "TPlotTransform.h"
+#include "TPlotState.h"
 #include "TXasObject.h"
 
 #include "platform/TColor.h"
@@ -36,18 +36,13 @@ public:
     // The file name without its folder: everything after the last "/", "\" or ":".
     static std::string NameOfPath(const std::string &path);
 
-    // Plot state of the last render; set here, kept for the lifetime of the list.
-    bool Zooming = false; // only while the re-render of a zoom runs
-    long double MarkerEnergy = 0;
-    bool MarkerVisible = false; // the range marker is in the picture
-    long double PlotMinEnergy = 0;
-    long double PlotMaxEnergy = 0;
-    long double PlotMinValue = 0;
-    long double PlotMaxValue = 0;
-    long double EnergyScale = 0;
-    long double ValueScale = 0;
-    int PlotWidth = 600; // picture size; 600 × 400 is 100 %
-    int PlotHeight = 400;
+    // The plot state: picture size, the transform and ranges of the last render, the marker.
+    const TPlotState &PlotState() const { return m_plotState; }
+
+    // List indices of the selected spectra that have points, in list order: the ones a render
+    // draws. Raises "Es ist kein Eintrag zum Plotten ausgewählt." when no spectrum is selected
+    // and "Keiner der ausgewählten Einträge enthält Messwerte." when none of them has points.
+    std::vector<int> PlottableIndices() const;
 
     // The spectrum at list index i is drawn in CurveColors[i % CurveColorCount].
     static constexpr int CurveColorCount = 10;
@@ -56,8 +51,9 @@ public:
 
     // Draws the selected spectra into the plot view, creating the view on first use, and shows it.
     void Plot();
-    // Renders again at percent (held to 50 … 500) of 600 × 400. The stored values are reused for
-    // the spectra whose settings did not change since the last render; the others are recomputed.
+    // Renders again at percent (held to 50 … 500) of 600 × 400. A spectrum whose stored values
+    // belong to its present settings and coefficients (StoredValuesCurrent) draws them without
+    // fitting or computing; the others are fitted and computed afresh.
     void Zoom(int percent);
     void SetZooming(bool value);
 
@@ -71,14 +67,12 @@ public:
     void SetPlotViewFactory(PlotViewFactory factory);
     // The plot view, owned by the list; null until the first render that finds a selection.
     IPlotView *PlotForm() const { return m_plotForm.get(); }
-    TPlotTransform PlotTransform() const;
 
 private:
+    IPlotView &PlotView();
+
     std::vector<std::unique_ptr<TXasObject>> m_items;
-
-    friend class TPlotRenderer;
-    IPlotView &CreatePlotForm();
-
+    TPlotState m_plotState;
     PlotViewFactory m_plotViewFactory;
     std::unique_ptr<IPlotView> m_plotForm;
 };

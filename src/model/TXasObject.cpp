@@ -4,11 +4,12 @@
 #include "ProjectFile.h"
 #include "TCurveDrawing.h"
 #include "platform/FloatMath.h"
-#include "platform/LargePages.h"
+#include "platform/ParallelTasks.h"
 #include "platform/TIniFile.h"
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 
 using FloatMath::Divide;
 using FloatMath::Finite;
@@ -45,12 +46,6 @@ long double PostPolynomial(const TXasObject &xas, long double x)
     return Finite(xas.PostC2 * (x * x) + xas.PostC1 * x + xas.PostC0);
 }
 
-void ReserveLarge(std::vector<long double> &v, size_t count)
-{
-    v.reserve(count);
-    LargePages::Prefer(v.data(), v.capacity() * sizeof(long double));
-}
-
 // The fits sample un-normalised values: both corrections are off while they run and come
 // back on every exit.
 class NormalisationsOff
@@ -81,9 +76,7 @@ private:
 TXasObject::TXasObject(const std::string &fileName)
     : FileName(fileName), Data(std::make_unique<TXasData>(fileName))
 {
-    ValueCache.reserve(Data->Values.RowCount());
-    LargePages::Prefer(ValueCache.data(), ValueCache.capacity() * sizeof(long double));
-    ValueCache.assign(Data->Values.RowCount(), 0.0L);
+    ValueCache = LargeArray<long double>(Data->Values.RowCount());
 }
 
 std::unique_ptr<TXasObject> TXasObject::CreateFromIni(const std::string &iniFileName,
@@ -97,12 +90,6 @@ void TXasObject::SaveToIni(const std::string &iniFileName, const std::string &se
     TIniFile ini(iniFileName);
     ProjectFile::WriteSection(*this, ini, section);
     ini.UpdateFile();
-}
-
-long double TXasObject::Energy(size_t i) const
-{
-    const long double column0 = Data->Columns.empty() ? 0.0L : Data->Values[i][0];
-    return Finite(column0 + Shift);
 }
 
 // Numerator sum over denominator sum after ln and negation; an empty set counts as 1.
@@ -133,10 +120,8 @@ long double TXasObject::Ratio(size_t i) const
     return v;
 }
 
-long double TXasObject::Value(size_t i)
+long double TXasObject::ComputedValue(size_t i) const
 {
-    if (UseCache)
-        return ValueCache[i];
     long double v = Ratio(i);
     if (NormPre) {
         const long double e = Energy(i);
@@ -145,8 +130,40 @@ long double TXasObject::Value(size_t i)
         if (NormPost) // PostCurve(e), reusing the line
             v = Divide(v, Finite(PostPolynomial(*this, e) - line));
     }
+    return v;
+}
+
+long double TXasObject::Value(size_t i)
+{
+    if (UseCache)
+        return ValueCache[i];
+    const long double v = ComputedValue(i);
+    if (!StoredValuesCurrent())
+        m_storedFor.reset();
     ValueCache[i] = v;
     return v;
+}
+
+void TXasObject::ComputeValues(size_t first, size_t last)
+{
+    if (UseCache || first >= last)
+        return;
+    if (!StoredValuesCurrent())
+        m_storedFor.reset();
+    const size_t count = last - first;
+    const size_t parts = ParallelTasks::TaskCount(count, ValuePartPoints);
+    ParallelTasks::Run(parts, [&](size_t k) {
+        const size_t end = first + count * (k + 1) / parts;
+        for (size_t i = first + count * k / parts; i < end; ++i)
+            ValueCache[i] = ComputedValue(i);
+    });
+    if (first == 0 && last == PointCount())
+        m_storedFor = *this;
+}
+
+bool TXasObject::StoredValuesCurrent() const
+{
+    return m_storedFor && *m_storedFor == *this;
 }
 
 long double TXasObject::PreLine(long double x) const
@@ -162,60 +179,62 @@ long double TXasObject::PostCurve(long double x) const
     return y;
 }
 
-long double TXasObject::MinEnergy() const
+// Row order, replacing the extreme only on a strict improvement.
+template <typename Better> long double TXasObject::EnergyExtreme(Better better) const
 {
     if (!HasPoints())
         return 0.0L;
     long double r = Energy(0);
     for (size_t i = 1; i < PointCount(); ++i)
-        r = std::min(r, Energy(i));
+        if (const long double e = Energy(i); better(e, r))
+            r = e;
     return r;
+}
+
+// The drawn line is looked at only at point lineAt, the curve at the first and the last point.
+template <typename Better> long double TXasObject::ValueExtreme(Better better, size_t lineAt)
+{
+    if (!HasPoints())
+        return 0.0L;
+    const size_t last = PointCount() - 1;
+    ComputeValues(0, PointCount());
+    long double r = ValueCache[0];
+    for (size_t i = 1; i <= last; ++i)
+        if (better(ValueCache[i], r))
+            r = ValueCache[i];
+    const auto consider = [&](long double v) {
+        if (better(v, r))
+            r = v;
+    };
+    if (PlotNormPre)
+        consider(PreLine(Energy(lineAt)));
+    if (PlotNormPost) {
+        consider(PostCurve(Energy(0)));
+        consider(PostCurve(Energy(last)));
+    }
+    return r;
+}
+
+long double TXasObject::MinEnergy() const
+{
+    return EnergyExtreme(std::less<>());
 }
 
 long double TXasObject::MaxEnergy() const
 {
-    if (!HasPoints())
-        return 0.0L;
-    long double r = Energy(0);
-    for (size_t i = 1; i < PointCount(); ++i)
-        r = std::max(r, Energy(i));
-    return r;
+    return EnergyExtreme(std::greater<>());
 }
 
-// The drawn line is looked at only at the last point, the curve at the first and the last.
+// The line is looked at only at the last point.
 long double TXasObject::MinValue()
 {
-    if (!HasPoints())
-        return 0.0L;
-    const size_t last = PointCount() - 1;
-    long double r = Value(0);
-    for (size_t i = 1; i <= last; ++i)
-        r = std::min(r, Value(i));
-    if (PlotNormPre)
-        r = std::min(r, PreLine(Energy(last)));
-    if (PlotNormPost) {
-        r = std::min(r, PostCurve(Energy(0)));
-        r = std::min(r, PostCurve(Energy(last)));
-    }
-    return r;
+    return ValueExtreme(std::less<>(), HasPoints() ? PointCount() - 1 : 0);
 }
 
-// The drawn line is looked at only at the first point, the curve at the first and the last.
+// The line is looked at only at the first point.
 long double TXasObject::MaxValue()
 {
-    if (!HasPoints())
-        return 0.0L;
-    const size_t last = PointCount() - 1;
-    long double r = Value(0);
-    for (size_t i = 1; i <= last; ++i)
-        r = std::max(r, Value(i));
-    if (PlotNormPre)
-        r = std::max(r, PreLine(Energy(0)));
-    if (PlotNormPost) {
-        r = std::max(r, PostCurve(Energy(0)));
-        r = std::max(r, PostCurve(Energy(last)));
-    }
-    return r;
+    return ValueExtreme(std::greater<>(), 0);
 }
 
 void TXasObject::SetNumerator(int column, bool on)
@@ -245,36 +264,48 @@ void TXasObject::UpdateFits()
 
 // Points i0+1 … k: i0 is where the scan first reaches a, k where it then reaches b. The index
 // moves before each point is taken, so the point at i0 is never used and the last one may be.
-void TXasObject::CollectPoints(long double a, long double b, std::vector<long double> &x,
-                               std::vector<long double> &y)
+// Taking a point computes its energy and then its value: an energy that fails ends the range,
+// and its error comes after those of the values before it.
+TXasObject::FitRange TXasObject::ScanFitRange(long double a, long double b) const
 {
     const size_t count = HasPoints() ? PointCount() : 0;
     if (count == 0)
-        return;
+        return {};
     const size_t h = count - 1;
     size_t i = 0;
     while (i < h && Energy(i) < a)
         ++i;
-    // Room for every point the scan can still take: no copying as the range grows, and
-    // reserved memory that stays unused costs nothing.
-    ReserveLarge(x, h - i);
-    ReserveLarge(y, h - i);
-    // Each point's energy is computed once, taken with the point and then compared with b.
-    long double energy = i < h ? Energy(i) : 0.0L;
-    while (i < h && energy < b) {
-        ++i;
-        energy = Energy(i);
-        x.push_back(energy);
-        y.push_back(Value(i));
+    FitRange range{i + 1, i + 1, nullptr};
+    for (long double energy = i < h ? Energy(i) : 0.0L; range.last - 1 < h && energy < b;
+         ++range.last) {
+        try {
+            energy = Energy(range.last);
+        } catch (...) {
+            range.energyError = std::current_exception();
+            break;
+        }
     }
+    return range;
+}
+
+// The fit range's points with their values computed (and stored), raising as taking them one
+// after the other would.
+TXasObject::FitRange TXasObject::FitPoints(long double a, long double b)
+{
+    const FitRange range = ScanFitRange(a, b);
+    ComputeValues(range.first, range.last);
+    if (range.energyError)
+        std::rethrow_exception(range.energyError);
+    return range;
 }
 
 void TXasObject::FitPreLine()
 {
     NormalisationsOff off(*this);
-    std::vector<long double> x, y;
-    CollectPoints(NormPreRangeA, NormPreRangeB, x, y);
-    const LeastSquares::Line line = LeastSquares::FitLine(x, y);
+    const FitRange range = FitPoints(NormPreRangeA, NormPreRangeB);
+    const LeastSquares::Line line = LeastSquares::FitLine(
+        range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
+        [&](size_t j) { return ValueCache[range.first + j]; });
     PreSlope = line.slope;
     PreIntercept = line.intercept;
 }
@@ -282,9 +313,10 @@ void TXasObject::FitPreLine()
 void TXasObject::FitPostCurve()
 {
     NormalisationsOff off(*this);
-    std::vector<long double> x, y;
-    CollectPoints(NormPostRangeA, NormPostRangeB, x, y);
-    const LeastSquares::Parabola p = LeastSquares::FitParabola(x, y);
+    const FitRange range = FitPoints(NormPostRangeA, NormPostRangeB);
+    const LeastSquares::Parabola p = LeastSquares::FitParabola(
+        range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
+        [&](size_t j) { return ValueCache[range.first + j]; });
     PostC2 = p.c2;
     PostC1 = p.c1;
     PostC0 = p.c0;

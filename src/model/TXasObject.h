@@ -3,9 +3,12 @@
 #include "TSpectrumSettings.h"
 #include "TXasData.h"
 
+#include "platform/FloatMath.h"
+#include "platform/LargeArray.h"
 #include "platform/TColor.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,14 +17,16 @@
 class TBitmap;
 
 // One spectrum: a measurement file, the user's processing settings and the fitted pre-edge
-// line and post-edge curve. Point i is row i of the data; its energy is column 0 plus Shift,
-// its value the ratio of the summed numerator and denominator columns, optionally taken
-// ln of, negated, with the line subtracted and divided by the curve.
-class TXasObject
+// line and post-edge curve (its TSpectrumSettings part). Point i is row i of the data; its
+// energy is column 0 plus Shift, its value the ratio of the summed numerator and denominator
+// columns, optionally taken ln of, negated, with the line subtracted and divided by the curve.
+class TXasObject : public TSpectrumSettings
 {
 public:
     // Column sets hold columns 0 to 15; higher columns are never combined.
     static constexpr int MaxSetColumns = 16;
+    // Longer stretches of values are computed in parallel parts of this many points.
+    static constexpr size_t ValuePartPoints = 16384;
 
     explicit TXasObject(const std::string &fileName);
     // Reads the spectrum of one project file section: its measurement file, then its settings.
@@ -30,43 +35,37 @@ public:
     // Writes the settings into the section of the INI file, replacing keys of the same name.
     void SaveToIni(const std::string &iniFileName, const std::string &section) const;
 
-    std::vector<long double> ValueCache;
+    // The value of each point as last computed by Value (0 before).
+    LargeArray<long double> ValueCache;
     std::string FileName;
     std::unique_ptr<TXasData> Data;
-    bool Selected = false;
-    bool Ln = false;
-    bool Negate = false;
-    std::uint16_t ZSelected = 0;
-    std::uint16_t NSelected = 0;
-    bool NormPre = false;
-    bool NormPost = false;
-    bool UseCache = false;
-    long double PreSlope = 0;
-    long double PreIntercept = 0;
-    long double PostC2 = 0;
-    long double PostC1 = 0;
-    long double PostC0 = 0;
-    long double NormPreRangeA = 0;
-    long double NormPreRangeB = 0;
-    long double NormPostRangeA = 0;
-    long double NormPostRangeB = 0;
-    bool PlotNormPre = false;
-    bool PlotNormPost = false;
-    long double Shift = 0;
-    // The settings and coefficients under which the last successful render stored ValueCache;
-    // empty while the stored values may belong to other settings.
-    std::optional<TSpectrumSettings> RenderedSettings;
+    bool Selected = false; // the spectrum is plotted
+    bool UseCache = false; // Value answers from ValueCache without computing
 
     // Number of points (rows) and whether the spectrum has anything to plot at all.
     size_t PointCount() const { return Data->Values.RowCount(); }
     bool HasPoints() const { return PointCount() > 0 && !Data->Columns.empty(); }
 
-    long double Energy(size_t i) const;
+    // Column 0 plus Shift (inline: the fits and the extremes call it for every point).
+    long double Energy(size_t i) const
+    {
+        const long double column0 = Data->Columns.empty() ? 0.0L : Data->Values[i][0];
+        return FloatMath::Finite(column0 + Shift);
+    }
+    // Computes the value of point i and stores it in ValueCache; the stored one with UseCache.
     long double Value(size_t i);
+    // Value for the points first … last − 1, long stretches in parallel parts: raises the error
+    // that calling Value in index order meets first, after storing the values before it.
+    void ComputeValues(size_t first, size_t last);
+    // Whether ValueCache holds the value of every point under the present settings and
+    // coefficients, whoever computed them.
+    bool StoredValuesCurrent() const;
+
     long double PreLine(long double x) const;
     long double PostCurve(long double x) const;
 
-    // Extremes for the plot ranges; 0 for a spectrum without points.
+    // Extremes for the plot ranges; 0 for a spectrum without points. The value extremes take in
+    // the drawn line and curve at the first and the last point, and compute every value.
     long double MinEnergy() const;
     long double MaxEnergy() const;
     long double MinValue();
@@ -87,7 +86,22 @@ public:
     void FitPostCurve();
 
 private:
+    // Points first … last − 1 of a fit range, with the error that computing the energy of the
+    // point after them raised, if any.
+    struct FitRange
+    {
+        size_t first = 0;
+        size_t last = 0;
+        std::exception_ptr energyError;
+    };
+
     long double Ratio(size_t i) const;
-    void CollectPoints(long double a, long double b, std::vector<long double> &x,
-                       std::vector<long double> &y);
+    long double ComputedValue(size_t i) const;
+    template <typename Better> long double EnergyExtreme(Better better) const;
+    template <typename Better> long double ValueExtreme(Better better, size_t lineAt);
+    FitRange ScanFitRange(long double a, long double b) const;
+    FitRange FitPoints(long double a, long double b);
+
+    // The settings and coefficients under which every element of ValueCache was computed.
+    std::optional<TSpectrumSettings> m_storedFor;
 };

@@ -1,27 +1,77 @@
 #include "LargePages.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
+namespace {
+
+constexpr size_t kLargePage = size_t{1} << 21;
+// Smaller blocks come from the heap: a large page of their own would waste its rest.
+constexpr size_t kMinLargeBlock = kLargePage / 2;
+
+size_t WholeLargePages(size_t bytes)
+{
+    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
+}
+
+} // namespace
+
 namespace LargePages {
 
-void Prefer(const void *block, size_t bytes)
-{
 #if defined(MADV_HUGEPAGE)
-    // Only whole, aligned large pages inside the block; its edges stay as they are.
-    constexpr std::uintptr_t largePage = std::uintptr_t{1} << 21;
-    const auto begin = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (begin + largePage - 1) & ~(largePage - 1);
-    const std::uintptr_t last = (begin + bytes) & ~(largePage - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)bytes;
-#endif
+
+// Maps a large page more than needed and trims it to an aligned stretch of whole large pages.
+void *Allocate(size_t bytes)
+{
+    if (bytes < kMinLargeBlock) {
+        void *block = std::calloc(1, bytes == 0 ? 1 : bytes);
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    }
+    const size_t size = WholeLargePages(bytes);
+    void *mapped = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    if (aligned > begin)
+        ::munmap(mapped, aligned - begin);
+    if (const size_t tail = kLargePage - (aligned - begin); tail > 0)
+        ::munmap(reinterpret_cast<void *>(aligned + size), tail);
+    ::madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void *>(aligned);
 }
+
+void Release(void *block, size_t bytes)
+{
+    if (bytes < kMinLargeBlock)
+        std::free(block);
+    else if (block)
+        ::munmap(block, WholeLargePages(bytes));
+}
+
+#else
+
+void *Allocate(size_t bytes)
+{
+    void *block = std::calloc(1, bytes == 0 ? 1 : bytes);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+void Release(void *block, size_t)
+{
+    std::free(block);
+}
+
+#endif
 
 } // namespace LargePages

@@ -2,12 +2,15 @@
 
 #include <cstddef>
 
-// Large tables (a million-row measurement is 64 MB of 80-bit numbers) are filled faster in
-// 2 MiB pages than in 4 KiB ones: far fewer page faults when the memory is first written.
+// Large tables (a million-row measurement is 64 MB of 80-bit numbers) are filled far faster in
+// 2 MiB pages than in 4 KiB ones: fresh memory costs a page fault per page when it is first
+// written, and here a 4 KiB fault costs about 8 µs.
 namespace LargePages {
 
-// Asks the system to back the not yet written memory block with large pages where it can.
-// Only a hint: without support, or for blocks too small to hold one large page, nothing changes.
-void Prefer(const void *block, size_t bytes);
+// Fresh memory of at least bytes, reading as zeros until written; a large block starts on a
+// large page and lies in large pages where the system has them. Raises std::bad_alloc.
+void *Allocate(size_t bytes);
+// Gives back a block from Allocate with the same bytes.
+void Release(void *block, size_t bytes);
 
 } // namespace LargePages

@@ -1,18 +1,26 @@
 #include "TextFileReader.h"
 
 #include "FileErrors.h"
+#include "ParallelTasks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-// Large enough that a read costs little per line, small enough to stay in the cache.
-constexpr size_t kBlockSize = size_t{1} << 18;
+// Large enough that a read costs little per line, small enough to stay in the cache and to come
+// from the heap, whose memory is used again, rather than from fresh pages for every reader.
+constexpr size_t kBlockSize = size_t{1} << 16;
 
 // Byte-wide counters over blocks of at most 255 rounds: this vectorises, std::count does not.
 size_t CountLineFeeds(const char *p, const char *end)
@@ -43,6 +51,59 @@ size_t FirstBlockSize(int fd)
     return kBlockSize;
 }
 
+// The line feeds of one stretch of a file: how many, and where the first one is (-1: none).
+struct StretchCount
+{
+    size_t lineFeeds = 0;
+    off_t firstLineFeed = -1;
+};
+
+// Reads the stretch by position, in blocks, without moving the file's read position. A read that
+// fails ends the count: the reading proper meets that error where it lies.
+StretchCount CountStretch(int fd, off_t begin, off_t end)
+{
+    StretchCount count;
+    char block[1 << 16];
+    for (off_t offset = begin; offset < end;) {
+        const ssize_t n = ::pread(
+            fd, block, static_cast<size_t>(std::min<off_t>(sizeof block, end - offset)), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (count.firstLineFeed < 0)
+            if (const void *lf = std::memchr(block, '\n', static_cast<size_t>(n)))
+                count.firstLineFeed = offset + (static_cast<const char *>(lf) - block);
+        count.lineFeeds += CountLineFeeds(block, block + n);
+        offset += n;
+    }
+    return count;
+}
+
+// Index of the first LF, CR or Ctrl+Z among the size bytes at p, or size. Reads 16 bytes at a
+// time while readable bytes (at least size) allow; what lies beyond size is not looked at.
+size_t FirstLineSpecial(const char *p, size_t size, size_t readable)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i ctrlZ = _mm_set1_epi8('\x1a');
+    for (; i < size && i + 16 <= readable; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+                         _mm_cmpeq_epi8(bytes, ctrlZ));
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found)))
+            return std::min(size, i + static_cast<size_t>(std::countr_zero(mask)));
+    }
+#endif
+    for (; i < size; ++i)
+        if (p[i] == '\n' || p[i] == '\r' || p[i] == '\x1a')
+            return i;
+    return size;
+}
+
 } // namespace
 
 TextFileReader::TextFileReader(const std::string &fileName)
@@ -67,8 +128,10 @@ TextFileReader TextFileReader::FromText(std::string text)
 
 TextFileReader::TextFileReader(TextFileReader &&other) noexcept
     : m_fileName(std::move(other.m_fileName)), m_buffer(std::move(other.m_buffer)),
-      m_fd(std::exchange(other.m_fd, -1)), m_exhausted(other.m_exhausted), m_pos(other.m_pos),
-      m_filled(other.m_filled), m_scratch(std::move(other.m_scratch))
+      m_fd(std::exchange(other.m_fd, -1)), m_ownsFd(other.m_ownsFd), m_partEnd(other.m_partEnd),
+      m_partOffset(other.m_partOffset), m_endedShort(other.m_endedShort),
+      m_exhausted(other.m_exhausted), m_pos(other.m_pos), m_filled(other.m_filled),
+      m_scratch(std::move(other.m_scratch))
 {
     other.m_exhausted = true;
     other.m_pos = other.m_filled = 0;
@@ -76,27 +139,74 @@ TextFileReader::TextFileReader(TextFileReader &&other) noexcept
 
 TextFileReader::~TextFileReader()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0 && m_ownsFd)
         ::close(m_fd);
 }
 
-// Appends the next piece of the file behind the block's content; at the end of the file the
-// reader is exhausted.
+TextFileReader TextFileReader::PartReader(const Part &part) const
+{
+    TextFileReader reader;
+    reader.m_fileName = m_fileName;
+    reader.m_fd = m_fd;
+    reader.m_ownsFd = false;
+    reader.m_partOffset = part.Begin;
+    reader.m_partEnd = part.End;
+    reader.m_exhausted = false;
+    reader.m_buffer.resize(std::min(kBlockSize, static_cast<size_t>(part.End - part.Begin) + 1));
+    reader.ReadMore();
+    return reader;
+}
+
+// Appends the next piece of the file behind the block's content; at the end of the file (or
+// of the part) the reader is exhausted.
 void TextFileReader::ReadMore()
 {
     for (;;) {
-        const ssize_t n = ::read(m_fd, m_buffer.data() + m_filled, m_buffer.size() - m_filled);
+        size_t room = m_buffer.size() - m_filled;
+        if (m_partEnd >= 0)
+            room = std::min(room, static_cast<size_t>(m_partEnd - m_partOffset));
+        if (room == 0 && m_partEnd >= 0) {
+            m_exhausted = true;
+            return;
+        }
+        char *const into = m_buffer.data() + m_filled;
+        const ssize_t n =
+            m_partEnd >= 0 ? ::pread(m_fd, into, room, m_partOffset) : ::read(m_fd, into, room);
         if (n > 0) {
             m_filled += static_cast<size_t>(n);
+            if (m_partEnd >= 0)
+                m_partOffset += n;
             return;
         }
         if (n == 0) {
             m_exhausted = true;
+            m_endedShort = m_partEnd >= 0;
             return;
         }
         if (errno != EINTR)
             FileErrors::RaiseInOutError(errno, m_fileName);
     }
+}
+
+// Most lines end in LF or CR LF and hold no other CR and no Ctrl+Z: one scan of the block finds
+// such a line whole. False, with nothing read, for any other line and for a line that ends the
+// block's content (the block would be refilled).
+bool TextFileReader::ReadPlainLine(std::string_view &line)
+{
+    const char *const begin = m_buffer.data() + m_pos;
+    const size_t available = m_filled - m_pos;
+    const size_t special = FirstLineSpecial(begin, available, m_buffer.size() - m_pos);
+    size_t next = special + 1; // after the LF
+    if (special < available && begin[special] == '\r' && special + 1 < available &&
+        begin[special + 1] == '\n')
+        ++next;
+    else if (special >= available || begin[special] != '\n')
+        return false;
+    if (m_pos + next == m_filled && !m_exhausted)
+        return false;
+    line = std::string_view(begin, special);
+    m_pos += next;
+    return true;
 }
 
 // Index of the LF that ends the next line, or m_filled for a final line without one. Moves the
@@ -123,6 +233,9 @@ size_t TextFileReader::FindLineFeed()
 
 std::string_view TextFileReader::ReadLine()
 {
+    std::string_view plain;
+    if (ReadPlainLine(plain))
+        return plain;
     const size_t lineEnd = FindLineFeed();
     std::string_view line(m_buffer.data() + m_pos, lineEnd - m_pos);
     m_pos = std::min(lineEnd + 1, m_filled);
@@ -157,20 +270,52 @@ std::string_view TextFileReader::WithoutCarriageReturns(std::string_view line)
 
 size_t TextFileReader::RemainingLineBound() const
 {
-    size_t lineFeeds = CountLineFeeds(m_buffer.data() + m_pos, m_buffer.data() + m_filled);
-    if (m_exhausted)
-        return lineFeeds + 1;
-    char block[1 << 16];
-    for (off_t offset = ::lseek(m_fd, 0, SEEK_CUR); offset >= 0;) {
-        const ssize_t n = ::pread(m_fd, block, sizeof block, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        lineFeeds += CountLineFeeds(block, block + n);
-        offset += n;
+    return SplitRest(0).LineBound;
+}
+
+// File offset of the next line's first byte: the block holds the bytes before the fd's offset.
+off_t TextFileReader::RestOffset() const
+{
+    const off_t read = ::lseek(m_fd, 0, SEEK_CUR);
+    return read < 0 ? read : read - static_cast<off_t>(m_filled - m_pos);
+}
+
+// The rest is counted in stretches of partBytes at once, each read by position. A part starts
+// after the first line feed of each stretch but the first; a stretch without one joins the part
+// before it.
+TextFileReader::Rest TextFileReader::SplitRest(size_t partBytes) const
+{
+    struct stat status;
+    const off_t start = m_fd >= 0 && m_partEnd < 0 ? RestOffset() : -1;
+    if (start < 0 || ::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return {CountLineFeeds(m_buffer.data() + m_pos, m_buffer.data() + m_filled) + 1, {}};
+    const off_t end = std::max(start, status.st_size);
+    const size_t stretches =
+        partBytes == 0 ? 1 : std::max<size_t>(1, static_cast<size_t>(end - start) / partBytes);
+    std::vector<StretchCount> counts(stretches);
+    const auto stretchBegin = [&](size_t k) {
+        return start + static_cast<off_t>(static_cast<size_t>(end - start) * k / stretches);
+    };
+    ParallelTasks::Run(stretches, [&](size_t k) {
+        counts[k] = CountStretch(m_fd, stretchBegin(k), stretchBegin(k + 1));
+    });
+    Rest rest;
+    size_t lineFeeds = 0; // in the stretches before k
+    Part part{start, end, 0};
+    for (size_t k = 0; k < stretches; ++k) {
+        const off_t cut = counts[k].firstLineFeed + 1;
+        if (k > 0 && counts[k].firstLineFeed >= 0 && cut < end) {
+            part.End = cut;
+            rest.Parts.push_back(part);
+            part = {cut, end, lineFeeds + 1};
+        }
+        lineFeeds += counts[k].lineFeeds;
     }
-    return lineFeeds + 1;
+    rest.Parts.push_back(part);
+    rest.LineBound = lineFeeds + 1;
+    if (rest.Parts.size() < 2)
+        rest.Parts.clear();
+    return rest;
 }
 
 void TextFileReader::Rewind()

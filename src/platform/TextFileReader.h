@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <vector>
 
 // Reads a text file line by line with the rules of the measurement files: a line ends at LF,
 // a CR before the LF or anywhere else in the line is dropped, Ctrl+Z at the start of a line
@@ -29,6 +32,31 @@ public:
     // ahead through the rest of the file without moving the read position.
     size_t RemainingLineBound() const;
 
+    // A stretch of the rest of a file that starts at a line start and ends after a line feed
+    // (or at the end of the file), and the number of lines of the rest before it.
+    struct Part
+    {
+        off_t Begin;
+        off_t End;
+        size_t FirstLine;
+    };
+    struct Rest
+    {
+        size_t LineBound; // as RemainingLineBound
+        std::vector<Part> Parts;
+    };
+    // Counts the rest of a regular file as RemainingLineBound does (in stretches of partBytes, on
+    // several threads) and, when it holds two stretches or more, cuts it at line starts into Parts
+    // of about partBytes, whose lines together are the rest's lines. No parts for a shorter rest,
+    // a pipe or text in memory.
+    Rest SplitRest(size_t partBytes) const;
+    // Reads the lines of one part of this reader's file by the same rules, independently of this
+    // reader and of other parts (each from its own thread), while this reader lives.
+    TextFileReader PartReader(const Part &part) const;
+    // At Eof: whether the reader stopped before the end of its part, at a Ctrl+Z starting a line
+    // or because the file had become shorter.
+    bool StoppedEarly() const { return m_pos < m_filled || m_endedShort; }
+
     // For readers with other line rules: back to the first byte (the file is read again), then
     // the raw bytes block by block, empty at the end. A block is valid until the next call.
     void Rewind();
@@ -36,6 +64,8 @@ public:
 
 private:
     TextFileReader() = default;
+    off_t RestOffset() const;
+    bool ReadPlainLine(std::string_view &line);
     size_t FindLineFeed();
     void ReadMore();
     std::string_view WithoutCarriageReturns(std::string_view line);
@@ -43,8 +73,12 @@ private:
     std::string m_fileName;
     std::string m_buffer;
     int m_fd = -1;
-    bool m_exhausted = true; // nothing left to read behind the block
-    size_t m_pos = 0;        // start of the next line in m_buffer
-    size_t m_filled = 0;     // bytes of m_buffer holding file content
+    bool m_ownsFd = true;
+    off_t m_partEnd = -1;      // a part's reader reads by position up to here
+    off_t m_partOffset = 0;    // the position of a part's next read
+    bool m_endedShort = false; // the file ended before the part's end
+    bool m_exhausted = true;   // nothing left to read behind the block
+    size_t m_pos = 0;          // start of the next line in m_buffer
+    size_t m_filled = 0;       // bytes of m_buffer holding file content
     std::string m_scratch;
 };

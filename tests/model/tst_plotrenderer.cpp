@@ -100,7 +100,11 @@ private slots:
     void zoomShowsAnOrdinaryRender_data();
     void zoomShowsAnOrdinaryRender();
     void zoomReusesTheStoredValues();
+    void zoomRecomputesAfterAnyChange_data();
+    void zoomRecomputesAfterAnyChange();
     void zoomWithNothingSelected();
+    void failingFitsAsInTurn();
+    void failingValuesAsInTurn();
 };
 
 // Energies 7000 … 8000 and values 0 … 1 at 600 × 400.
@@ -111,17 +115,17 @@ void TestPlotRenderer::layoutFrameAxesAndTicks()
     PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 11));
     list.Plot();
 
-    QCOMPARE(list.EnergyScale, 540.0L / 1000);
-    QCOMPARE(list.ValueScale, 340.0L);
-    QCOMPARE(list.PlotMinEnergy, 7000 - 50 / (540.0L / 1000));
-    QCOMPARE(list.PlotMaxEnergy, 8000 + 10 / (540.0L / 1000));
-    QCOMPARE(list.PlotMinValue, 0 - 50 / 340.0L);
-    QCOMPARE(list.PlotMaxValue, 1 + 10 / 340.0L);
+    QCOMPARE(list.PlotState().EnergyScale, 540.0L / 1000);
+    QCOMPARE(list.PlotState().ValueScale, 340.0L);
+    QCOMPARE(list.PlotState().PlotMinEnergy, 7000 - 50 / (540.0L / 1000));
+    QCOMPARE(list.PlotState().PlotMaxEnergy, 8000 + 10 / (540.0L / 1000));
+    QCOMPARE(list.PlotState().PlotMinValue, 0 - 50 / 340.0L);
+    QCOMPARE(list.PlotState().PlotMaxValue, 1 + 10 / 340.0L);
     const TPlotTransform readOut = View(list).ReadOut();
-    QCOMPARE(readOut.PlotMinEnergy, list.PlotMinEnergy);
-    QCOMPARE(readOut.PlotMinValue, list.PlotMinValue);
-    QCOMPARE(readOut.EnergyScale, list.EnergyScale);
-    QCOMPARE(readOut.ValueScale, list.ValueScale);
+    QCOMPARE(readOut.PlotMinEnergy, list.PlotState().PlotMinEnergy);
+    QCOMPARE(readOut.PlotMinValue, list.PlotState().PlotMinValue);
+    QCOMPARE(readOut.EnergyScale, list.PlotState().EnergyScale);
+    QCOMPARE(readOut.ValueScale, list.PlotState().ValueScale);
     QVERIFY(View(list).Visible());
 
     const QImage picture = Picture(list);
@@ -159,7 +163,7 @@ void TestPlotRenderer::tickLabelsShowRoundedTicks()
     PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, -0.37, 0.41, 11));
     list.Plot();
     const QImage picture = Picture(list);
-    const TPlotTransform transform = list.PlotTransform();
+    const TPlotTransform transform = list.PlotState().Transform();
     for (const auto &[value, label] :
          {std::pair{-0.3L, "-0,3"}, {-0.1L, "-0,1"}, {0.0L, "0"}, {0.1L, "0,1"}, {0.4L, "0,4"}}) {
         const int row = static_cast<int>(transform.Row(value, picture.height()));
@@ -230,15 +234,16 @@ void TestPlotRenderer::errors()
         QVERIFY(View(list).Legend().empty());
         QCOMPARE(Picture(list).size(), QSize(600, 400));
         QCOMPARE(PlotFixture::ColoursOf(Picture(list)), std::set<TColor>{clWhite});
-        QCOMPARE(list.PlotMinEnergy, 7000.0L); // the unwidened ranges of the single point
-        QCOMPARE(list.PlotMaxEnergy, 7000.0L);
-        QCOMPARE(list.PlotMinValue, 1.0L);
-        QCOMPARE(list.PlotMaxValue, 1.0L);
+        QCOMPARE(list.PlotState().PlotMinEnergy,
+                 7000.0L); // the unwidened ranges of the single point
+        QCOMPARE(list.PlotState().PlotMaxEnergy, 7000.0L);
+        QCOMPARE(list.PlotState().PlotMinValue, 1.0L);
+        QCOMPARE(list.PlotState().PlotMaxValue, 1.0L);
     } else {
-        QCOMPARE(list.PlotMinEnergy, 0.0L);
-        QCOMPARE(list.PlotMaxValue, 0.0L);
+        QCOMPARE(list.PlotState().PlotMinEnergy, 0.0L);
+        QCOMPARE(list.PlotState().PlotMaxValue, 0.0L);
     }
-    QCOMPARE(list.EnergyScale, 0.0L);
+    QCOMPARE(list.PlotState().EnergyScale, 0.0L);
 }
 
 void TestPlotRenderer::nothingSelectedKeepsThePreviousPlot()
@@ -249,14 +254,14 @@ void TestPlotRenderer::nothingSelectedKeepsThePreviousPlot()
     list.Plot();
     const QImage picture = Picture(list);
     const auto legend = View(list).Legend();
-    const TPlotTransform transform = list.PlotTransform();
+    const TPlotTransform transform = list.PlotState().Transform();
 
     xas.Selected = false;
     QCOMPARE(ErrorOf([&] { list.Plot(); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
     QCOMPARE(Picture(list), picture);
     QVERIFY(View(list).Legend() == legend);
-    QCOMPARE(list.PlotTransform().PlotMinEnergy, transform.PlotMinEnergy);
-    QCOMPARE(list.PlotTransform().ValueScale, transform.ValueScale);
+    QCOMPARE(list.PlotState().Transform().PlotMinEnergy, transform.PlotMinEnergy);
+    QCOMPARE(list.PlotState().Transform().ValueScale, transform.ValueScale);
 }
 
 // The post-edge curve x² fitted to (1, 1), (2, 4), (3, 9) is looked at only at the first and last
@@ -275,7 +280,7 @@ void TestPlotRenderer::failureWhileDrawingTheCurves()
 
     QCOMPARE(ErrorOf([&] { list.Plot(); }), "Ungültige Gleitkommaoperation");
 
-    QVERIFY(!list.MarkerVisible);
+    QVERIFY(!list.PlotState().MarkerVisible);
     QVERIFY(!View(list).Visible());
     const std::vector<THeadlessPlotView::LegendEntry> legend{{clMaroon, "plain.txt"}};
     QVERIFY(View(list).Legend() == legend);
@@ -306,9 +311,9 @@ void TestPlotRenderer::zoomSizes()
 
     View(list).RequestZoom(percent);
 
-    QCOMPARE(QSize(list.PlotWidth, list.PlotHeight), size);
+    QCOMPARE(QSize(list.PlotState().PlotWidth, list.PlotState().PlotHeight), size);
     QCOMPARE(Picture(list).size(), size);
-    QVERIFY(!list.Zooming);
+    QVERIFY(!list.PlotState().Zooming);
     QVERIFY(!list.Xas(0).UseCache && !list.Xas(1).UseCache);
 }
 
@@ -407,17 +412,83 @@ void TestPlotRenderer::zoomReusesTheStoredValues()
     TXasObjList list;
     TXasObject &xas = AddNormalised(list, dir, "a.txt", 1);
     list.Plot();
-    const long double maxValue = list.PlotMaxValue;
-    const TSpectrumSettings fitted = TSpectrumSettings::Of(xas);
+    const long double maxValue = list.PlotState().PlotMaxValue;
+    const TSpectrumSettings fitted = xas;
 
     for (size_t i = 0; i < xas.ValueCache.size(); ++i)
         xas.ValueCache[i] += 0.01L * i;
     list.Zoom(100);
-    QVERIFY(list.PlotMaxValue > maxValue + 1);
-    QVERIFY(TSpectrumSettings::Of(xas) == fitted);
+    QVERIFY(list.PlotState().PlotMaxValue > maxValue + 1);
+    QVERIFY(static_cast<const TSpectrumSettings &>(xas) == fitted);
 
     list.Plot();
-    QCOMPARE(list.PlotMaxValue, maxValue);
+    QCOMPARE(list.PlotState().PlotMaxValue, maxValue);
+}
+
+namespace {
+
+// One change of each setting and each coefficient of a spectrum. A setting added to the spectrum
+// needs its row here: the size check below fails until it has one.
+struct SettingChange
+{
+    const char *name;
+    void (*apply)(TXasObject &);
+};
+static_assert(sizeof(TSpectrumSettings) == 192, "a new setting needs a row in SettingChanges");
+const SettingChange SettingChanges[] = {
+    {"Ln", [](TXasObject &x) { x.Ln = true; }},
+    {"Negate", [](TXasObject &x) { x.Negate = true; }},
+    {"ZSelected", [](TXasObject &x) { x.SetNumerator(0, true); }},
+    {"NSelected", [](TXasObject &x) { x.SetDenominator(0, true); }},
+    {"NormPre", [](TXasObject &x) { x.NormPre = true; }},
+    {"NormPost", [](TXasObject &x) { x.NormPost = true; }},
+    {"PreSlope", [](TXasObject &x) { x.PreSlope = 1e-4L; }},
+    {"PreIntercept", [](TXasObject &x) { x.PreIntercept = 0.5L; }},
+    {"PostC2", [](TXasObject &x) { x.PostC2 = 1e-7L; }},
+    {"PostC1", [](TXasObject &x) { x.PostC1 = 1e-4L; }},
+    {"PostC0", [](TXasObject &x) { x.PostC0 = 0.5L; }},
+    {"NormPreRangeA", [](TXasObject &x) { x.NormPreRangeA = 7010; }},
+    {"NormPreRangeB", [](TXasObject &x) { x.NormPreRangeB = 7250; }},
+    {"NormPostRangeA", [](TXasObject &x) { x.NormPostRangeA = 7600; }},
+    {"NormPostRangeB", [](TXasObject &x) { x.NormPostRangeB = 7900; }},
+    {"PlotNormPre", [](TXasObject &x) { x.PlotNormPre = true; }},
+    {"PlotNormPost", [](TXasObject &x) { x.PlotNormPost = true; }},
+    {"Shift", [](TXasObject &x) { x.Shift = 20; }},
+};
+
+} // namespace
+
+void TestPlotRenderer::zoomRecomputesAfterAnyChange_data()
+{
+    QTest::addColumn<int>("change"); // index into SettingChanges, -1 for none
+    QTest::newRow("nothing changed") << -1;
+    for (int i = 0; i < int(std::size(SettingChanges)); ++i)
+        QTest::newRow(SettingChanges[i].name) << i;
+}
+
+// Values made wrong on purpose after a render show in a zoom while nothing changed; after any
+// change of a setting or a coefficient the zoom computes them afresh and shows what an ordinary
+// render shows.
+void TestPlotRenderer::zoomRecomputesAfterAnyChange()
+{
+    QFETCH(int, change);
+    QTemporaryDir dir;
+    TXasObjList list;
+    TXasObject &xas = AddEdge(list, dir, "a.txt", 1);
+    xas.NormPreRangeA = 7000;
+    xas.NormPreRangeB = 7300;
+    xas.NormPostRangeA = 7500;
+    xas.NormPostRangeB = 8000;
+    list.Plot();
+    for (size_t i = 0; i < xas.ValueCache.size(); ++i)
+        xas.ValueCache[i] += 0.01L * i;
+
+    if (change >= 0)
+        SettingChanges[change].apply(xas);
+    list.Zoom(100);
+    const QImage zoomed = Picture(list);
+    list.Plot();
+    QCOMPARE(zoomed == Picture(list), change >= 0);
 }
 
 void TestPlotRenderer::zoomWithNothingSelected()
@@ -430,10 +501,58 @@ void TestPlotRenderer::zoomWithNothingSelected()
     xas.Selected = false;
 
     QCOMPARE(ErrorOf([&] { list.Zoom(200); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
-    QCOMPARE(QSize(list.PlotWidth, list.PlotHeight), QSize(1200, 800));
+    QCOMPARE(QSize(list.PlotState().PlotWidth, list.PlotState().PlotHeight), QSize(1200, 800));
     QCOMPARE(Picture(list), picture);
-    QVERIFY(!list.Zooming);
+    QVERIFY(!list.PlotState().Zooming);
     QVERIFY(!xas.UseCache);
+}
+
+// Enough points for the spectra to be fitted and computed on several threads. The second one
+// fails; the first keeps its new coefficients and the third its old ones, as fitting them one
+// after the other leaves them.
+void TestPlotRenderer::failingFitsAsInTurn()
+{
+    QTemporaryDir dir;
+    TXasObjList list;
+    for (int i = 0; i < 3; ++i) {
+        TXasObject &xas = PlotFixture::AddSpectrum(list, dir, QString("s%1.txt").arg(i),
+                                                   Ramp(7000, 8000, 1, 2, 15000));
+        xas.NormPre = true;
+        xas.NormPreRangeA = 7000;
+        xas.NormPreRangeB = i == 1 ? 7000 : 7300; // nothing to fit for the second
+        xas.PreSlope = 7;
+        xas.PreIntercept = 8;
+    }
+    QCOMPARE(ErrorOf([&] { list.Plot(); }), "Ungültige Gleitkommaoperation");
+    QVERIFY(list.Xas(0).PreSlope != 7);
+    QCOMPARE(list.Xas(1).PreSlope, 7.0L);
+    QCOMPARE(list.Xas(2).PreSlope, 7.0L);
+    QCOMPARE(list.Xas(2).PreIntercept, 8.0L);
+    QVERIFY(list.Xas(1).NormPre && list.Xas(2).NormPre);
+    QVERIFY(list.PlotForm() == nullptr);
+}
+
+// The second and the third spectrum fail in their values (ln 0, ln of a negative number): the
+// error is the second's, and the ranges hold what taking the spectra in turn leaves: the
+// energies of the first two, the values of the first.
+void TestPlotRenderer::failingValuesAsInTurn()
+{
+    QTemporaryDir dir;
+    TXasObjList list;
+    PlotFixture::AddSpectrum(list, dir, "s0.txt", Ramp(7000, 8000, 0, 1, 20000));
+    Points zero = Ramp(6900, 8100, 1, 2, 20000);
+    zero[5000].second = 0;
+    PlotFixture::AddSpectrum(list, dir, "s1.txt", zero).Ln = true;
+    Points negative = Ramp(6000, 9000, 1, 2, 20000);
+    negative[100].second = -1;
+    PlotFixture::AddSpectrum(list, dir, "s2.txt", negative).Ln = true;
+
+    QCOMPARE(ErrorOf([&] { list.Plot(); }), "Gleitkommadivision durch Null");
+    QCOMPARE(list.PlotState().PlotMinEnergy, 6900.0L);
+    QCOMPARE(list.PlotState().PlotMaxEnergy, 8100.0L);
+    QCOMPARE(list.PlotState().PlotMinValue, 0.0L);
+    QCOMPARE(list.PlotState().PlotMaxValue, 1.0L);
+    QCOMPARE(list.PlotState().EnergyScale, 0.0L);
 }
 
 QTEST_GUILESS_MAIN(TestPlotRenderer)

@@ -239,26 +239,46 @@ private slots:
         QCOMPARE(list.Count(), 1);
     }
 
+    // With measurement files of a megabyte the sections are read at once; the outcome is the
+    // one of reading them in turn, also when a later section fails as well.
     void loadingFailures_data()
     {
         QTest::addColumn<QByteArray>("secondSection");
+        QTest::addColumn<bool>("thirdMissing");
+        QTest::addColumn<bool>("large");
         QTest::addColumn<QString>("message");
         QTest::newRow("real beyond double")
-            << QByteArray("Shift=1E400\r\n") << "Gleitkommaüberlauf";
-        QTest::newRow("missing measurement file") << QByteArray() << "Datei nicht gefunden";
+            << QByteArray("Shift=1E400\r\n") << false << false << "Gleitkommaüberlauf";
+        QTest::newRow("missing measurement file")
+            << QByteArray() << false << false << "Datei nicht gefunden";
+        QTest::newRow("large files, real beyond double, third missing")
+            << QByteArray("Shift=1E400\r\n") << true << true << "Gleitkommaüberlauf";
+        QTest::newRow("large files, second and third missing")
+            << QByteArray() << true << true << "Datei nicht gefunden";
     }
 
     void loadingFailures()
     {
         QFETCH(QByteArray, secondSection);
+        QFETCH(bool, thirdMissing);
+        QFETCH(bool, large);
         QFETCH(QString, message);
+        QByteArray measurement = QByteArray::fromStdString(m_measurement);
+        if (large) {
+            QByteArray text = kSpectrum;
+            for (int i = 0; i < 60000; ++i)
+                text += "7030.5 2.25 1.125\n";
+            measurement =
+                QByteArray::fromStdString(TestSupport::WriteFile(m_dir, "large.txt", text));
+        }
         const QByteArray second =
             secondSection.isEmpty()
                 ? QByteArray("[1]\r\nFileName=" + m_dir.filePath("gone.txt").toUtf8() + "\r\n")
-                : "[1]\r\nFileName=" + QByteArray::fromStdString(m_measurement) + "\r\n" +
-                      secondSection;
-        WriteProject(ProjectText(m_measurement, "Selected=1\r\n") + second +
-                     "[2]\r\nFileName=" + QByteArray::fromStdString(m_measurement) + "\r\n");
+                : "[1]\r\nFileName=" + measurement + "\r\n" + secondSection;
+        const QByteArray third =
+            thirdMissing ? m_dir.filePath("gone too.txt").toUtf8() : measurement;
+        WriteProject(ProjectText(measurement.toStdString(), "Selected=1\r\n") + second +
+                     "[2]\r\nFileName=" + third + "\r\n");
         TXasObjList list;
         try {
             list.LoadFromFile(m_project);
@@ -268,6 +288,7 @@ private slots:
         }
         QCOMPARE(list.Count(), 1);
         QVERIFY(list.Xas(0).Selected);
+        QCOMPARE(list.Xas(0).PointCount(), large ? size_t(60003) : size_t(3));
     }
 
     void savingAnEmptyListDeletesTheFile()

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using PlotFixture::Picture;
 using PlotFixture::Ramp;
 
@@ -74,8 +76,8 @@ void TestRangeMarker::lineColoursAndRows()
         const TColor before = At(m_rendered, 104, y);
         QCOMPARE(At(marked, 104, y), ~(clNavy ^ before) & 0xFFFFFF);
     }
-    QVERIFY(m_list->MarkerVisible);
-    QCOMPARE(m_list->MarkerEnergy, 7100.0L);
+    QVERIFY(m_list->PlotState().MarkerVisible);
+    QCOMPARE(m_list->PlotState().MarkerEnergy, 7100.0L);
 }
 
 // Across the curve, the axes and a label, and back.
@@ -86,17 +88,23 @@ void TestRangeMarker::showMoveHideRestoresThePicture()
     QCOMPARE(ChangedColumns(m_rendered, Picture(*m_list)).size(), 1);
     m_list->HideMarker();
     QCOMPARE(Picture(*m_list), m_rendered);
-    QVERIFY(!m_list->MarkerVisible);
+    QVERIFY(!m_list->PlotState().MarkerVisible);
     m_list->HideMarker();
     QCOMPARE(Picture(*m_list), m_rendered);
 }
 
+// Energies 7007.4 … 8087.4 fill 540 columns: PlotMinEnergy 6907.4, EnergyScale 0.5, so the
+// marker at 7000 stands in column Round(46.3) = 46.
 void TestRangeMarker::columnFromTheLastTransform()
 {
-    m_list->PlotMinEnergy = 6907.4L;
-    m_list->EnergyScale = 0.5L;
-    m_list->ShowMarker(7000);
-    QCOMPARE(ChangedColumns(m_rendered, Picture(*m_list)), QList<int>{46});
+    TXasObjList list;
+    PlotFixture::AddSpectrum(list, m_dir, "wide.txt", Ramp(7007.4L, 8087.4L, 0, 1, 101));
+    list.Plot();
+    QVERIFY(std::abs(list.PlotState().PlotMinEnergy - 6907.4L) < 1e-9L);
+    QVERIFY(std::abs(list.PlotState().EnergyScale - 0.5L) < 1e-12L);
+    const QImage rendered = Picture(list);
+    list.ShowMarker(7000);
+    QCOMPARE(ChangedColumns(rendered, Picture(list)), QList<int>{46});
 }
 
 void TestRangeMarker::showTwiceAtOneEnergy()
@@ -105,7 +113,7 @@ void TestRangeMarker::showTwiceAtOneEnergy()
     const QImage once = Picture(*m_list);
     m_list->ShowMarker(7200);
     QCOMPARE(Picture(*m_list), once);
-    QVERIFY(m_list->MarkerVisible);
+    QVERIFY(m_list->PlotState().MarkerVisible);
 }
 
 void TestRangeMarker::beforeTheFirstRender()
@@ -113,12 +121,12 @@ void TestRangeMarker::beforeTheFirstRender()
     TXasObjList list;
     PlotFixture::AddSpectrum(list, m_dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 101));
     list.ShowMarker(7100);
-    QVERIFY(list.MarkerVisible);
-    QCOMPARE(list.MarkerEnergy, 7100.0L);
+    QVERIFY(list.PlotState().MarkerVisible);
+    QCOMPARE(list.PlotState().MarkerEnergy, 7100.0L);
 
     list.Plot();
-    QVERIFY(!list.MarkerVisible);
-    QCOMPARE(list.MarkerEnergy, 7100.0L);
+    QVERIFY(!list.PlotState().MarkerVisible);
+    QCOMPARE(list.PlotState().MarkerEnergy, 7100.0L);
     list.HideMarker();
     QCOMPARE(Picture(list), m_rendered);
 }
@@ -128,7 +136,7 @@ void TestRangeMarker::renderRemovesTheMarker()
     m_list->ShowMarker(7100);
     m_list->Plot();
     QCOMPARE(Picture(*m_list), m_rendered);
-    QVERIFY(!m_list->MarkerVisible);
+    QVERIFY(!m_list->PlotState().MarkerVisible);
     m_list->HideMarker();
     QCOMPARE(Picture(*m_list), m_rendered);
 }
@@ -137,11 +145,11 @@ void TestRangeMarker::columnBeyondIntegers()
 {
     m_list->ShowMarker(1e30L);
     QCOMPARE(Picture(*m_list), m_rendered);
-    QVERIFY(m_list->MarkerVisible);
+    QVERIFY(m_list->PlotState().MarkerVisible);
     m_list->ShowMarker(-1e4000L);
     QCOMPARE(Picture(*m_list), m_rendered);
     m_list->HideMarker();
-    QVERIFY(!m_list->MarkerVisible);
+    QVERIFY(!m_list->PlotState().MarkerVisible);
     QCOMPARE(Picture(*m_list), m_rendered);
 }
 

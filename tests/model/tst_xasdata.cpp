@@ -175,6 +175,11 @@ void TestXasData::parse_data()
                                          {0, 10, 0},
                                          {0, 0, 0},
                                          {-7, 8, 0}};
+    QTest::newRow("Ctrl+Z starting a line ends the rows")
+        << QByteArray("%d\r\nCol 1 E\r\nCol 2 I\r\n#\r\n1 2\r\n3\x1a"
+                      "4\r\n5 6\r\n\x1a"
+                      "7 8\r\n9 10\r\n")
+        << QByteArray() << QStringList() << QStringList{"E=", "I="} << Rows{{1, 2}, {3, 0}, {5, 6}};
     QTest::newRow("two final line breaks give a row of zeros")
         << QByteArray("%d\r\nCol 1 E\r\nCol 2 I\r\n#\r\n5 6\r\n\r\n") << QByteArray()
         << QStringList() << QStringList{"E=", "I="} << Rows{{5, 6}, {0, 0}};
@@ -188,16 +193,23 @@ void TestXasData::parse()
     QFETCH(QStringList, columns);
     QFETCH(Rows, values);
 
-    const TXasData data(TestSupport::WriteFile(*m_dir, "data.txt", content));
+    const std::string path = TestSupport::WriteFile(*m_dir, "data.txt", content);
+    const TXasData data(path);
     QCOMPARE(QByteArray::fromStdString(data.Comments), comments);
     QCOMPARE(ToStringList(data.Parameters), parameters);
     QCOMPARE(ToStringList(data.Columns), columns);
     QCOMPARE(data.Values.ColumnCount(), static_cast<size_t>(columns.size()));
     const Rows actual = ToRows(data.Values);
     QVERIFY2(actual == values, qPrintable(RowsText(actual)));
+    // Rows converted in parallel parts of a line or a few lines give the same table.
+    for (const size_t partBytes : {1, 5, 16}) {
+        const Rows inParts = ToRows(TXasData(path, partBytes).Values);
+        QVERIFY2(inParts == values, qPrintable(RowsText(inParts)));
+    }
 }
 
-// A file of several read blocks with numbers of every form: each reads as strtold reads it.
+// A file of several read blocks with numbers of every form: each reads as strtold reads it,
+// also when the rows are converted in parallel parts.
 void TestXasData::largeFile()
 {
     std::mt19937_64 random(7);
@@ -218,17 +230,21 @@ void TestXasData::largeFile()
         content += line + (expected.size() % 3 == 0 ? "\n" : "\r\n");
         expected.push_back(row);
     }
-    const TXasData data(TestSupport::WriteFile(*m_dir, "large.txt", content));
-    const Rows actual = ToRows(data.Values);
-    QCOMPARE(actual.size(), expected.size());
-    for (size_t r = 0; r < actual.size(); ++r)
-        for (size_t c = 0; c < size_t(columnCount); ++c)
-            if (!TestSupport::SameBits(actual[r][c], expected[r][c]))
-                QFAIL(qPrintable(QString("row %1 column %2: %3, expected %4")
-                                     .arg(r)
-                                     .arg(c)
-                                     .arg(TestSupport::ExactText(actual[r][c]),
-                                          TestSupport::ExactText(expected[r][c]))));
+    const std::string path = TestSupport::WriteFile(*m_dir, "large.txt", content);
+    // Read row after row, and in parallel parts of 16 KiB.
+    for (const size_t partBytes : {TXasData::DefaultPartBytes, size_t{1} << 14}) {
+        const Rows actual = ToRows(TXasData(path, partBytes).Values);
+        QCOMPARE(actual.size(), expected.size());
+        for (size_t r = 0; r < actual.size(); ++r)
+            for (size_t c = 0; c < size_t(columnCount); ++c)
+                if (!TestSupport::SameBits(actual[r][c], expected[r][c]))
+                    QFAIL(qPrintable(QString("parts of %1 bytes, row %2 column %3: %4, expected %5")
+                                         .arg(partBytes)
+                                         .arg(r)
+                                         .arg(c)
+                                         .arg(TestSupport::ExactText(actual[r][c]),
+                                              TestSupport::ExactText(expected[r][c]))));
+    }
 }
 
 void TestXasData::realFile()

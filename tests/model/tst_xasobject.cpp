@@ -50,6 +50,7 @@ private slots:
     void valueErrors();
     void spectrumWithoutPoints_data();
     void spectrumWithoutPoints();
+    void longSpectrumInParts();
 
 private:
     std::unique_ptr<TXasObject> Spectrum(int columnCount, const QList<QByteArray> &rows);
@@ -480,6 +481,54 @@ void TestXasObject::spectrumWithoutPoints()
     QCOMPARE(xas.MaxEnergy(), 0.0L);
     QCOMPARE(xas.MinValue(), 0.0L);
     QCOMPARE(xas.MaxValue(), 0.0L);
+}
+
+namespace {
+
+// Rows of energy, I0 and I1 with ratios between 0.33 and 1.
+QList<QByteArray> LongRows(int count)
+{
+    QList<QByteArray> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(QByteArray::number(7000 + 0.01 * i, 'f', 2) + ' ' +
+                    QByteArray::number(1 + 0.01 * (i % 97)) + ' ' +
+                    QByteArray::number(3 - 0.02 * (i % 89)));
+    return rows;
+}
+
+} // namespace
+
+// 40,000 points are computed in parallel parts, bit for bit as Value gives them one by one. With
+// failing points the error is that of the first, the values before it are stored and the
+// failing point keeps its stored value.
+void TestXasObject::longSpectrumInParts()
+{
+    QList<QByteArray> rows = LongRows(40000);
+    auto inParts = Spectrum(3, rows);
+    auto oneByOne = Spectrum(3, rows);
+    for (TXasObject *xas : {inParts.get(), oneByOne.get()}) {
+        SetColumns(*xas, {1}, {2});
+        xas->Ln = true;
+        xas->Negate = true;
+    }
+    inParts->MinValue();
+    QVERIFY(inParts->StoredValuesCurrent());
+    for (size_t i = 0; i < oneByOne->PointCount(); ++i)
+        QVERIFY(TestSupport::SameBits(inParts->ValueCache[i], oneByOne->Value(i)));
+
+    rows[20000] = "7200 0 1";  // ln 0
+    rows[35000] = "7350 -1 1"; // ln of a negative ratio
+    auto failing = Spectrum(3, rows);
+    SetColumns(*failing, {1}, {2});
+    failing->Ln = true;
+    failing->Negate = true;
+    failing->ValueCache.assign(failing->PointCount(), 123.0L);
+    QCOMPARE(TestSupport::RaisedMessage([&] { failing->MinValue(); }),
+             QString("Gleitkommadivision durch Null"));
+    QVERIFY(TestSupport::SameBits(failing->ValueCache[0], oneByOne->ValueCache[0]));
+    QVERIFY(TestSupport::SameBits(failing->ValueCache[19999], oneByOne->ValueCache[19999]));
+    QCOMPARE(failing->ValueCache[20000], 123.0L);
+    QVERIFY(!failing->StoredValuesCurrent());
 }
 
 QTEST_GUILESS_MAIN(TestXasObject)

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,46 @@ QList<QByteArray> AllLines(TextFileReader &reader)
         lines.append(QByteArray(line.data(), static_cast<qsizetype>(line.size())));
     }
     return lines;
+}
+
+// The lines after the first, read part by part as a parallel reader reads them: each part's
+// lines in turn up to the part that stops early; nothing when the rest is not cut into parts.
+// Also checks that every part knows the number of lines before it.
+std::optional<QList<QByteArray>> LinesInParts(const std::string &path, size_t partBytes)
+{
+    TextFileReader reader(path);
+    if (!reader.Eof())
+        reader.ReadLine();
+    const TextFileReader::Rest rest = reader.SplitRest(partBytes);
+    if (rest.Parts.empty())
+        return std::nullopt;
+    QList<QByteArray> lines;
+    for (const TextFileReader::Part &part : rest.Parts) {
+        if (part.FirstLine != static_cast<size_t>(lines.size()))
+            qFatal("part at %lld: %zu lines before it, %lld read", qlonglong(part.Begin),
+                   part.FirstLine, qlonglong(lines.size()));
+        TextFileReader partReader = reader.PartReader(part);
+        lines += AllLines(partReader);
+        if (partReader.StoppedEarly())
+            break;
+    }
+    if (rest.LineBound < static_cast<size_t>(lines.size()))
+        qFatal("line bound %zu below %lld lines", rest.LineBound, qlonglong(lines.size()));
+    return lines;
+}
+
+// Parts of a few bytes (a line each, or several) for short files, parts of about a block for
+// long ones.
+void CheckParts(const std::string &path, const QList<QByteArray> &lines, bool longFile)
+{
+    const QList<QByteArray> rest = lines.mid(1);
+    const std::initializer_list<size_t> shortParts = {1, 2, 3, 7, 40};
+    const std::initializer_list<size_t> longParts = {5000, 70000};
+    for (const size_t partBytes : longFile ? longParts : shortParts) {
+        const std::optional<QList<QByteArray>> inParts = LinesInParts(path, partBytes);
+        if (inParts)
+            QVERIFY2(*inParts == rest, qPrintable(QString("parts of %1 bytes").arg(partBytes)));
+    }
 }
 
 } // namespace
@@ -120,8 +161,10 @@ void TestTextFileReader::lineRules()
 {
     QFETCH(QByteArray, content);
     QFETCH(QList<QByteArray>, lines);
-    TextFileReader reader(TestSupport::WriteFile(*m_dir, "lines.txt", content));
+    const std::string path = TestSupport::WriteFile(*m_dir, "lines.txt", content);
+    TextFileReader reader(path);
     QCOMPARE(AllLines(reader), lines);
+    CheckParts(path, lines, content.size() > 100000);
 
     TextFileReader inMemory = TextFileReader::FromText(content.toStdString());
     QCOMPARE(AllLines(inMemory), lines);
@@ -156,11 +199,13 @@ void TestTextFileReader::largeFiles_data()
 void TestTextFileReader::largeFiles()
 {
     QFETCH(QByteArray, content);
-    TextFileReader reader(TestSupport::WriteFile(*m_dir, "large.txt", content));
+    const std::string path = TestSupport::WriteFile(*m_dir, "large.txt", content);
+    TextFileReader reader(path);
     const QList<QByteArray> lines = AllLines(reader);
     const QList<QByteArray> expected = ReferenceLines(content);
     QCOMPARE(lines.size(), expected.size());
     QVERIFY(lines == expected);
+    CheckParts(path, expected, true);
 }
 
 void TestTextFileReader::openErrors_data()

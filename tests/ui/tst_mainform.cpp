@@ -913,17 +913,17 @@ void TestMainForm::markerFollowsTyping()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->PreAEdit->setFocus();
     form->PreAEdit->clear();
-    QVERIFY(!form->XasList->MarkerVisible);
+    QVERIFY(!form->XasList->PlotState().MarkerVisible);
 
     const QList<long double> expected{7, 71, 711, 7112, 7112, 7112.5L};
     const QString typed = u"7112,5"_s;
     for (qsizetype i = 0; i < typed.size(); ++i) {
         QTest::keyClicks(form->PreAEdit, typed.mid(i, 1));
-        QVERIFY(form->XasList->MarkerVisible);
-        QCOMPARE(form->XasList->MarkerEnergy, expected[i]);
+        QVERIFY(form->XasList->PlotState().MarkerVisible);
+        QCOMPARE(form->XasList->PlotState().MarkerEnergy, expected[i]);
     }
     form->PreAEdit->setText(u"7112,5,"_s);
-    QVERIFY(!form->XasList->MarkerVisible);
+    QVERIFY(!form->XasList->PlotState().MarkerVisible);
     QCOMPARE(dialogs->beeps, 0);
 }
 
@@ -936,19 +936,19 @@ void TestMainForm::enterAndExitMoveMarker()
     form->PostChkBox->setFocus();
     QTest::keyClick(form->PostChkBox, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), form->PostBEdit);
-    QVERIFY(form->XasList->MarkerVisible);
-    QCOMPARE(form->XasList->MarkerEnergy, 7100.0L);
+    QVERIFY(form->XasList->PlotState().MarkerVisible);
+    QCOMPARE(form->XasList->PlotState().MarkerEnergy, 7100.0L);
     QTest::keyClick(form->PostBEdit, Qt::Key_Backtab);
-    QCOMPARE(form->XasList->MarkerEnergy, 7050.0L);
+    QCOMPARE(form->XasList->PlotState().MarkerEnergy, 7050.0L);
     QTest::keyClick(form->PostAEdit, Qt::Key_Backtab); // to PreBEdit, holding "0"
-    QCOMPARE(form->XasList->MarkerEnergy, 0.0L);
-    QVERIFY(form->XasList->MarkerVisible);
+    QCOMPARE(form->XasList->PlotState().MarkerEnergy, 0.0L);
+    QVERIFY(form->XasList->PlotState().MarkerVisible);
 
     // The shift field has no marker; leaving a range field with a number hides it.
     form->ShiftEdit->setFocus();
-    QVERIFY(!form->XasList->MarkerVisible);
+    QVERIFY(!form->XasList->PlotState().MarkerVisible);
     QTest::keyClicks(form->ShiftEdit, u"5"_s);
-    QVERIFY(!form->XasList->MarkerVisible);
+    QVERIFY(!form->XasList->PlotState().MarkerVisible);
     QCOMPARE(FieldTexts(*form), QStringList({u"0"_s, u"0"_s, u"7050"_s, u"7100"_s, u"05"_s}));
 }
 
@@ -972,15 +972,15 @@ void TestMainForm::clickIntoInactiveWindowEntersField()
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(QApplication::focusWidget(), form->PreAEdit);
-    QVERIFY(form->XasList->MarkerVisible);
-    QCOMPARE(form->XasList->MarkerEnergy, 7010.0L);
+    QVERIFY(form->XasList->PlotState().MarkerVisible);
+    QCOMPARE(form->XasList->PlotState().MarkerEnergy, 7010.0L);
 
     form->XasList->HideMarker();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QVERIFY(!form->XasList->MarkerVisible);
+    QVERIFY(!form->XasList->PlotState().MarkerVisible);
 
     // Clicking another range field of the inactive window enters that one.
     other.activateWindow();
@@ -988,8 +988,8 @@ void TestMainForm::clickIntoInactiveWindowEntersField()
     QTest::mouseClick(form->PostBEdit, Qt::LeftButton);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QCOMPARE(form->XasList->MarkerEnergy, 7100.0L);
-    QVERIFY(form->XasList->MarkerVisible);
+    QCOMPARE(form->XasList->PlotState().MarkerEnergy, 7100.0L);
+    QVERIFY(form->XasList->PlotState().MarkerVisible);
 }
 
 void TestMainForm::leavingFieldWithoutNumberWarns_data()
@@ -1020,13 +1020,13 @@ void TestMainForm::leavingFieldWithoutNumberWarns()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     edit->setFocus();
     edit->setText(text);
-    const long double markerEnergy = form->XasList->MarkerEnergy;
+    const long double markerEnergy = form->XasList->PlotState().MarkerEnergy;
 
     QTest::keyClick(edit, Qt::Key_Tab);
     if (warning.isEmpty()) {
         QVERIFY(dialogs->messageBoxes.isEmpty());
         QVERIFY(QApplication::focusWidget() != edit);
-        QVERIFY(!form->XasList->MarkerVisible);
+        QVERIFY(!form->XasList->PlotState().MarkerVisible);
         Run(form->SpeichernMenu);
         QCOMPARE(form->XasList->Xas(0).NormPostRangeB, 0.0L);
         return;
@@ -1036,8 +1036,8 @@ void TestMainForm::leavingFieldWithoutNumberWarns()
     QCOMPARE(dialogs->messageBoxes.front().text, warning);
     QCOMPARE(dialogs->messageBoxes.front().icon, QMessageBox::Warning);
     QCOMPARE(QApplication::focusWidget(), edit);
-    QCOMPARE(form->XasList->MarkerEnergy, markerEnergy);
-    QVERIFY(!form->XasList->MarkerVisible);
+    QCOMPARE(form->XasList->PlotState().MarkerEnergy, markerEnergy);
+    QVERIFY(!form->XasList->PlotState().MarkerVisible);
 
     // A click elsewhere is an exit as well.
     QTest::mouseClick(form->LnChkBox, Qt::LeftButton);
@@ -1098,8 +1098,8 @@ void TestMainForm::rangeStepping()
     edit->setText(before);
     PressArrow(upDown, direction);
     QCOMPARE(edit->text(), after);
-    QVERIFY(form->XasList->MarkerVisible);
-    QCOMPARE(form->XasList->MarkerEnergy, NumberText::StrToFloat(after.toStdString()));
+    QVERIFY(form->XasList->PlotState().MarkerVisible);
+    QCOMPARE(form->XasList->PlotState().MarkerEnergy, NumberText::StrToFloat(after.toStdString()));
 
     // The arrows never reach the end of their range.
     PressArrow(upDown, direction);
@@ -1139,8 +1139,9 @@ void TestMainForm::shiftStepping()
     PressArrow(upDown, direction);
     QCOMPARE(FieldTexts(*form), after);
     QCOMPARE(upDown->Position(), 2);
-    QVERIFY(form->XasList->MarkerVisible);
-    QCOMPARE(form->XasList->MarkerEnergy, NumberText::StrToFloat(after[3].toStdString()));
+    QVERIFY(form->XasList->PlotState().MarkerVisible);
+    QCOMPARE(form->XasList->PlotState().MarkerEnergy,
+             NumberText::StrToFloat(after[3].toStdString()));
 }
 
 void TestMainForm::steppingUnderCommaSeparator()

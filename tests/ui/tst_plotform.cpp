@@ -246,7 +246,7 @@ void TestPlotForm::zoomArrowRendersAtTheNewSize()
     QTest::mouseClick(UpArrow(plotted.Child<TUpDown>("ZoomUpDown")), Qt::LeftButton);
 
     QCOMPARE(plotted.Child<QLineEdit>("ZoomEdit")->text(), "125");
-    QCOMPARE(plotted.list.PlotWidth, 750);
+    QCOMPARE(plotted.list.PlotState().PlotWidth, 750);
     QCOMPARE(BitmapImage(form.Bitmap()).size(), QSize(750, 500));
     QCOMPARE(plotted.Child<QWidget>("Image")->size(), QSize(750, 500));
     form.ImageMouseMove(740, 499);
@@ -269,7 +269,7 @@ void TestPlotForm::failedZoomIsShownAndTheControlMovesOn()
     QCOMPARE(dialogs.messageBoxes.front().text, "Es ist kein Eintrag zum Plotten ausgewählt.");
     QCOMPARE(plotted.Child<QLineEdit>("ZoomEdit")->text(), "125");
     QCOMPARE(plotted.Child<TUpDown>("ZoomUpDown")->Position(), 125);
-    QCOMPARE(plotted.list.PlotWidth, 750);
+    QCOMPARE(plotted.list.PlotState().PlotWidth, 750);
     QCOMPARE(BitmapImage(form.Bitmap()).size(), QSize(600, 400));
 }
 

@@ -1,6 +1,8 @@
 #include "CliRunner.h"
 
 #include "NormalisedSpectrumFile.h"
+#include "model/SpectrumTasks.h"
+#include "model/TStoredValuesScope.h"
 #include "model/TXasObjList.h"
 #include "platform/AtomicFile.h"
 #include "platform/ErrorText.h"
@@ -18,31 +20,20 @@
 
 namespace {
 
-// List indices of the selected spectra that have points, in list order; raises the renderer's
-// messages when there are none.
-std::vector<int> PlottableSpectra(const TXasObjList &list)
+std::vector<TXasObject *> Spectra(TXasObjList &list, const std::vector<int> &indices)
 {
-    std::vector<int> indices;
-    bool anySelected = false;
-    for (int i = 0; i < list.Count(); ++i) {
-        const TXasObject &xas = list.Xas(i);
-        anySelected = anySelected || xas.Selected;
-        if (xas.Selected && xas.HasPoints())
-            indices.push_back(i);
-    }
-    if (!anySelected)
-        throw EOndulisError("Es ist kein Eintrag zum Plotten ausgewählt.");
-    if (indices.empty())
-        throw EOndulisError("Keiner der ausgewählten Einträge enthält Messwerte.");
-    return indices;
+    std::vector<TXasObject *> spectra;
+    for (int i : indices)
+        spectra.push_back(&list.Xas(i));
+    return spectra;
 }
 
-// Fits every spectrum to be written, as a render does before it draws.
+// The spectra a render would draw, fitted as the render fits them; raises the renderer's
+// messages when there are none.
 std::vector<int> FittedSpectra(TXasObjList &list)
 {
-    const std::vector<int> indices = PlottableSpectra(list);
-    for (int i : indices)
-        list.Xas(i).UpdateFits();
+    const std::vector<int> indices = list.PlottableIndices();
+    SpectrumTasks::UpdateFits(Spectra(list, indices));
     return indices;
 }
 
@@ -131,7 +122,6 @@ void CliRunner::LoadProject(const CliOptions &options, TXasObjList &list) const
 // The same picture the plot window shows after "Plotten" at that zoom.
 void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
 {
-    PlottableSpectra(list);
     list.Zoom(options.zoomPercent);
     const TBitmap &picture = list.PlotForm()->Bitmap();
     if (EndsWithPng(options.output))
@@ -140,13 +130,17 @@ void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
         picture.SaveToBmpFile(options.output);
 }
 
+// The values are computed for all spectra at once; a spectrum whose values failed is written
+// computing them again, so the output stops at the failing point as it did point by point.
 void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
 {
     const std::vector<int> indices = FittedSpectra(list);
+    SpectrumTasks::PrecomputeValues(Spectra(list, indices));
     if (options.output.empty()) {
         m_out << "spectrum,index,energy,value\n";
         for (int i : indices) {
             TXasObject &xas = list.Xas(i);
+            const TStoredValuesScope stored(xas, xas.StoredValuesCurrent());
             for (size_t p = 0; p < xas.PointCount(); ++p)
                 m_out << i << ',' << p << ',' << NumberText::FormatExact(xas.Energy(p)) << ','
                       << NumberText::FormatExact(xas.Value(p)) << '\n';
@@ -157,9 +151,11 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
     // leaves no file behind.
     std::vector<std::pair<std::string, std::string>> files;
     std::set<std::string> used;
-    for (int i : indices)
-        files.emplace_back(ExportFileName(list.Xas(i), i, used),
-                           NormalisedSpectrumFile::Text(list.Xas(i)));
+    for (int i : indices) {
+        TXasObject &xas = list.Xas(i);
+        const TStoredValuesScope stored(xas, xas.StoredValuesCurrent());
+        files.emplace_back(ExportFileName(xas, i, used), NormalisedSpectrumFile::Text(xas));
+    }
     for (const auto &[name, text] : files)
         AtomicFile::WriteFile(PathInFolder(options.output, name), text,
                               FileErrors::CannotCreateMessage);

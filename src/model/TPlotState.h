@@ -1,0 +1,26 @@
+#pragma once
+
+#include "TPlotTransform.h"
+
+// What the list keeps of its renders: the picture size, the ranges and scales of the last
+// render, the range marker and whether a zoom's re-render is running. The list owns it and
+// hands it to the renderer, which leaves in it what the render reached, also on an error.
+struct TPlotState
+{
+    bool Zooming = false; // only while the re-render of a zoom runs
+    long double MarkerEnergy = 0;
+    bool MarkerVisible = false; // the range marker is in the picture
+    long double PlotMinEnergy = 0;
+    long double PlotMaxEnergy = 0;
+    long double PlotMinValue = 0;
+    long double PlotMaxValue = 0;
+    long double EnergyScale = 0;
+    long double ValueScale = 0;
+    int PlotWidth = 600; // picture size; 600 × 400 is 100 %
+    int PlotHeight = 400;
+
+    TPlotTransform Transform() const
+    {
+        return {PlotMinEnergy, PlotMinValue, EnergyScale, ValueScale};
+    }
+};

@@ -1,0 +1,22 @@
+#include "TValueTable.h"
+
+#include <algorithm>
+
+void TValueTable::Reserve(std::size_t rows)
+{
+    if (rows <= m_reservedRows)
+        return;
+    LargeArray<long double> grown(rows * m_columnCount);
+    std::copy_n(m_cells.data(), m_rowCount * m_columnCount, grown.data());
+    m_cells = std::move(grown);
+    m_reservedRows = rows;
+}
+
+long double *TValueTable::AppendRow()
+{
+    if (m_rowCount == m_reservedRows)
+        Reserve(std::max<std::size_t>(16, 2 * m_reservedRows));
+    long double *row = ReservedRow(m_rowCount++);
+    std::fill_n(row, m_columnCount, 0.0L);
+    return row;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "LargePages.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// An array of numbers in fresh memory from LargePages: all zeros at first without a pass that
+// writes them, so its pages cost only once they are written. Its size is set when it is made.
+template <typename T> class LargeArray
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    LargeArray() = default;
+    explicit LargeArray(std::size_t count)
+        : m_data(count > 0 ? static_cast<T *>(LargePages::Allocate(count * sizeof(T))) : nullptr),
+          m_size(count)
+    {
+    }
+    LargeArray(std::initializer_list<T> values) : LargeArray(values.size())
+    {
+        std::copy(values.begin(), values.end(), m_data);
+    }
+    LargeArray(LargeArray &&other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0))
+    {
+    }
+    LargeArray &operator=(LargeArray &&other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        return *this;
+    }
+    LargeArray(const LargeArray &) = delete;
+    LargeArray &operator=(const LargeArray &) = delete;
+    ~LargeArray()
+    {
+        if (m_data)
+            LargePages::Release(m_data, m_size * sizeof(T));
+    }
+
+    std::size_t size() const { return m_size; }
+    T *data() { return m_data; }
+    const T *data() const { return m_data; }
+    T *begin() { return m_data; }
+    T *end() { return m_data + m_size; }
+    const T *begin() const { return m_data; }
+    const T *end() const { return m_data + m_size; }
+    T &operator[](std::size_t i) { return m_data[i]; }
+    const T &operator[](std::size_t i) const { return m_data[i]; }
+
+    // count elements, each value.
+    void assign(std::size_t count, T value)
+    {
+        if (count != m_size)
+            *this = LargeArray(count);
+        std::fill_n(m_data, count, value);
+    }
+
+    bool operator==(const std::vector<T> &other) const
+    {
+        return std::equal(begin(), end(), other.begin(), other.end());
+    }
+
+private:
+    T *m_data = nullptr;
+    std::size_t m_size = 0;
+};

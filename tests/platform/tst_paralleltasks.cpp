@@ -1,0 +1,93 @@
+#include "platform/Exceptions.h"
+#include "platform/ParallelTasks.h"
+
+#include "TestSupport.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+class TestParallelTasks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyTaskOnce_data();
+    void everyTaskOnce();
+    void firstErrorInOrder();
+    void nestedRunsFinish();
+};
+
+void TestParallelTasks::everyTaskOnce_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("helpers");
+
+    QTest::newRow("no task") << 0 << true;
+    QTest::newRow("one task") << 1 << true;
+    QTest::newRow("many tasks") << 1000 << true;
+    QTest::newRow("many tasks without helpers") << 1000 << false;
+}
+
+// Without helpers the tasks run in order on the calling thread.
+void TestParallelTasks::everyTaskOnce()
+{
+    QFETCH(int, count);
+    QFETCH(bool, helpers);
+    std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+    std::vector<size_t> order;
+    std::atomic<bool> elsewhere = false;
+    const std::thread::id caller = std::this_thread::get_id();
+    ParallelTasks::Run(
+        static_cast<size_t>(count),
+        [&](size_t k) {
+            ++runs[k];
+            if (std::this_thread::get_id() != caller)
+                elsewhere = true;
+            else
+                order.push_back(k);
+        },
+        helpers);
+    for (const auto &run : runs)
+        QCOMPARE(run.load(), 1);
+    if (!helpers) {
+        QVERIFY(!elsewhere);
+        for (size_t k = 0; k < order.size(); ++k)
+            QCOMPARE(order[k], k);
+    }
+}
+
+// Task 20 fails late, task 150 at once: the error is task 20's, as a loop would meet it, and
+// every task before it has run.
+void TestParallelTasks::firstErrorInOrder()
+{
+    std::vector<std::atomic<int>> runs(200);
+    const QString message = TestSupport::RaisedMessage([&] {
+        ParallelTasks::Run(runs.size(), [&](size_t k) {
+            ++runs[k];
+            if (k == 20) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                throw EZeroDivide();
+            }
+            if (k == 150)
+                throw EOverflow();
+        });
+    });
+    QCOMPARE(message, QString("Gleitkommadivision durch Null"));
+    for (size_t k = 0; k <= 20; ++k)
+        QCOMPARE(runs[k].load(), 1);
+}
+
+// Runs inside tasks share the cores with the run around them and all end.
+void TestParallelTasks::nestedRunsFinish()
+{
+    std::atomic<int> inner = 0;
+    ParallelTasks::Run(8, [&](size_t) { ParallelTasks::Run(100, [&](size_t) { ++inner; }); });
+    QCOMPARE(inner.load(), 800);
+}
+
+QTEST_GUILESS_MAIN(TestParallelTasks)
+#include "tst_paralleltasks.moc"
