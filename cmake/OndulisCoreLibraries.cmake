@@ -12,6 +12,18 @@ endif()
 
 set(ONDULIS_EMBED_FILE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake")
 
+# A program whose ONDULIS_STATIC_PICTURE_LIBRARIES property is on links FreeType, libpng and what
+# they need as archives, so that the loader has fewer libraries to map at start-up. Safe to link
+# in: FreeType reads only the built-in font and libpng only writes.
+set(ondulis_picture_archives)
+foreach(name freetype png16 z brotlidec brotlicommon)
+    find_library(ONDULIS_${name}_ARCHIVE NAMES lib${name}.a)
+    if(ONDULIS_${name}_ARCHIVE)
+        list(APPEND ondulis_picture_archives ${ONDULIS_${name}_ARCHIVE})
+    endif()
+endforeach()
+list(LENGTH ondulis_picture_archives ondulis_picture_archive_count)
+
 function(ondulis_link_core_libraries target)
     set(fontSource "${CMAKE_CURRENT_BINARY_DIR}/${target}_LabelFontFile.cpp")
     add_custom_command(OUTPUT "${fontSource}"
@@ -21,5 +33,16 @@ function(ondulis_link_core_libraries target)
         COMMENT "Building the label font into the program"
         VERBATIM)
     target_sources(${target} PRIVATE "${fontSource}")
-    target_link_libraries(${target} PRIVATE Freetype::Freetype PNG::PNG)
+    if(ondulis_picture_archive_count EQUAL 5)
+        set(static "$<BOOL:$<TARGET_PROPERTY:ONDULIS_STATIC_PICTURE_LIBRARIES>>")
+        target_link_libraries(${target} PRIVATE
+            "$<$<NOT:${static}>:Freetype::Freetype>" "$<$<NOT:${static}>:PNG::PNG>")
+        foreach(archive ${ondulis_picture_archives})
+            target_link_libraries(${target} PRIVATE "$<${static}:${archive}>")
+        endforeach()
+        target_link_libraries(${target} PRIVATE "$<${static}:m>")
+        target_include_directories(${target} PRIVATE ${FREETYPE_INCLUDE_DIRS} ${PNG_INCLUDE_DIRS})
+    else()
+        target_link_libraries(${target} PRIVATE Freetype::Freetype PNG::PNG)
+    endif()
 endfunction()
