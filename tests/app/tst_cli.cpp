@@ -2,6 +2,7 @@
 
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
+#include "platform/PhysicalMemory.h"
 #include "platform/TBitmap.h"
 #include "ui/BitmapImage.h"
 
@@ -204,6 +205,19 @@ private slots:
         QVERIFY(shell.waitForFinished(60000));
         QCOMPARE(shell.readAllStandardOutput(), QByteArray("spectrum,index,energy,value\n"));
         QCOMPARE(shell.readAllStandardError(), QByteArray("status 141\n"));
+    }
+
+    void tableBeyondMemoryIsRefused()
+    {
+        if (PhysicalMemory::Bytes() > TestSupport::OversizedTableBytes)
+            QSKIP("this machine has room for the table");
+        const auto project = WriteProject(
+            Section(0, TestSupport::WriteFile(m_dir, "big.txt", TestSupport::OversizedTableText()),
+                    "Selected=1\r\n"));
+        const CliResult r = RunCli({"fits", project});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QByteArray("ondulis-cli: Zu wenig Arbeitsspeicher.\n"));
+        QVERIFY(r.out.isEmpty());
     }
 
     void decimalSeparatorOptionReadsTheProjectsReals()

@@ -83,7 +83,7 @@ int CliRunner::Run(const std::vector<std::string> &arguments)
             m_out.Flush();
         } catch (const EInOutError &) {
         }
-        m_err << "ondulis-cli: " << ErrorText::WithFinalPeriod(error.what()) << "\n";
+        m_err << "ondulis-cli: " << ErrorText::WithFinalPeriod(ErrorText::Message(error)) << "\n";
         return 1;
     }
 }
