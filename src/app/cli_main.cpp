@@ -1,10 +1,21 @@
 #include "cli/CliRunner.h"
 
+#include <csignal>
 #include <iostream>
+#include <unistd.h>
 
 // Headless: the pictures are drawn into bitmaps, so no display is needed.
 int main(int argc, char *argv[])
 {
+    // A reader that has gone away (`ondulis-cli export p.xas | head`) ends the tool quietly by
+    // SIGPIPE, as it ends cat or seq, even when the caller left the signal ignored or blocked.
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
+
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return CliRunner(std::cout, std::cerr).Run(arguments);
+    CliOutput out(STDOUT_FILENO);
+    return CliRunner(out, std::cerr).Run(arguments);
 }

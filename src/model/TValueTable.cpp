@@ -1,11 +1,16 @@
 #include "TValueTable.h"
 
+#include "platform/PhysicalMemory.h"
+
 #include <algorithm>
 
 void TValueTable::Reserve(std::size_t rows)
 {
     if (rows <= m_reservedRows)
         return;
+    // Every cell gets written, so a table beyond the machine's memory is refused before it is
+    // allocated, with nothing of the table changed.
+    PhysicalMemory::RequireRoomFor(rows, m_columnCount * sizeof(long double));
     LargeArray<long double> grown(rows * m_columnCount);
     std::copy_n(m_cells.data(), m_rowCount * m_columnCount, grown.data());
     m_cells = std::move(grown);

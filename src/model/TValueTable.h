@@ -19,7 +19,8 @@ public:
         return m_cells.data() + row * m_columnCount;
     }
 
-    // Room for rows rows in all, so that appending up to there moves nothing.
+    // Room for rows rows in all, so that appending up to there moves nothing. Raises
+    // EOutOfMemory when the table would need more than the machine's memory.
     void Reserve(std::size_t rows);
     // Appends a row of zeros and returns it for filling.
     long double *AppendRow();

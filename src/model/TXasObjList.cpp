@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 TXasObjList::TXasObjList()
@@ -30,6 +31,12 @@ TXasObject &TXasObjList::Xas(long long i) const
 void TXasObjList::Append(std::unique_ptr<TXasObject> xas)
 {
     m_items.push_back(std::move(xas));
+}
+
+void TXasObjList::AppendAll(TXasObjList &other)
+{
+    std::move(other.m_items.begin(), other.m_items.end(), std::back_inserter(m_items));
+    other.m_items.clear();
 }
 
 void TXasObjList::RemoveAt(long long i)

@@ -23,6 +23,8 @@ public:
     TXasObject &Xas(long long i) const;
     int Count() const { return static_cast<int>(m_items.size()); }
     void Append(std::unique_ptr<TXasObject> xas);
+    // Moves the spectra of other, in their order, to the end of this list; other is left empty.
+    void AppendAll(TXasObjList &other);
     void RemoveAt(long long i);
     void Clear();
     // Empties names, then appends the file name part of each spectrum's FileName in list order.

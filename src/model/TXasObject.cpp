@@ -5,6 +5,7 @@
 #include "TCurveDrawing.h"
 #include "platform/FloatMath.h"
 #include "platform/ParallelTasks.h"
+#include "platform/PhysicalMemory.h"
 #include "platform/TIniFile.h"
 
 #include <algorithm>
@@ -76,6 +77,9 @@ private:
 TXasObject::TXasObject(const std::string &fileName)
     : FileName(fileName), Data(std::make_unique<TXasData>(fileName))
 {
+    // The values are stored beside the table; both together must fit the machine.
+    PhysicalMemory::RequireRoomFor(Data->Values.RowCount(),
+                                   (Data->Values.ColumnCount() + 1) * sizeof(long double));
     ValueCache = LargeArray<long double>(Data->Values.RowCount());
 }
 

@@ -60,8 +60,15 @@ void SyncFolderOf(const std::string &target)
 AtomicFile::AtomicFile(std::string target, FailureMessage failureMessage)
     : m_target(std::move(target)), m_path(LinksFollowed(m_target)), m_failureMessage(failureMessage)
 {
-    unsigned mode = NewFileMode;
     struct stat status;
+    // The system follows the links itself, also those of /proc that name no path (/dev/stdout
+    // of a pipe).
+    if (::stat(m_target.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISDIR(status.st_mode)) {
+        OpenTarget();
+        return;
+    }
+    unsigned mode = NewFileMode;
     if (::stat(m_path.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode))
             Fail(EISDIR);
@@ -93,6 +100,14 @@ void AtomicFile::CreateTemporary(unsigned mode)
         Fail(errno);
 }
 
+void AtomicFile::OpenTarget()
+{
+    m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        Fail(errno);
+    m_intoTarget = true;
+}
+
 void AtomicFile::Write(std::string_view bytes)
 {
     if (m_buffer.size() + bytes.size() > BufferSize) {
@@ -121,12 +136,14 @@ void AtomicFile::Commit()
 {
     WriteOut(m_buffer);
     m_buffer.clear();
-    if (::fsync(m_fd) != 0)
+    if (!m_intoTarget && ::fsync(m_fd) != 0)
         Fail(errno);
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0)
         Fail(errno);
+    if (m_intoTarget)
+        return;
     if (::rename(m_temporary.c_str(), m_path.c_str()) != 0)
         Fail(errno);
     m_temporary.clear();

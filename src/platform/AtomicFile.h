@@ -8,7 +8,9 @@
 // target. On any failure the temporary file is removed, an existing target stays byte for byte,
 // and EInOutError is raised with the message that failureMessage makes of the target's name and
 // the system's error number. An existing target that the process may not write is not replaced;
-// a symbolic link is followed, so the file it points to is replaced and the link stays.
+// a symbolic link is followed, so the file it points to is replaced and the link stays. A device
+// or a pipe as the target (/dev/stdout, a FIFO) is no file that could be replaced: the bytes go
+// into it directly, every write checked.
 class AtomicFile
 {
 public:
@@ -29,6 +31,7 @@ public:
 
 private:
     void CreateTemporary(unsigned mode);
+    void OpenTarget();
     void WriteOut(std::string_view bytes);
     [[noreturn]] void Fail(int error);
     void Discard() noexcept;
@@ -37,6 +40,7 @@ private:
     std::string m_path;   // the file that is replaced: the target with its links followed
     FailureMessage m_failureMessage;
     std::string m_temporary;
+    bool m_intoTarget = false; // written directly, not replaced
     int m_fd = -1;
     std::string m_buffer;
 };

@@ -1,5 +1,9 @@
 #include "ErrorText.h"
 
+#include "Exceptions.h"
+
+#include <new>
+
 namespace ErrorText {
 
 std::string WithFinalPeriod(std::string_view message)
@@ -10,6 +14,17 @@ std::string WithFinalPeriod(std::string_view message)
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
         text += '.';
     return text;
+}
+
+bool IsOutOfMemory(const std::exception &error)
+{
+    return dynamic_cast<const EOutOfMemory *>(&error) ||
+           dynamic_cast<const std::bad_alloc *>(&error);
+}
+
+std::string Message(const std::exception &error)
+{
+    return IsOutOfMemory(error) ? EOutOfMemory().what() : error.what();
 }
 
 } // namespace ErrorText

@@ -46,6 +46,14 @@ public:
     EOverflow() : EMathError("Gleitkommaüberlauf") {}
 };
 
+// The memory an operation needs is more than the machine can give: a table beyond its memory is
+// refused before it is allocated, and an allocation that fails is shown with the same text.
+class EOutOfMemory : public EOndulisError
+{
+public:
+    EOutOfMemory() : EOndulisError("Zu wenig Arbeitsspeicher") {}
+};
+
 // Text that should hold a number does not.
 class EConvertError : public EOndulisError
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ErrorText.h"
+
 #include <exception>
 #include <string>
 #include <type_traits>
@@ -29,7 +31,7 @@ public:
             action();
             return true;
         } catch (const std::exception &error) {
-            message = error.what();
+            message = ErrorText::Message(error);
         }
         putRight();
         ShowError(message);

@@ -16,6 +16,7 @@
 #include "frmSource.h"
 #include "model/ProjectFile.h"
 #include "model/TXasObjList.h"
+#include "platform/ErrorText.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>
@@ -490,20 +491,30 @@ void TMainForm::BuildColumnControls(int n)
     SetTabOrder();
 }
 
-// After a load that failed part-way the window shows what was read, so that the box still lists
-// exactly the spectra of the list; the error goes on to the error box.
+// The project is read aside: one that cannot fit the machine's memory leaves the open project
+// as it was. After another failure part-way the window shows what was read, so that the box still
+// lists exactly the spectra of the list; the error goes on to the error box.
 void TMainForm::LoadProject(const std::string &fileName)
 {
-    XasList->Clear();
-    ProjectFileName = fileName;
+    TXasObjList read;
     try {
-        XasList->LoadFromFile(fileName);
-    } catch (...) {
-        ShowFirstSpectrum();
+        read.LoadFromFile(fileName);
+    } catch (const std::exception &error) {
+        if (ErrorText::IsOutOfMemory(error))
+            throw;
+        TakeProject(read, fileName);
         if (XasList->Count() == 0)
             GetOptions(nullptr);
         throw;
     }
+    TakeProject(read, fileName);
+}
+
+void TMainForm::TakeProject(TXasObjList &read, const std::string &fileName)
+{
+    XasList->Clear();
+    XasList->AppendAll(read);
+    ProjectFileName = fileName;
     ShowFirstSpectrum();
 }
 

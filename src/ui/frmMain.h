@@ -43,7 +43,8 @@ public:
     // Stores the controls into the spectrum; raises the conversion error at the first field
     // that holds no number, after storing everything before it.
     void SetOptions(TXasObject &xas);
-    // Replaces the list by the project in the file and shows its first spectrum.
+    // Replaces the list by the project in the file and shows its first spectrum; a project that
+    // cannot fit the machine's memory changes nothing.
     void LoadProject(const std::string &fileName);
     // Appends the spectrum of the measurement file and shows it, after the controls have gone
     // into the spectrum they showed.
@@ -147,6 +148,8 @@ private:
     void FormDestroy();
 
     void FillObjectComboBox();
+    // Replaces the list by the spectra read from the project and shows the first of them.
+    void TakeProject(TXasObjList &read, const std::string &fileName);
     void ShowFirstSpectrum();
     void ResetOptions();
     TXasObject *SelectedXas() const;

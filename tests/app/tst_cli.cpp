@@ -2,6 +2,7 @@
 
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
+#include "platform/PhysicalMemory.h"
 #include "platform/TBitmap.h"
 #include "ui/BitmapImage.h"
 
@@ -19,11 +20,15 @@ struct CliResult
     QByteArray err;
 };
 
-CliResult RunCli(const QStringList &arguments, const QString &folder = {})
+// outputFile: where standard output goes instead of the result.
+CliResult RunCli(const QStringList &arguments, const QString &folder = {},
+                 const QString &outputFile = {})
 {
     QProcess process;
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     process.start(ONDULIS_CLI, arguments);
     process.waitForFinished(60000);
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
@@ -161,6 +166,58 @@ private slots:
         QVERIFY2(r.err.startsWith(message), r.err.constData());
         QVERIFY(!QFile::exists(m_dir.filePath("x.bmp")));
         QVERIFY(!QFile::exists(m_dir.filePath("line.txt.nor.txt")));
+    }
+
+    // A full disk behind a redirect: the output is cut, so the run fails with the reason.
+    void failedWriteToStandardOutputFails_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("fits") << QStringList{"fits", "@"};
+        QTest::newRow("export") << QStringList{"export", "@"};
+        QTest::newRow("help") << QStringList{"--help"};
+        QTest::newRow("version") << QStringList{"--version"};
+    }
+
+    void failedWriteToStandardOutputFails()
+    {
+        QFETCH(QStringList, arguments);
+        arguments.replaceInStrings(
+            "@",
+            WriteProject(Section(0, m_spectrum, "Selected=1\r\nZSelected=2\r\nNSelected=4\r\n")));
+        const CliResult r = RunCli(arguments, {}, "/dev/full");
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QByteArray("ondulis-cli: Kein Speicherplatz mehr auf dem Datenträger.\n"));
+    }
+
+    // The reader takes one line of about 2 MB of output and goes away: the tool ends by SIGPIPE
+    // as cat and seq do, without a message.
+    void closedPipeEndsTheToolQuietly()
+    {
+        QByteArray rows = "%d\nCol 1 E eV\nCol 2 A counts\nCol 3 B counts\n# E A B\n";
+        for (int i = 0; i < 100000; ++i)
+            rows += QByteArray::number(7000 + i) + " 3 2\n";
+        const QString project =
+            WriteProject(Section(0, TestSupport::WriteFile(m_dir, "long.txt", rows),
+                                 "Selected=1\r\nZSelected=2\r\nNSelected=4\r\n"));
+        QProcess shell;
+        shell.start("/bin/sh", {"-c", R"({ "$0" export "$1"; echo "status $?" >&2; } | head -n 1)",
+                                ONDULIS_CLI, project});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.readAllStandardOutput(), QByteArray("spectrum,index,energy,value\n"));
+        QCOMPARE(shell.readAllStandardError(), QByteArray("status 141\n"));
+    }
+
+    void tableBeyondMemoryIsRefused()
+    {
+        if (PhysicalMemory::Bytes() > TestSupport::OversizedTableBytes)
+            QSKIP("this machine has room for the table");
+        const auto project = WriteProject(
+            Section(0, TestSupport::WriteFile(m_dir, "big.txt", TestSupport::OversizedTableText()),
+                    "Selected=1\r\n"));
+        const CliResult r = RunCli({"fits", project});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QByteArray("ondulis-cli: Zu wenig Arbeitsspeicher.\n"));
+        QVERIFY(r.out.isEmpty());
     }
 
     void decimalSeparatorOptionReadsTheProjectsReals()

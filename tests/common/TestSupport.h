@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PhysicalMemory.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -94,6 +96,28 @@ inline QByteArray SpectrumText(int columnCount, const QList<QByteArray> &dataLin
         text += line + "\r\n";
     return text;
 }
+
+// For its lifetime the program takes the machine to have bytes of memory.
+class PretendedMemory
+{
+public:
+    explicit PretendedMemory(std::size_t bytes) { PhysicalMemory::PretendBytes(bytes); }
+    ~PretendedMemory() { PhysicalMemory::PretendBytes(0); }
+    PretendedMemory(const PretendedMemory &) = delete;
+    PretendedMemory &operator=(const PretendedMemory &) = delete;
+};
+
+// A 1.4 MB measurement file whose table would take 320 GB: 20,000 column lines, then
+// 1,000,000 empty lines, each a row of zeros.
+inline QByteArray OversizedTableText()
+{
+    QByteArray text = "%d\n";
+    for (int c = 1; c <= 20000; ++c)
+        text += "Col " + QByteArray::number(c) + " c" + QByteArray::number(c) + "\n";
+    return text + QByteArray(1000000, '\n');
+}
+// The bytes of that table.
+constexpr unsigned long long OversizedTableBytes = 20000ULL * 1000000 * sizeof(long double);
 
 } // namespace TestSupport
 

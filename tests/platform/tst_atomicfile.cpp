@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +47,7 @@ private slots:
     void symbolicLinkIsFollowed();
     void targetThatCannotBeAFile_data();
     void targetThatCannotBeAFile();
+    void pipeGetsTheBytesItself();
 };
 
 void TestAtomicFile::replacesTheTargetWithItsPermissions_data()
@@ -145,6 +148,28 @@ void TestAtomicFile::targetThatCannotBeAFile()
              (QStringList{"file", "folder"}));
     QVERIFY(QDir(dir.filePath("folder")).isEmpty());
     QCOMPARE(TestSupport::ReadFile(dir.filePath("file")), QByteArray("old"));
+}
+
+// A FIFO (as /dev/stdout behind a pipe) stays in place and its reader gets the bytes.
+void TestAtomicFile::pipeGetsTheBytesItself()
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+
+    AtomicFile::WriteFile(fifo.toStdString(), "new", FileErrors::CannotCreateMessage);
+
+    char bytes[8] = {};
+    const ssize_t read = ::read(reader, bytes, sizeof bytes);
+    ::close(reader);
+    QCOMPARE(QByteArray(bytes, static_cast<qsizetype>(read)), QByteArray("new"));
+    struct stat status;
+    QVERIFY(::stat(fifo.constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"fifo"});
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)

@@ -1,6 +1,10 @@
 #include "platform/ErrorText.h"
+#include "platform/Exceptions.h"
 
 #include <QTest>
+
+#include <new>
+#include <stdexcept>
 
 class TestErrorText : public QObject
 {
@@ -9,6 +13,7 @@ class TestErrorText : public QObject
 private slots:
     void withFinalPeriod_data();
     void withFinalPeriod();
+    void failedAllocationSaysSoInGerman();
 };
 
 void TestErrorText::withFinalPeriod_data()
@@ -42,6 +47,21 @@ void TestErrorText::withFinalPeriod()
     QFETCH(QString, shown);
 
     QCOMPARE(QString::fromStdString(ErrorText::WithFinalPeriod(message.toStdString())), shown);
+}
+
+// std::bad_alloc's own text is English ("std::bad_alloc").
+void TestErrorText::failedAllocationSaysSoInGerman()
+{
+    const auto message = [](const std::exception &error) {
+        return QString::fromStdString(ErrorText::Message(error));
+    };
+    QCOMPARE(message(std::bad_alloc()), "Zu wenig Arbeitsspeicher");
+    QCOMPARE(message(std::bad_array_new_length()), "Zu wenig Arbeitsspeicher");
+    QCOMPARE(message(EOutOfMemory()), "Zu wenig Arbeitsspeicher");
+    QCOMPARE(message(EZeroDivide()), "Gleitkommadivision durch Null");
+    QCOMPARE(message(std::runtime_error("E/A-Fehler 5")), "E/A-Fehler 5");
+    QVERIFY(ErrorText::IsOutOfMemory(std::bad_alloc()) && ErrorText::IsOutOfMemory(EOutOfMemory()));
+    QVERIFY(!ErrorText::IsOutOfMemory(EZeroDivide()));
 }
 
 QTEST_APPLESS_MAIN(TestErrorText)

@@ -5,13 +5,24 @@
 #include <QFontDialog>
 #include <QTest>
 
+#include <new>
+
 namespace {
 
 // Code of ours that Qt calls without a guard.
 class UnguardedObject : public QObject
 {
 public:
-    bool event(QEvent *) override { throw EZeroDivide(); }
+    explicit UnguardedObject(bool allocationFails) : allocationFails(allocationFails) {}
+    bool event(QEvent *) override
+    {
+        if (allocationFails)
+            throw std::bad_alloc();
+        throw EZeroDivide();
+    }
+
+private:
+    bool allocationFails;
 };
 
 } // namespace
@@ -26,6 +37,7 @@ public:
 private slots:
     void qtDialogsSpeakGerman_data();
     void qtDialogsSpeakGerman();
+    void errorReachingTheApplicationIsShown_data();
     void errorReachingTheApplicationIsShown();
 
 private:
@@ -57,17 +69,28 @@ void TestApplication::qtDialogsSpeakGerman()
     QCOMPARE(QCoreApplication::translate(context.constData(), english.constData()), german);
 }
 
+void TestApplication::errorReachingTheApplicationIsShown_data()
+{
+    QTest::addColumn<bool>("allocationFails");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("our error") << false << "Gleitkommadivision durch Null.";
+    QTest::newRow("failed allocation") << true << "Zu wenig Arbeitsspeicher.";
+}
+
 // The last resort: the event counts as handled and the program goes on.
 void TestApplication::errorReachingTheApplicationIsShown()
 {
-    UnguardedObject object;
+    QFETCH(bool, allocationFails);
+    QFETCH(QString, shown);
+    dialogs.messageBoxes.clear();
+    UnguardedObject object(allocationFails);
     QEvent event(QEvent::User);
 
     QVERIFY(QCoreApplication::sendEvent(&object, &event));
 
     QCOMPARE(dialogs.messageBoxes.size(), 1);
     QCOMPARE(dialogs.messageBoxes.front().caption, "Ondulis");
-    QCOMPARE(dialogs.messageBoxes.front().text, "Gleitkommadivision durch Null.");
+    QCOMPARE(dialogs.messageBoxes.front().text, shown);
     QCOMPARE(dialogs.messageBoxes.front().icon, QMessageBox::Critical);
 }
 

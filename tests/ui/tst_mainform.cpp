@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
+#include "platform/PhysicalMemory.h"
 #include "ui/AboutBox.h"
 #include "ui/TColumnControls.h"
 #include "ui/TGroupBox.h"
@@ -149,6 +150,8 @@ private slots:
     void projectLoadShowsFirstSpectrumCorrected();
     void projectWithoutFirstSectionKeepsPanel();
     void failedProjectLoadShowsWhatWasRead();
+    void tableBeyondMemoryChangesNothing_data();
+    void tableBeyondMemoryChangesNothing();
     void plotStoresControlsAndShowsPlotWindow();
     void sourceViewerWithoutSelectionRaises();
     void projectOpensFromAnyFolder();
@@ -743,6 +746,54 @@ void TestMainForm::failedProjectLoadShowsWhatWasRead()
     QCOMPARE(form->ObjectComboBox->count(), 0);
     QCOMPARE(form->Columns->Count(), 0);
     QVERIFY(!form->NegateChkBox->isChecked());
+}
+
+void TestMainForm::tableBeyondMemoryChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("measurement");
+    QTest::addColumn<qulonglong>("memory"); // 0: the machine's own
+
+    if (PhysicalMemory::Bytes() <= TestSupport::OversizedTableBytes)
+        QTest::newRow("1.4 MB file asking 320 GB") << TestSupport::OversizedTableText() << 0ULL;
+    QList<QByteArray> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows << "7000 1 2 3";
+    QTest::newRow("beyond the pretended memory") << TestSupport::SpectrumText(4, rows) << 32768ULL;
+}
+
+// Neither "Messdaten" / "Laden..." nor a project load gives up anything for a measurement that
+// cannot fit: the open project stays in the list, the box and the controls.
+void TestMainForm::tableBeyondMemoryChangesNothing()
+{
+    QFETCH(QByteArray, measurement);
+    QFETCH(qulonglong, memory);
+    const TestSupport::PretendedMemory pretended(memory);
+    Load(threeColumns);
+    Load(twelveColumns);
+    Pick(*form, 0);
+    form->LnChkBox->setChecked(true);
+    form->PreAEdit->setText(u"12"_s);
+    const QByteArray big = QFile::encodeName(
+        QString::fromStdString(TestSupport::WriteFile(*dir, u"big.txt"_s, measurement)));
+
+    dialogs->openFileNames.push_back(QString::fromLocal8Bit(big));
+    Run(form->MessLadenMenu);
+    dialogs->openFileNames.push_back(
+        WriteProject("[0]\r\nFileName=" + QFile::encodeName(twelveColumns) +
+                     "\r\n[1]\r\nFileName=" + big + "\r\n"));
+    Run(form->LadenMenu);
+
+    QCOMPARE(dialogs->messageBoxes.size(), 2);
+    for (const TFakeDialogs::MessageBoxCall &box : dialogs->messageBoxes)
+        QCOMPARE(box.text, u"Zu wenig Arbeitsspeicher."_s);
+    QCOMPARE(form->XasList->Count(), 2);
+    QCOMPARE(form->ObjectComboBox->count(), 2);
+    QCOMPARE(form->ObjectComboBox->currentIndex(), 0);
+    QCOMPARE(form->ShownIndex, 0);
+    QCOMPARE(form->Columns->Count(), 3);
+    QVERIFY(form->LnChkBox->isChecked());
+    QCOMPARE(form->PreAEdit->text(), u"12"_s);
+    QVERIFY(form->ProjectFileName.empty());
 }
 
 void TestMainForm::plotStoresControlsAndShowsPlotWindow()

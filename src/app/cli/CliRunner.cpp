@@ -72,24 +72,32 @@ int CliRunner::Run(const std::vector<std::string> &arguments)
         m_err << "ondulis-cli: " << error.what() << "\n" << CliOptions::UsageText();
         return 2;
     }
-    if (options.command == CliOptions::Command::Help) {
-        m_out << CliOptions::UsageText();
-        return 0;
-    }
-    if (options.command == CliOptions::Command::Version) {
-        m_out << "ondulis-cli " << ProgramVersion::ProgramVersionLine() << "\n";
-        return 0;
-    }
     try {
-        return RunCommand(options);
+        RunCommand(options);
+        m_out.Flush();
+        return 0;
     } catch (const std::exception &error) {
-        m_err << "ondulis-cli: " << ErrorText::WithFinalPeriod(error.what()) << "\n";
+        // What the command wrote before its error still goes out, ahead of the message; a write
+        // that fails as well is not reported over the command's own error.
+        try {
+            m_out.Flush();
+        } catch (const EInOutError &) {
+        }
+        m_err << "ondulis-cli: " << ErrorText::WithFinalPeriod(ErrorText::Message(error)) << "\n";
         return 1;
     }
 }
 
-int CliRunner::RunCommand(const CliOptions &options)
+void CliRunner::RunCommand(const CliOptions &options)
 {
+    if (options.command == CliOptions::Command::Help) {
+        m_out << CliOptions::UsageText();
+        return;
+    }
+    if (options.command == CliOptions::Command::Version) {
+        m_out << "ondulis-cli " << ProgramVersion::ProgramVersionLine() << "\n";
+        return;
+    }
     if (options.decimalSeparator)
         NumberText::SetDecimalSeparator(*options.decimalSeparator);
     else
@@ -109,7 +117,6 @@ int CliRunner::RunCommand(const CliOptions &options)
     default:
         break;
     }
-    return 0;
 }
 
 // Unlike the desktop program, a batch run must not take a mistyped name for an empty project.

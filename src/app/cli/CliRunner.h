@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CliOptions.h"
+#include "CliOutput.h"
 
 #include <iosfwd>
 #include <string>
@@ -8,22 +9,23 @@
 
 class TXasObjList;
 
-// Runs one ondulis-cli command. Errors go to err as "ondulis-cli: <message>" with exit
-// status 1; wrong usage prints the usage text with exit status 2.
+// Runs one ondulis-cli command. Errors, a failed write to out among them, go to err as
+// "ondulis-cli: <message>" with exit status 1; wrong usage prints the usage text with exit
+// status 2.
 class CliRunner
 {
 public:
-    CliRunner(std::ostream &out, std::ostream &err) : m_out(out), m_err(err) {}
+    CliRunner(CliOutput &out, std::ostream &err) : m_out(out), m_err(err) {}
 
     int Run(const std::vector<std::string> &arguments);
 
 private:
-    int RunCommand(const CliOptions &options);
+    void RunCommand(const CliOptions &options);
     void LoadProject(const CliOptions &options, TXasObjList &list) const;
     void Render(const CliOptions &options, TXasObjList &list) const;
     void Export(const CliOptions &options, TXasObjList &list) const;
     void Fits(TXasObjList &list) const;
 
-    std::ostream &m_out;
+    CliOutput &m_out;
     std::ostream &m_err;
 };
