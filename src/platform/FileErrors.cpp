@@ -76,6 +76,8 @@ std::string SystemReason(int error)
         return "Das Dateisystem ist schreibgeschützt";
     case EISDIR:
         return "Ist ein Ordner";
+    case ENOTDIR:
+        return "Ist kein Ordner";
     case EFBIG:
         return "Datei zu groß";
     case EMFILE:

@@ -6,8 +6,8 @@ namespace FileErrors {
 
 // The reason for a failed file operation as a user reads it after a message: German for the
 // errors users meet (no such file, access denied, disk full, read-only file system, a folder
-// given as a file, file too large, too many open files, I/O error), the system's own text for
-// the rest. No final period.
+// given as a file or a file as a folder, file too large, too many open files, I/O error), the
+// system's own text for the rest. No final period.
 std::string SystemReason(int error);
 
 // Raises EInOutError for a failed open or read of `path` with the German message a user

@@ -30,7 +30,7 @@ void TestFileErrors::systemReason_data()
     QTest::newRow("too many open files in the system") << ENFILE << "Zu viele geöffnete Dateien";
     QTest::newRow("I/O error") << EIO << "Ein-/Ausgabefehler";
     // Rarer errors keep the system's own text.
-    QTest::newRow("not a folder") << ENOTDIR << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    QTest::newRow("not a folder") << ENOTDIR << "Ist kein Ordner";
     QTest::newRow("unknown number") << 54321 << QString::fromLocal8Bit(std::strerror(54321));
 }
 
