@@ -108,6 +108,11 @@ TIniFile TIniFile::Empty(std::string fileName)
     return TIniFile(std::move(fileName), std::string());
 }
 
+TIniFile TIniFile::FromText(std::string fileName, std::string text)
+{
+    return TIniFile(std::move(fileName), std::move(text));
+}
+
 void TIniFile::Parse()
 {
     std::size_t current = NotFound;
@@ -142,6 +147,8 @@ std::size_t TIniFile::AppendSection(std::string_view name)
 {
     const std::size_t index = m_sections.size();
     m_sections.push_back(Section{name, {}});
+    // Room for a spectrum's keys from the start: a project has a section for each.
+    m_sections.back().entries.reserve(16);
     m_sectionIndex.try_emplace(name, index);
     return index;
 }

@@ -19,6 +19,8 @@ public:
     explicit TIniFile(std::string fileName);
     // An empty document for the file, which is not read: for writing a file from scratch.
     static TIniFile Empty(std::string fileName);
+    // The document that a file named fileName with this text gives, without reading the file.
+    static TIniFile FromText(std::string fileName, std::string text);
     // Not copied nor moved: the document points into its own buffers.
     TIniFile(const TIniFile &) = delete;
     TIniFile &operator=(const TIniFile &) = delete;
