@@ -139,18 +139,24 @@ void TIniFile::ParseLine(std::string_view line, std::size_t &current)
     const std::size_t equals = line.find('=');
     if (current == NotFound || equals == std::string_view::npos)
         return;
-    m_sections[current].entries.push_back(
-        Entry{Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))});
+    AppendEntry(m_sections[current],
+                Entry{Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))});
 }
 
 std::size_t TIniFile::AppendSection(std::string_view name)
 {
     const std::size_t index = m_sections.size();
     m_sections.push_back(Section{name, {}});
-    // Room for a spectrum's keys from the start: a project has a section for each.
-    m_sections.back().entries.reserve(16);
     m_sectionIndex.try_emplace(name, index);
     return index;
+}
+
+// A section that gets a key gets room for a spectrum's keys: a project has a section for each.
+void TIniFile::AppendEntry(Section &section, Entry entry)
+{
+    if (section.entries.empty())
+        section.entries.reserve(16);
+    section.entries.push_back(entry);
 }
 
 std::size_t TIniFile::FindSection(std::string_view name) const
@@ -201,7 +207,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     Section &target = m_sections[sectionIndex];
     const std::size_t entryIndex = FindEntry(target, key);
     if (entryIndex == NotFound)
-        target.entries.push_back(Entry{Keep(key), Keep(value)});
+        AppendEntry(target, Entry{Keep(key), Keep(value)});
     else
         target.entries[entryIndex].value = Keep(value);
 }

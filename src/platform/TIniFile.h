@@ -76,6 +76,7 @@ private:
     // Takes one line without its line end; current is the section the line belongs to.
     void ParseLine(std::string_view line, std::size_t &current);
     std::size_t AppendSection(std::string_view name);
+    static void AppendEntry(Section &section, Entry entry);
     std::size_t FindSection(std::string_view name) const;
     static std::size_t FindEntry(const Section &section, std::string_view key);
     // A copy of the text that lives as long as the document.
