@@ -25,6 +25,22 @@
 
 namespace FuzzSupport {
 
+// Set by the corpus replay: every input takes the checks that go through files.
+inline bool g_everyInputThroughFiles = false;
+
+// Checks through files cost system calls, which are slow here: the fuzz run makes them for one
+// input in 32, chosen by a hash of all its bytes. A choice by a single byte would not stay rare,
+// as the mutations of a chosen input keep that byte and those inputs reach the most code.
+inline bool ThroughFiles(std::string_view input)
+{
+    if (g_everyInputThroughFiles)
+        return true;
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : input)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash % 32 == 1;
+}
+
 inline bool SameBits(long double a, long double b)
 {
     return std::memcmp(&a, &b, 10) == 0;

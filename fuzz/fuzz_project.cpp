@@ -12,6 +12,7 @@
 #include "model/TXasObject.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
+#include "platform/ParallelTasks.h"
 #include "platform/TIniFile.h"
 
 #include <sys/stat.h>
@@ -48,14 +49,20 @@ void CheckSameSettings(const TXasObject &left, const TXasObject &right)
     FUZZ_CHECK(left.NormPost == right.NormPost && left.PlotNormPost == right.PlotNormPost);
 }
 
-// The document's text, read as a file, gives the same document.
-void CheckDocumentText(const std::string &projectFile)
+// The document of a text that the file holds (through files) or would hold (in memory).
+TIniFile Document(const std::string &fileName, const std::string &text, bool throughFiles)
+{
+    return throughFiles ? TIniFile(fileName) : TIniFile::FromText(fileName, text);
+}
+
+// The document's text gives the same document.
+void CheckDocumentText(const TIniFile &ini, bool throughFiles)
 {
     static const std::string textFile = ProcessFile("text");
-    const TIniFile ini(projectFile);
     const std::string text = ini.Text();
-    FuzzSupport::WriteFile(textFile, text);
-    const TIniFile again(textFile);
+    if (throughFiles)
+        FuzzSupport::WriteFile(textFile, text);
+    const TIniFile again = Document(textFile, text, throughFiles);
     FUZZ_CHECK(again.Text() == text);
     for (const char *section : {"0", "1", "2"}) {
         FUZZ_CHECK(ini.SectionExists(section) == again.SectionExists(section));
@@ -64,20 +71,64 @@ void CheckDocumentText(const std::string &projectFile)
     }
 }
 
+// Loads the project whose text the file holds (through files) or would hold (in memory).
+void LoadProject(TXasObjList &list, const std::string &fileName, const std::string &text,
+                 bool throughFiles)
+{
+    if (throughFiles)
+        list.LoadFromFile(fileName);
+    else
+        ProjectFile::Load(list, Document(fileName, text, false));
+}
+
+// The text that saving the list under the file name writes.
+std::string SavedText(const TXasObjList &list, const std::string &fileName, bool throughFiles)
+{
+    if (throughFiles) {
+        list.SaveToFile(fileName);
+        return FuzzSupport::ReadFile(fileName);
+    }
+    TIniFile ini = TIniFile::Empty(fileName);
+    ProjectFile::WriteSections(list, ini);
+    return ini.Text();
+}
+
 // Saving what was loaded and loading it again keeps every setting; reals settle after one
-// round at 15 digits, so the second saving writes the first one's text.
-void CheckSaveAndLoad(const TXasObjList &loaded)
+// round at 15 digits, so the second saving writes the first one's text, which it returns.
+std::string CheckSaveAndLoad(const TXasObjList &loaded, bool throughFiles)
 {
     static const std::string first = ProcessFile("first");
     static const std::string second = ProcessFile("second");
-    loaded.SaveToFile(first);
+    const std::string firstText = SavedText(loaded, first, throughFiles);
     TXasObjList reloaded;
-    reloaded.LoadFromFile(first);
+    LoadProject(reloaded, first, firstText, throughFiles);
     FUZZ_CHECK(reloaded.Count() == loaded.Count());
     for (int i = 0; i < loaded.Count(); ++i)
         CheckSameSettings(loaded.Xas(i), reloaded.Xas(i));
-    reloaded.SaveToFile(second);
-    FUZZ_CHECK(FuzzSupport::ReadFile(first) == FuzzSupport::ReadFile(second));
+    FUZZ_CHECK(SavedText(reloaded, second, throughFiles) == firstText);
+    return firstText;
+}
+
+// All checks of one input; gives the text that saving the loaded project writes (empty when
+// nothing was loaded), so that the reading through files can be held against the one in memory.
+std::string CheckProject(const std::string &input, bool throughFiles)
+{
+    static const std::string projectFile = ProcessFile("project");
+    if (throughFiles)
+        FuzzSupport::WriteFile(projectFile, input);
+    const TIniFile ini = Document(projectFile, input, throughFiles);
+    CheckDocumentText(ini, throughFiles);
+    TXasObjList list;
+    try {
+        if (throughFiles)
+            list.LoadFromFile(projectFile);
+        else
+            ProjectFile::Load(list, ini);
+    } catch (const EOndulisError &) {
+        // A measurement file that cannot be read or a real beyond double precision ends the
+        // loading with the spectra read so far.
+    }
+    return list.Count() > 0 ? CheckSaveAndLoad(list, throughFiles) : std::string();
 }
 
 } // namespace
@@ -89,23 +140,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
                  "# energy i0 it\r\n7000 2 1\r\n7001.5 2.5 1.25\r\n");
     Provide("e", "");
     NumberText::SetDecimalSeparator('.');
+    ParallelTasks::LimitHelpers(0);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string projectFile = ProcessFile("project");
-    FuzzSupport::WriteFile(projectFile,
-                           std::string_view(reinterpret_cast<const char *>(data), size));
-    CheckDocumentText(projectFile);
-    TXasObjList list;
-    try {
-        list.LoadFromFile(projectFile);
-    } catch (const EOndulisError &) {
-        // A measurement file that cannot be read or a real beyond double precision ends the
-        // loading with the spectra read so far.
-    }
-    if (list.Count() > 0)
-        CheckSaveAndLoad(list);
+    const std::string input(reinterpret_cast<const char *>(data), size);
+    const std::string saved = CheckProject(input, false);
+    if (FuzzSupport::ThroughFiles(input))
+        FUZZ_CHECK(CheckProject(input, true) == saved);
     return 0;
 }

@@ -80,6 +80,8 @@ constexpr off_t MinBytesForHelpers = off_t{1} << 20;
 
 bool WorthHelpers(const TIniFile &ini, const std::vector<std::string> &sections)
 {
+    if (sections.size() < 2 || ParallelTasks::MaxHelpers() == 0)
+        return false;
     off_t bytes = 0;
     for (const std::string &section : sections) {
         struct stat status;
@@ -87,8 +89,10 @@ bool WorthHelpers(const TIniFile &ini, const std::vector<std::string> &sections)
                 ProjectFile::MeasurementPath(MeasurementFile(ini, section), ini.FileName()).c_str(),
                 &status) == 0)
             bytes += status.st_size;
+        if (bytes >= MinBytesForHelpers)
+            return true;
     }
-    return sections.size() > 1 && bytes >= MinBytesForHelpers;
+    return false;
 }
 
 } // namespace
@@ -97,8 +101,10 @@ namespace ProjectFile {
 
 std::string MeasurementPath(const std::string &name, const std::string &projectFileName)
 {
+    if (name.empty() || name.front() == '/')
+        return name;
     const std::string projectFolder = FolderOf(projectFileName);
-    if (name.empty() || name.front() == '/' || projectFolder.empty() || FileExists(name))
+    if (projectFolder.empty() || FileExists(name))
         return name;
     const std::string besideProject = projectFolder + name;
     return FileExists(besideProject) ? besideProject : name;
@@ -145,6 +151,12 @@ std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &
     return xas;
 }
 
+void WriteSections(const TXasObjList &list, TIniFile &ini)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        WriteSection(list.Xas(i), ini, std::to_string(i));
+}
+
 // The new project is written whole to a temporary file that then replaces the old one, so a
 // failure never loses the project that was there.
 void Save(const TXasObjList &list, const std::string &fileName)
@@ -155,16 +167,19 @@ void Save(const TXasObjList &list, const std::string &fileName)
         return;
     }
     TIniFile ini = TIniFile::Empty(fileName);
-    for (int i = 0; i < list.Count(); ++i)
-        WriteSection(list.Xas(i), ini, std::to_string(i));
+    WriteSections(list, ini);
     ini.UpdateFile();
+}
+
+void Load(TXasObjList &list, const std::string &fileName)
+{
+    Load(list, TIniFile(fileName));
 }
 
 // The sections are read at once; the list gets the spectra in order up to the first that
 // failed, whose error is then raised, as reading them one after the other would leave it.
-void Load(TXasObjList &list, const std::string &fileName)
+void Load(TXasObjList &list, const TIniFile &ini)
 {
-    const TIniFile ini(fileName);
     const std::vector<std::string> sections = SectionsToLoad(ini);
     std::vector<std::unique_ptr<TXasObject>> spectra(sections.size());
     const auto appendRead = [&] {

@@ -24,10 +24,15 @@ std::string MeasurementPath(const std::string &name, const std::string &projectF
 // its settings. The spectrum's FileName is the name as the section writes it.
 std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section);
 
+// Writes sections "0", "1", … for the spectra of the list.
+void WriteSections(const TXasObjList &list, TIniFile &ini);
+
 // Replaces the file with the whole list in one step; an empty list deletes the file.
 void Save(const TXasObjList &list, const std::string &fileName);
 
 // Appends the spectra of sections "0", "1", … up to the first without a FileName.
 void Load(TXasObjList &list, const std::string &fileName);
+// The same for a document already read; measurement files are found beside ini.FileName().
+void Load(TXasObjList &list, const TIniFile &ini);
 
 } // namespace ProjectFile

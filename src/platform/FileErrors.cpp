@@ -112,7 +112,7 @@ void RaiseInOutError(int error, const std::string &path)
     }
 }
 
-int OpenForReading(const std::string &path)
+int OpenForReading(const std::string &path, struct stat *status)
 {
     if (path.empty())
         RaiseInOutError(ENOENT, path);
@@ -126,6 +126,8 @@ int OpenForReading(const std::string &path)
         RaiseInOutError(errno, path);
     if (S_ISDIR(st.st_mode))
         RaiseInOutError(EISDIR, path);
+    if (status)
+        *status = st;
     return fd.release();
 }
 
@@ -136,12 +138,10 @@ std::string CannotCreateMessage(const std::string &path, int error)
 
 std::string ReadWholeFile(const std::string &path)
 {
-    FileDescriptor fd(OpenForReading(path));
     struct stat st
     {
     };
-    if (::fstat(fd.get(), &st) != 0)
-        RaiseInOutError(errno, path);
+    FileDescriptor fd(OpenForReading(path, &st));
 
     std::string content;
     if (S_ISREG(st.st_mode) && st.st_size > 0)

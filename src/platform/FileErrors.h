@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 namespace FileErrors {
 
 // The reason for a failed file operation as a user reads it after a message: German for the
@@ -16,8 +18,9 @@ std::string SystemReason(int error);
 [[noreturn]] void RaiseInOutError(int error, const std::string &path);
 
 // Opens a file for reading and returns its descriptor, which the caller closes; raises as above
-// when it cannot be opened. A directory given as a file counts as access denied.
-int OpenForReading(const std::string &path);
+// when it cannot be opened. A directory given as a file counts as access denied. The file's
+// status goes to status when given.
+int OpenForReading(const std::string &path, struct stat *status = nullptr);
 
 // "Datei <path> kann nicht erstellt werden. <reason>": a picture or an output file could not be
 // written.

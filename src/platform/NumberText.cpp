@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -351,18 +352,13 @@ long double StrToFloat(std::string_view text)
     return value;
 }
 
+// The largest value has LDBL_MAX_10_EXP + 1 integer digits: one formatting pass always fits,
+// and for such values a pass costs milliseconds.
 std::string FormatFixed4(long double value)
 {
-    char buffer[128];
+    char buffer[LDBL_MAX_10_EXP + 16];
     const int n = FormatC(buffer, sizeof buffer, "%.4Lf", value);
-    std::string result;
-    if (n >= static_cast<int>(sizeof buffer)) {
-        result.resize(static_cast<size_t>(n) + 1);
-        FormatC(result.data(), result.size(), "%.4Lf", value);
-        result.resize(static_cast<size_t>(n));
-    } else {
-        result.assign(buffer, static_cast<size_t>(n));
-    }
+    std::string result(buffer, static_cast<size_t>(n));
     const auto point = result.find('.');
     if (point != std::string::npos)
         result[point] = DecimalSeparator();

@@ -31,6 +31,8 @@ std::atomic<int> &IdleCores()
     return idle;
 }
 
+std::atomic<unsigned> g_helperLimit{ParallelTasks::NoHelperLimit};
+
 bool TakeIdleCore()
 {
     std::atomic<int> &idle = IdleCores();
@@ -110,7 +112,7 @@ unsigned CoreCount()
 void Run(std::size_t count, const std::function<void(std::size_t)> &task, bool useHelpers)
 {
     TaskQueue queue(count, task);
-    const std::size_t maxHelpers = useHelpers ? CoreCount() - 1 : 0;
+    const std::size_t maxHelpers = useHelpers ? MaxHelpers() : 0;
     std::vector<std::jthread> helpers;
     helpers.reserve(maxHelpers);
     for (std::size_t k = queue.Take(); k < count; k = queue.Take()) {
@@ -133,6 +135,16 @@ void Run(std::size_t count, const std::function<void(std::size_t)> &task, bool u
 std::size_t TaskCount(std::size_t items, std::size_t itemsPerTask)
 {
     return std::max<std::size_t>(1, items / std::max<std::size_t>(1, itemsPerTask));
+}
+
+void LimitHelpers(unsigned maxHelpers)
+{
+    g_helperLimit.store(maxHelpers, std::memory_order_relaxed);
+}
+
+unsigned MaxHelpers()
+{
+    return std::min(CoreCount() - 1, g_helperLimit.load(std::memory_order_relaxed));
 }
 
 } // namespace ParallelTasks

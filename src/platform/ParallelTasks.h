@@ -22,4 +22,12 @@ void Run(std::size_t count, const std::function<void(std::size_t)> &task, bool u
 // The number of tasks for items worth itemsPerTask each: one task below two such shares.
 std::size_t TaskCount(std::size_t items, std::size_t itemsPerTask);
 
+// Caps the helpers of every later Run, for a process that must not start threads (a fuzz run
+// cuts tiny inputs into many parts, and a thread costs more than its work); 0 runs everything on
+// the calling thread. NoHelperLimit lifts the cap.
+constexpr unsigned NoHelperLimit = ~0u;
+void LimitHelpers(unsigned maxHelpers);
+// The helpers a Run may start at most: the cores beyond the first, within that limit.
+unsigned MaxHelpers();
+
 } // namespace ParallelTasks

@@ -108,6 +108,11 @@ TIniFile TIniFile::Empty(std::string fileName)
     return TIniFile(std::move(fileName), std::string());
 }
 
+TIniFile TIniFile::FromText(std::string fileName, std::string text)
+{
+    return TIniFile(std::move(fileName), std::move(text));
+}
+
 void TIniFile::Parse()
 {
     std::size_t current = NotFound;
@@ -134,8 +139,8 @@ void TIniFile::ParseLine(std::string_view line, std::size_t &current)
     const std::size_t equals = line.find('=');
     if (current == NotFound || equals == std::string_view::npos)
         return;
-    m_sections[current].entries.push_back(
-        Entry{Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))});
+    AppendEntry(m_sections[current],
+                Entry{Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))});
 }
 
 std::size_t TIniFile::AppendSection(std::string_view name)
@@ -144,6 +149,14 @@ std::size_t TIniFile::AppendSection(std::string_view name)
     m_sections.push_back(Section{name, {}});
     m_sectionIndex.try_emplace(name, index);
     return index;
+}
+
+// A section that gets a key gets room for a spectrum's keys: a project has a section for each.
+void TIniFile::AppendEntry(Section &section, Entry entry)
+{
+    if (section.entries.empty())
+        section.entries.reserve(16);
+    section.entries.push_back(entry);
 }
 
 std::size_t TIniFile::FindSection(std::string_view name) const
@@ -194,7 +207,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     Section &target = m_sections[sectionIndex];
     const std::size_t entryIndex = FindEntry(target, key);
     if (entryIndex == NotFound)
-        target.entries.push_back(Entry{Keep(key), Keep(value)});
+        AppendEntry(target, Entry{Keep(key), Keep(value)});
     else
         target.entries[entryIndex].value = Keep(value);
 }

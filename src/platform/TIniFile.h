@@ -19,6 +19,8 @@ public:
     explicit TIniFile(std::string fileName);
     // An empty document for the file, which is not read: for writing a file from scratch.
     static TIniFile Empty(std::string fileName);
+    // The document that a file named fileName with this text gives, without reading the file.
+    static TIniFile FromText(std::string fileName, std::string text);
     // Not copied nor moved: the document points into its own buffers.
     TIniFile(const TIniFile &) = delete;
     TIniFile &operator=(const TIniFile &) = delete;
@@ -74,6 +76,7 @@ private:
     // Takes one line without its line end; current is the section the line belongs to.
     void ParseLine(std::string_view line, std::size_t &current);
     std::size_t AppendSection(std::string_view name);
+    static void AppendEntry(Section &section, Entry entry);
     std::size_t FindSection(std::string_view name) const;
     static std::size_t FindEntry(const Section &section, std::string_view key);
     // A copy of the text that lives as long as the document.

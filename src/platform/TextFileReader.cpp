@@ -18,10 +18,6 @@
 
 namespace {
 
-// Large enough that a read costs little per line, small enough to stay in the cache and to come
-// from the heap, whose memory is used again, rather than from fresh pages for every reader.
-constexpr size_t kBlockSize = size_t{1} << 16;
-
 // Byte-wide counters over blocks of at most 255 rounds: this vectorises, std::count does not.
 size_t CountLineFeeds(const char *p, const char *end)
 {
@@ -42,13 +38,11 @@ size_t CountLineFeeds(const char *p, const char *end)
 }
 
 // A small file gets a block of its own size: a project may name thousands of them.
-size_t FirstBlockSize(int fd)
+size_t FirstBlockSize(const struct stat &status, size_t blockSize)
 {
-    struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<unsigned long long>(status.st_size) < kBlockSize)
+    if (S_ISREG(status.st_mode) && static_cast<unsigned long long>(status.st_size) < blockSize)
         return static_cast<size_t>(status.st_size) + 1;
-    return kBlockSize;
+    return blockSize;
 }
 
 // The line feeds of one stretch of a file: how many, and where the first one is (-1: none).
@@ -106,11 +100,13 @@ size_t FirstLineSpecial(const char *p, size_t size, size_t readable)
 
 } // namespace
 
-TextFileReader::TextFileReader(const std::string &fileName)
-    : m_fileName(fileName), m_fd(FileErrors::OpenForReading(fileName)), m_exhausted(false)
+TextFileReader::TextFileReader(const std::string &fileName, size_t blockSize)
+    : m_fileName(fileName), m_blockSize(std::max<size_t>(1, blockSize)), m_exhausted(false)
 {
+    struct stat status;
+    m_fd = FileErrors::OpenForReading(fileName, &status);
     try {
-        m_buffer.resize(FirstBlockSize(m_fd));
+        m_buffer.resize(FirstBlockSize(status, m_blockSize));
         ReadMore();
     } catch (...) {
         ::close(m_fd);
@@ -127,11 +123,11 @@ TextFileReader TextFileReader::FromText(std::string text)
 }
 
 TextFileReader::TextFileReader(TextFileReader &&other) noexcept
-    : m_fileName(std::move(other.m_fileName)), m_buffer(std::move(other.m_buffer)),
-      m_fd(std::exchange(other.m_fd, -1)), m_ownsFd(other.m_ownsFd), m_partEnd(other.m_partEnd),
-      m_partOffset(other.m_partOffset), m_endedShort(other.m_endedShort),
-      m_exhausted(other.m_exhausted), m_pos(other.m_pos), m_filled(other.m_filled),
-      m_scratch(std::move(other.m_scratch))
+    : m_fileName(std::move(other.m_fileName)), m_blockSize(other.m_blockSize),
+      m_buffer(std::move(other.m_buffer)), m_fd(std::exchange(other.m_fd, -1)),
+      m_ownsFd(other.m_ownsFd), m_partEnd(other.m_partEnd), m_readOffset(other.m_readOffset),
+      m_endedShort(other.m_endedShort), m_exhausted(other.m_exhausted), m_pos(other.m_pos),
+      m_filled(other.m_filled), m_scratch(std::move(other.m_scratch))
 {
     other.m_exhausted = true;
     other.m_pos = other.m_filled = 0;
@@ -147,12 +143,13 @@ TextFileReader TextFileReader::PartReader(const Part &part) const
 {
     TextFileReader reader;
     reader.m_fileName = m_fileName;
+    reader.m_blockSize = m_blockSize;
     reader.m_fd = m_fd;
     reader.m_ownsFd = false;
-    reader.m_partOffset = part.Begin;
+    reader.m_readOffset = part.Begin;
     reader.m_partEnd = part.End;
     reader.m_exhausted = false;
-    reader.m_buffer.resize(std::min(kBlockSize, static_cast<size_t>(part.End - part.Begin) + 1));
+    reader.m_buffer.resize(std::min(m_blockSize, static_cast<size_t>(part.End - part.Begin) + 1));
     reader.ReadMore();
     return reader;
 }
@@ -164,18 +161,17 @@ void TextFileReader::ReadMore()
     for (;;) {
         size_t room = m_buffer.size() - m_filled;
         if (m_partEnd >= 0)
-            room = std::min(room, static_cast<size_t>(m_partEnd - m_partOffset));
+            room = std::min(room, static_cast<size_t>(m_partEnd - m_readOffset));
         if (room == 0 && m_partEnd >= 0) {
             m_exhausted = true;
             return;
         }
         char *const into = m_buffer.data() + m_filled;
         const ssize_t n =
-            m_partEnd >= 0 ? ::pread(m_fd, into, room, m_partOffset) : ::read(m_fd, into, room);
+            m_partEnd >= 0 ? ::pread(m_fd, into, room, m_readOffset) : ::read(m_fd, into, room);
         if (n > 0) {
             m_filled += static_cast<size_t>(n);
-            if (m_partEnd >= 0)
-                m_partOffset += n;
+            m_readOffset += n;
             return;
         }
         if (n == 0) {
@@ -273,11 +269,10 @@ size_t TextFileReader::RemainingLineBound() const
     return SplitRest(0).LineBound;
 }
 
-// File offset of the next line's first byte: the block holds the bytes before the fd's offset.
+// File offset of the next line's first byte: the block holds the bytes before the next read.
 off_t TextFileReader::RestOffset() const
 {
-    const off_t read = ::lseek(m_fd, 0, SEEK_CUR);
-    return read < 0 ? read : read - static_cast<off_t>(m_filled - m_pos);
+    return m_readOffset - static_cast<off_t>(m_filled - m_pos);
 }
 
 // The rest is counted in stretches of partBytes at once, each read by position. A part starts
@@ -292,6 +287,12 @@ TextFileReader::Rest TextFileReader::SplitRest(size_t partBytes) const
     const off_t end = std::max(start, status.st_size);
     const size_t stretches =
         partBytes == 0 ? 1 : std::max<size_t>(1, static_cast<size_t>(end - start) / partBytes);
+    if (stretches == 1) {
+        // The block's bytes are counted where they are; a small file is read no second time.
+        const size_t buffered = CountLineFeeds(m_buffer.data() + m_pos, m_buffer.data() + m_filled);
+        const off_t behindBlock = start + static_cast<off_t>(m_filled - m_pos);
+        return {buffered + CountStretch(m_fd, behindBlock, end).lineFeeds + 1, {}};
+    }
     std::vector<StretchCount> counts(stretches);
     const auto stretchBegin = [&](size_t k) {
         return start + static_cast<off_t>(static_cast<size_t>(end - start) * k / stretches);
@@ -325,6 +326,7 @@ void TextFileReader::Rewind()
         return; // text in memory stays whole in the block
     if (::lseek(m_fd, 0, SEEK_SET) < 0)
         FileErrors::RaiseInOutError(errno, m_fileName);
+    m_readOffset = 0;
     m_filled = 0;
     m_exhausted = false;
     ReadMore();

@@ -14,8 +14,13 @@
 class TextFileReader
 {
 public:
+    // Large enough that a read costs little per line, small enough to stay in the cache and to
+    // come from the heap, whose memory is used again, rather than from fresh pages per reader.
+    static constexpr size_t DefaultBlockSize = size_t{1} << 16;
+
     // Opens the file; raises EInOutError (German message) when it cannot be opened or read.
-    explicit TextFileReader(const std::string &fileName);
+    // A smaller blockSize puts the block boundaries of a small file where tests want them.
+    explicit TextFileReader(const std::string &fileName, size_t blockSize = DefaultBlockSize);
     // For text already in memory (tests, fuzzing).
     static TextFileReader FromText(std::string text);
     TextFileReader(TextFileReader &&other) noexcept;
@@ -71,11 +76,12 @@ private:
     std::string_view WithoutCarriageReturns(std::string_view line);
 
     std::string m_fileName;
+    size_t m_blockSize = DefaultBlockSize;
     std::string m_buffer;
     int m_fd = -1;
     bool m_ownsFd = true;
     off_t m_partEnd = -1;      // a part's reader reads by position up to here
-    off_t m_partOffset = 0;    // the position of a part's next read
+    off_t m_readOffset = 0;    // where the next read starts: the file's offset, or in a part
     bool m_endedShort = false; // the file ended before the part's end
     bool m_exhausted = true;   // nothing left to read behind the block
     size_t m_pos = 0;          // start of the next line in m_buffer

@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <limits>
 #include <locale.h>
 #include <random>
 #include <string>
@@ -90,6 +91,7 @@ private slots:
 
     void formatFixed4_data();
     void formatFixed4();
+    void formatFixed4LargestValue();
     void numberTextIgnoresProcessLocale();
     void separatorFromUserLocale();
 
@@ -253,6 +255,17 @@ void TestNumberText::formatFixed4()
     QFETCH(QString, expected);
     SetDecimalSeparator(separator.toLatin1());
     QCOMPARE(QString::fromStdString(FormatFixed4(value)), expected);
+}
+
+// The longest text there is: 4933 integer digits, whole.
+void TestNumberText::formatFixed4LargestValue()
+{
+    SetDecimalSeparator(',');
+    const QString text =
+        QString::fromStdString(FormatFixed4(-std::numeric_limits<long double>::max()));
+    QCOMPARE(text.size(), 1 + 4933 + 5);
+    QVERIFY(text.startsWith("-118973149535723176502"));
+    QVERIFY(text.endsWith(",0000"));
 }
 
 // The GUI toolkit sets the process locale to the user's; number text follows only the

@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -25,11 +26,14 @@ void TestParallelTasks::everyTaskOnce_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("helpers");
+    QTest::addColumn<unsigned>("helperLimit");
 
-    QTest::newRow("no task") << 0 << true;
-    QTest::newRow("one task") << 1 << true;
-    QTest::newRow("many tasks") << 1000 << true;
-    QTest::newRow("many tasks without helpers") << 1000 << false;
+    const unsigned none = ParallelTasks::NoHelperLimit;
+    QTest::newRow("no task") << 0 << true << none;
+    QTest::newRow("one task") << 1 << true << none;
+    QTest::newRow("many tasks") << 1000 << true << none;
+    QTest::newRow("many tasks without helpers") << 1000 << false << none;
+    QTest::newRow("many tasks, helpers limited to none") << 1000 << true << 0u;
 }
 
 // Without helpers the tasks run in order on the calling thread.
@@ -37,6 +41,11 @@ void TestParallelTasks::everyTaskOnce()
 {
     QFETCH(int, count);
     QFETCH(bool, helpers);
+    QFETCH(unsigned, helperLimit);
+    ParallelTasks::LimitHelpers(helperLimit);
+    const auto unlimited =
+        qScopeGuard([] { ParallelTasks::LimitHelpers(ParallelTasks::NoHelperLimit); });
+    helpers = helpers && helperLimit > 0;
     std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
     std::vector<size_t> order;
     std::atomic<bool> elsewhere = false;

@@ -165,6 +165,11 @@ void TestTextFileReader::lineRules()
     TextFileReader reader(path);
     QCOMPARE(AllLines(reader), lines);
     CheckParts(path, lines, content.size() > 100000);
+    // Blocks of a few bytes cut every line end, CR LF and Ctrl+Z somewhere.
+    for (const size_t blockSize : {1, 2, 3, 7}) {
+        TextFileReader smallBlocks(path, blockSize);
+        QVERIFY2(AllLines(smallBlocks) == lines, qPrintable(QString::number(blockSize)));
+    }
 
     TextFileReader inMemory = TextFileReader::FromText(content.toStdString());
     QCOMPARE(AllLines(inMemory), lines);
