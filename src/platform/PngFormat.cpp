@@ -4,9 +4,14 @@
 
 #include <png.h>
 
+#include <array>
 #include <cstdint>
-#include <unordered_map>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace PngFormat {
 namespace {
@@ -15,46 +20,81 @@ constexpr std::size_t MaxPaletteSize = 256;
 constexpr std::uint32_t DotsPerMeter = 3780; // 96 dots per inch, as in the bitmap files
 constexpr int CompressionLevel = 6;
 
-// What libpng is given: the rows in the file's pixel format and the palette, if any.
-struct EncodedRows
-{
-    int colorType = PNG_COLOR_TYPE_RGB;
-    int bitDepth = 8;
-    std::vector<png_color> palette;
-    std::size_t rowSize = 0;
-    std::vector<png_byte> bytes; // rowSize bytes a row, from the top
-};
-
 png_color PaletteEntry(TPixel pixel)
 {
     return {static_cast<png_byte>(pixel >> 16 & 0xFF), static_cast<png_byte>(pixel >> 8 & 0xFF),
             static_cast<png_byte>(pixel & 0xFF)};
 }
 
-// The palette index of every pixel, the colours numbered in the order they first appear; false
-// when there are more than 256 colours.
-bool IndexPixels(const TBitmap &bitmap, std::vector<png_color> &palette,
-                 std::vector<std::uint8_t> &indices)
+// Where the run of pixels equal to value that starts at p ends. A plot is mostly long runs of
+// its background, so four pixels are compared at a time.
+const TPixel *RunEnd(const TPixel *p, const TPixel *end, TPixel value)
 {
-    std::unordered_map<TPixel, std::uint8_t> indexOf;
-    const std::size_t count = static_cast<std::size_t>(bitmap.Width()) * bitmap.Height();
-    indices.resize(count);
-    TPixel last = 0;
-    std::uint8_t lastIndex = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const TPixel pixel = bitmap.Bits()[i];
-        if (i == 0 || pixel != last) {
-            const auto [found, added] =
-                indexOf.try_emplace(pixel, static_cast<std::uint8_t>(indexOf.size()));
-            if (added && indexOf.size() > MaxPaletteSize)
-                return false;
-            if (added)
-                palette.push_back(PaletteEntry(pixel));
-            last = pixel;
-            lastIndex = found->second;
-        }
-        indices[i] = lastIndex;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(static_cast<int>(value));
+    for (; end - p >= 4; p += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, wanted)) != 0xFFFF)
+            break;
     }
+#endif
+    while (p < end && *p == value)
+        ++p;
+    return p;
+}
+
+// The colours of a picture numbered in the order they first appear, up to 256 of them. A pixel
+// always has its alpha byte set, so 0 marks a free slot of the table.
+class Palette
+{
+public:
+    // Adds the pixel's colour unless it is known; false when that makes more than 256 colours.
+    bool Add(TPixel pixel)
+    {
+        Slot &slot = Find(pixel);
+        if (slot.pixel == pixel)
+            return true;
+        if (m_colours.size() == MaxPaletteSize)
+            return false;
+        slot = {pixel, static_cast<std::uint8_t>(m_colours.size())};
+        m_colours.push_back(PaletteEntry(pixel));
+        return true;
+    }
+    // The number of a colour that was added.
+    std::uint8_t IndexOf(TPixel pixel) const { return Find(pixel).index; }
+    const std::vector<png_color> &Colours() const { return m_colours; }
+
+private:
+    struct Slot
+    {
+        TPixel pixel = 0;
+        std::uint8_t index = 0;
+    };
+    static constexpr std::size_t SlotCount = 2 * MaxPaletteSize;
+
+    // The pixel's slot, or the free slot where it belongs.
+    Slot &Find(TPixel pixel) { return m_slots[SlotOf(pixel)]; }
+    const Slot &Find(TPixel pixel) const { return m_slots[SlotOf(pixel)]; }
+    std::size_t SlotOf(TPixel pixel) const
+    {
+        std::size_t s = (pixel * 0x9E3779B1u) >> 23;
+        while (m_slots[s].pixel != 0 && m_slots[s].pixel != pixel)
+            s = (s + 1) % SlotCount;
+        return s;
+    }
+
+    std::array<Slot, SlotCount> m_slots{};
+    std::vector<png_color> m_colours;
+};
+
+// False when the picture has more than 256 colours.
+bool CollectPalette(const TBitmap &bitmap, Palette &palette)
+{
+    const TPixel *p = bitmap.Bits();
+    const TPixel *const end = p + static_cast<std::size_t>(bitmap.Width()) * bitmap.Height();
+    for (; p < end; p = RunEnd(p, end, *p))
+        if (!palette.Add(*p))
+            return false;
     return true;
 }
 
@@ -63,49 +103,45 @@ int BitDepthFor(std::size_t colours)
     return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
 }
 
-// Indices packed into bytes, the first pixel in the highest bits.
-EncodedRows PaletteRows(const TBitmap &bitmap, std::vector<png_color> palette,
-                        const std::vector<std::uint8_t> &indices)
+// One row in the file's pixel format before libpng packs it: a palette index a byte, or red,
+// green and blue bytes.
+class RowWriter
 {
-    EncodedRows rows;
-    rows.colorType = PNG_COLOR_TYPE_PALETTE;
-    rows.bitDepth = BitDepthFor(palette.size());
-    rows.palette = std::move(palette);
-    const std::size_t width = static_cast<std::size_t>(bitmap.Width());
-    rows.rowSize = (width * rows.bitDepth + 7) / 8;
-    rows.bytes.assign(rows.rowSize * bitmap.Height(), 0);
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        png_byte *row = rows.bytes.data() + y * rows.rowSize;
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::size_t bit = x * rows.bitDepth;
-            row[bit / 8] |=
-                static_cast<png_byte>(indices[y * width + x] << (8 - rows.bitDepth - bit % 8));
+public:
+    RowWriter(const TBitmap &bitmap, const Palette *palette)
+        : m_bitmap(bitmap), m_palette(palette),
+          m_row(static_cast<std::size_t>(bitmap.Width()) * (palette ? 1 : 3))
+    {
+    }
+    const png_byte *Row(int y)
+    {
+        const TPixel *const begin =
+            m_bitmap.Bits() + static_cast<std::size_t>(y) * m_bitmap.Width();
+        const TPixel *const end = begin + m_bitmap.Width();
+        if (m_palette) {
+            for (const TPixel *p = begin; p < end;) {
+                const TPixel *const run = RunEnd(p, end, *p);
+                std::memset(m_row.data() + (p - begin), m_palette->IndexOf(*p),
+                            static_cast<std::size_t>(run - p));
+                p = run;
+            }
+        } else {
+            png_byte *out = m_row.data();
+            for (const TPixel *p = begin; p < end; ++p, out += 3) {
+                const png_color rgb = PaletteEntry(*p);
+                out[0] = rgb.red;
+                out[1] = rgb.green;
+                out[2] = rgb.blue;
+            }
         }
+        return m_row.data();
     }
-    return rows;
-}
 
-EncodedRows RgbRows(const TBitmap &bitmap)
-{
-    EncodedRows rows;
-    rows.rowSize = static_cast<std::size_t>(bitmap.Width()) * 3;
-    rows.bytes.reserve(rows.rowSize * bitmap.Height());
-    const std::size_t count = static_cast<std::size_t>(bitmap.Width()) * bitmap.Height();
-    for (std::size_t i = 0; i < count; ++i) {
-        const png_color rgb = PaletteEntry(bitmap.Bits()[i]);
-        rows.bytes.insert(rows.bytes.end(), {rgb.red, rgb.green, rgb.blue});
-    }
-    return rows;
-}
-
-EncodedRows RowsOf(const TBitmap &bitmap)
-{
-    std::vector<png_color> palette;
-    std::vector<std::uint8_t> indices;
-    if (IndexPixels(bitmap, palette, indices))
-        return PaletteRows(bitmap, std::move(palette), indices);
-    return RgbRows(bitmap);
-}
+private:
+    const TBitmap &m_bitmap;
+    const Palette *m_palette;
+    std::vector<png_byte> m_row;
+};
 
 // libpng reports errors by a long jump back into Compress; nothing that needs a destructor may
 // live in the frames it skips, so the C++ side of each callback ends before the jump.
@@ -131,24 +167,31 @@ void NoFlush(png_structp) {}
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-bool Compress(png_structp png, png_infop info, const TBitmap &bitmap, const EncodedRows &rows,
-              std::string &out)
+// With a palette, the rows hold one index a byte and libpng packs them to the bit depth.
+bool Compress(png_structp png, png_infop info, const TBitmap &bitmap, const Palette *palette,
+              RowWriter &rows, std::string &out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
+    const int bitDepth = palette ? BitDepthFor(palette->Colours().size()) : 8;
     png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()),
-                 static_cast<png_uint_32>(bitmap.Height()), rows.bitDepth, rows.colorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (rows.colorType == PNG_COLOR_TYPE_PALETTE) {
-        png_set_PLTE(png, info, rows.palette.data(), static_cast<int>(rows.palette.size()));
+                 static_cast<png_uint_32>(bitmap.Height()), bitDepth,
+                 palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (palette) {
+        png_set_PLTE(png, info, palette->Colours().data(),
+                     static_cast<int>(palette->Colours().size()));
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE); // filters do not pay on indices
+        png_set_check_for_invalid_index(png, 0); // every index is one of the palette's
     }
     png_set_pHYs(png, info, DotsPerMeter, DotsPerMeter, PNG_RESOLUTION_METER);
     png_set_compression_level(png, CompressionLevel);
     png_write_info(png, info);
+    if (palette)
+        png_set_packing(png);
     for (int y = 0; y < bitmap.Height(); ++y)
-        png_write_row(png, rows.bytes.data() + y * rows.rowSize);
+        png_write_row(png, rows.Row(y));
     png_write_end(png, info);
     return true;
 }
@@ -157,12 +200,15 @@ bool Compress(png_structp png, png_infop info, const TBitmap &bitmap, const Enco
 
 std::optional<std::string> Encode(const TBitmap &bitmap)
 {
-    const EncodedRows rows = RowsOf(bitmap);
+    Palette palette;
+    const bool indexed = CollectPalette(bitmap, palette);
+    RowWriter rows(bitmap, indexed ? &palette : nullptr);
     std::string out;
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, IgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool encoded = info && Compress(png, info, bitmap, rows, out);
+    const bool encoded =
+        info && Compress(png, info, bitmap, indexed ? &palette : nullptr, rows, out);
     png_destroy_write_struct(&png, &info);
     if (!encoded)
         return std::nullopt;

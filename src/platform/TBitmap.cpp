@@ -44,7 +44,7 @@ void TBitmap::SaveToPngFile(const std::string &fileName) const
 {
     const std::optional<std::string> png = PngFormat::Encode(*this);
     if (!png) {
-        const int error = FPixels.empty() ? EINVAL : ENOMEM; // PNG has no empty pictures
+        const int error = FPixels.size() == 0 ? EINVAL : ENOMEM; // PNG has no empty pictures
         throw EInOutError(FileErrors::CannotCreateMessage(fileName, error), error);
     }
     AtomicFile::WriteFile(fileName, *png, FileErrors::CannotCreateMessage);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "LargeArray.h"
 #include "TCanvas.h"
 #include "TColor.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // One pixel of a bitmap: 0xFFRRGGBB in a 32-bit word, the layout of QImage::Format_RGB32, so
 // that a window can show the bitmap's own buffer without a copy.
@@ -56,6 +56,7 @@ public:
 private:
     int FWidth = 0;
     int FHeight = 0;
-    std::vector<TPixel> FPixels;
+    // A 3000 × 2000 picture is 24 MB: whole large pages cost a fraction of 4 KiB ones.
+    LargeArray<TPixel> FPixels;
     TCanvas FCanvas;
 };
