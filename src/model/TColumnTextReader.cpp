@@ -4,13 +4,17 @@
 #include "TXasData.h"
 
 #include "platform/NumberText.h"
+#include "platform/TextTrim.h"
 
 namespace {
+
+using TextTrim::TrimLeft;
+using TextTrim::TrimRight;
 
 // Tokens are separated by runs of blanks, tabs, commas and the other control characters.
 bool IsSeparator(char c)
 {
-    return c == ',' || static_cast<unsigned char>(c) <= 32;
+    return c == ',' || TextTrim::IsBlankOrControl(c);
 }
 
 bool IsCommentCharacter(char c)
@@ -34,22 +38,6 @@ LineKind KindOf(std::string_view line)
     if (first == line.size())
         return LineKind::Blank;
     return IsCommentCharacter(line[first]) ? LineKind::Comment : LineKind::Row;
-}
-
-std::string_view TrimLeft(std::string_view s)
-{
-    size_t i = 0;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) <= 32)
-        ++i;
-    return s.substr(i);
-}
-
-std::string_view TrimRight(std::string_view s)
-{
-    size_t n = s.size();
-    while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= 32)
-        --n;
-    return s.substr(0, n);
 }
 
 template <typename Visit> void ForEachWord(std::string_view line, Visit visit)
@@ -181,7 +169,7 @@ bool ColumnIndex(std::string_view key, size_t &index)
 std::string ColumnEntry(std::string_view value)
 {
     size_t nameEnd = 0;
-    while (nameEnd < value.size() && static_cast<unsigned char>(value[nameEnd]) > 32)
+    while (nameEnd < value.size() && !TextTrim::IsBlankOrControl(value[nameEnd]))
         ++nameEnd;
     std::string entry(value.substr(0, nameEnd));
     entry += '=';

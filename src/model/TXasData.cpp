@@ -5,32 +5,15 @@
 #include "platform/NumberText.h"
 #include "platform/ParallelTasks.h"
 #include "platform/TextFileReader.h"
+#include "platform/TextTrim.h"
 
 #include <exception>
 #include <vector>
 
 namespace {
 
-bool IsBlankOrControl(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view TrimLeft(std::string_view s)
-{
-    size_t i = 0;
-    while (i < s.size() && IsBlankOrControl(s[i]))
-        ++i;
-    return s.substr(i);
-}
-
-std::string_view TrimRight(std::string_view s)
-{
-    size_t n = s.size();
-    while (n > 0 && IsBlankOrControl(s[n - 1]))
-        --n;
-    return s.substr(0, n);
-}
+using TextTrim::TrimLeft;
+using TextTrim::TrimRight;
 
 std::string_view SkipSpaces(std::string_view s)
 {
