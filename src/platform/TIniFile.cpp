@@ -35,6 +35,13 @@ std::string_view Unquoted(std::string_view value)
     return quoted ? value.substr(1, value.size() - 2) : value;
 }
 
+// Reading trims blanks and takes off one pair of quotes, so a value with blanks at an end or in
+// quotes of its own is written inside quotes: it must read back as it was written.
+bool NeedsQuotes(std::string_view value)
+{
+    return Trimmed(value) != value || Unquoted(value) != value;
+}
+
 [[noreturn]] void RaiseAccessDenied(const std::string &fileName)
 {
     FileErrors::RaiseInOutError(EACCES, fileName);
@@ -205,11 +212,13 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     if (sectionIndex == NotFound)
         sectionIndex = AppendSection(Keep(section));
     Section &target = m_sections[sectionIndex];
+    const std::string_view stored =
+        NeedsQuotes(value) ? Keep("\"" + std::string(value) + "\"") : Keep(value);
     const std::size_t entryIndex = FindEntry(target, key);
     if (entryIndex == NotFound)
-        AppendEntry(target, Entry{Keep(key), Keep(value)});
+        AppendEntry(target, Entry{Keep(key), stored});
     else
-        target.entries[entryIndex].value = Keep(value);
+        target.entries[entryIndex].value = stored;
 }
 
 std::string TIniFile::Text() const

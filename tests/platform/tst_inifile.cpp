@@ -292,6 +292,14 @@ void TestIniFile::writeString_data()
     QTest::newRow("empty value") << QByteArray("[s]\r\na=1\r\n") << QByteArray("s")
                                  << QByteArray("a") << QByteArray("")
                                  << QByteArray("[s]\r\na=\r\n");
+    QTest::newRow("blanks at the ends quoted")
+        << QByteArray() << QByteArray("s") << QByteArray("a") << QByteArray(" x y\t")
+        << QByteArray("[s]\r\na=\" x y\t\"\r\n");
+    QTest::newRow("own quotes quoted") << QByteArray() << QByteArray("s") << QByteArray("a")
+                                       << QByteArray("'x'") << QByteArray("[s]\r\na=\"'x'\"\r\n");
+    QTest::newRow("quote at one end only as it is")
+        << QByteArray() << QByteArray("s") << QByteArray("a") << QByteArray("\"x")
+        << QByteArray("[s]\r\na=\"x\r\n");
 }
 
 void TestIniFile::writeString()
@@ -306,6 +314,8 @@ void TestIniFile::writeString()
     ini.WriteString(View(section), View(key), View(value));
     QCOMPARE(Bytes(ini.Text()), expectedText);
     QCOMPARE(Bytes(ini.ReadString(View(section), View(key), "?")), value);
+    const TIniFile reread = TIniFile::FromText("reread.ini", ini.Text());
+    QCOMPARE(Bytes(reread.ReadString(View(section), View(key), "?")), value);
 }
 
 void TestIniFile::text_data()
