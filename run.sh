@@ -4,7 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
-ensure_packages
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DONDULIS_BUILD_TESTS=OFF >/dev/null
+ensure_packages build
+generator=()
+[ -f build-release/CMakeCache.txt ] || generator=(-G Ninja)
+cmake -S . -B build-release "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DONDULIS_BUILD_TESTS=OFF \
+    -DONDULIS_BUILD_BENCH=OFF >/dev/null
 cmake --build build-release -j"$(nproc)" --target ondulis ondulis-manual
 exec ./build-release/src/app/ondulis

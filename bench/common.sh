@@ -4,20 +4,16 @@ SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR="$SOURCE_DIR/build-bench"
 PYTHON=/usr/bin/python3
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
+source "$SOURCE_DIR/scripts/ensure-packages.sh"
 
-# ensure_python_modules MODULE... (Debian packages python3-MODULE)
+# ensure_python_modules MODULE...: the program's build packages, the benchmark library and
+# Debian's python3-MODULE packages.
 ensure_python_modules() {
-    local missing=()
+    local module packages=()
     for module in "$@"; do
-        "$PYTHON" -c "import $module" 2>/dev/null || missing+=("python3-$module")
+        packages+=("python3-$module")
     done
-    [ ${#missing[@]} -eq 0 ] && return
-    echo "installing ${missing[*]}" >&2
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
+    ensure_packages build bench "${packages[@]}" >&2
 }
 
 # build_release TARGET...

@@ -1,20 +1,45 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those that are missing.
+# Installs the Debian packages a purpose needs, only those that are missing.
 # Works as root and as a normal user with sudo; never asks a question.
-ondulis_packages=(
-    cmake g++ make pkg-config
+#   ensure_packages build        building and running the program (./run.sh)
+#   ensure_packages build test   also every test, the sanitizer builds and the fuzz targets (./test.sh)
+#   ensure_packages build bench  also the benchmarks and their Python comparisons (bench/)
+
+ondulis_build_packages=(
+    cmake g++ make ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libfreetype-dev libpng-dev
-    libbenchmark-dev
     fonts-dejavu-core fonts-wine
+)
+ondulis_test_packages=(
+    libbenchmark-dev
     xvfb xdotool x11-utils imagemagick
     clang libclang-rt-14-dev
 )
+ondulis_bench_packages=(
+    libbenchmark-dev
+    python3-numpy python3-matplotlib
+)
 
 ensure_packages() {
+    local wanted=()
+    local group
+    for group in "$@"; do
+        case "$group" in
+            build) wanted+=("${ondulis_build_packages[@]}") ;;
+            test) wanted+=("${ondulis_test_packages[@]}") ;;
+            bench) wanted+=("${ondulis_bench_packages[@]}") ;;
+            *) wanted+=("$group") ;;
+        esac
+    done
+    install_missing_packages "${wanted[@]}"
+}
+
+# install_missing_packages PACKAGE...
+install_missing_packages() {
     local missing=()
     local p
-    for p in "${ondulis_packages[@]}" "$@"; do
+    for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$p")
         fi

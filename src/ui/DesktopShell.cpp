@@ -44,6 +44,15 @@ QString GetAppPath()
     return path;
 }
 
+QString ManualPath()
+{
+    const QString besideProgram = GetAppPath() + u"Ondulis.pdf"_s;
+    const QString installed = QStringLiteral(ONDULIS_INSTALLED_MANUAL);
+    if (!QFileInfo::exists(besideProgram) && QFileInfo::exists(installed))
+        return installed;
+    return besideProgram;
+}
+
 bool OpenUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);

@@ -15,6 +15,9 @@ void ShellOpen(const TUiContext &context, const QString &target);
 // The running program's folder, ending in "/".
 QString GetAppPath();
 
+// The user manual: beside the program in a build tree, otherwise where the installation put it.
+QString ManualPath();
+
 // The desktop's own opener, for TUiContext::openUrl.
 bool OpenUrl(const QUrl &url);
 

@@ -627,7 +627,7 @@ void TMainForm::PlottMenuClick()
 
 void TMainForm::BedienungMenuClick()
 {
-    DesktopShell::ShellOpen(context, DesktopShell::GetAppPath() + u"Ondulis.pdf"_s);
+    DesktopShell::ShellOpen(context, DesktopShell::ManualPath());
 }
 
 void TMainForm::InfoMenuClick()
