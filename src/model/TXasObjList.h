@@ -37,13 +37,17 @@ public:
 
     // The file name without its folder: everything after the last "/", "\" or ":".
     static std::string NameOfPath(const std::string &path);
+    // "Spektrum <file name>": how an error names the spectrum it arose in.
+    static std::string SpectrumName(const TXasObject &xas);
 
     // The plot state: picture size, the transform and ranges of the last render, the marker.
     const TPlotState &PlotState() const { return m_plotState; }
 
     // List indices of the selected spectra that have points, in list order: the ones a render
-    // draws. Raises "Es ist kein Eintrag zum Plotten ausgewählt." when no spectrum is selected
-    // and "Keiner der ausgewählten Einträge enthält Messwerte." when none of them has points.
+    // draws. Raises "Es ist kein Eintrag zum Plotten ausgewählt." when no spectrum is selected,
+    // "Keiner der ausgewählten Einträge enthält Messwerte." when none of them has points and
+    // "Keine Zählerspalte gewählt" naming the first of them whose numerator holds no column of
+    // its file.
     std::vector<int> PlottableIndices() const;
 
     // The spectrum at list index i is drawn in CurveColors[i % CurveColorCount].
