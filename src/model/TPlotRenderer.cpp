@@ -177,7 +177,7 @@ void TPlotRenderer::DrawCurves(IPlotView &view)
             xas.Draw(view.Bitmap(), color, transform.PlotMinEnergy, transform.PlotMinValue,
                      transform.EnergyScale, transform.ValueScale);
         });
-        view.AddLegendEntry(color, TXasObjList::NameOfPath(xas.FileName));
+        view.AddLegendEntry(color, TXasObjList::NameOfPath(xas.FileName), xas.FileName);
     }
 }
 

@@ -109,6 +109,19 @@ void TXasObjList::Plot()
     TPlotRenderer(*this, m_plotState, [this]() -> IPlotView & { return PlotView(); }).Render();
 }
 
+// The command that changed the list succeeded; a plot that now fails is only hidden, and
+// "Plotten" tells why.
+void TXasObjList::RefreshShownPlot()
+{
+    if (!m_plotForm || !m_plotForm->IsShown())
+        return;
+    try {
+        Plot();
+    } catch (const EOndulisError &) {
+        m_plotForm->Hide();
+    }
+}
+
 namespace {
 
 constexpr int MinZoomPercent = 50;

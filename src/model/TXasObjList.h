@@ -57,6 +57,9 @@ public:
 
     // Draws the selected spectra into the plot view, creating the view on first use, and shows it.
     void Plot();
+    // After spectra left the list: a shown plot view is drawn again from the spectra now in it,
+    // or hidden when they cannot be drawn, so that it never shows a spectrum no longer there.
+    void RefreshShownPlot();
     // Renders again at percent (held to 50 … 500) of 600 × 400. A spectrum whose stored values
     // belong to its present settings and coefficients (StoredValuesCurrent) draws them without
     // fitting or computing; the others are fitted and computed afresh.

@@ -504,6 +504,7 @@ void TMainForm::LoadProject(const std::string &fileName)
     ProjectFileName = fileName;
     ShowFirstSpectrum();
     savedProject = TProjectSnapshot(*XasList);
+    XasList->RefreshShownPlot();
 }
 
 // The controls go into the spectrum they show first; controls that cannot be stored hold a
@@ -571,6 +572,7 @@ void TMainForm::NeuMenuClick()
     GetOptions(nullptr);
     ProjectFileName.clear();
     savedProject = TProjectSnapshot();
+    XasList->RefreshShownPlot();
 }
 
 void TMainForm::LadenMenuClick()
@@ -662,6 +664,7 @@ void TMainForm::EntfernenMenuClick()
         GetOptions(&XasList->Xas(0));
     }
     ShownIndex = 0;
+    XasList->RefreshShownPlot();
 }
 
 void TMainForm::PlottMenuClick()

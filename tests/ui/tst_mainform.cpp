@@ -158,6 +158,8 @@ private slots:
     void tableBeyondMemoryChangesNothing_data();
     void tableBeyondMemoryChangesNothing();
     void plotStoresControlsAndShowsPlotWindow();
+    void plotWindowNeverShowsARemovedSpectrum_data();
+    void plotWindowNeverShowsARemovedSpectrum();
     void sourceViewerWithoutSelectionRaises();
     void projectOpensFromAnyFolder();
     void eightBitTextIsDecodedOneWay_data();
@@ -931,6 +933,47 @@ void TestMainForm::plotStoresControlsAndShowsPlotWindow()
     QVERIFY(plotForm->isVisible());
 }
 
+void TestMainForm::plotWindowNeverShowsARemovedSpectrum_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("legend"); // empty: the window is hidden
+    QTest::newRow("remove, another left") << u"EntfernenMenu"_s << QStringList{u"twelve.txt"_s};
+    QTest::newRow("new") << u"NeuMenu"_s << QStringList();
+    QTest::newRow("load project") << u"LadenMenu"_s << QStringList{u"three.txt"_s};
+    QTest::newRow("load project without selection") << u"LadenMenu"_s << QStringList();
+}
+
+void TestMainForm::plotWindowNeverShowsARemovedSpectrum()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, legend);
+    for (const QString &file : {threeColumns, twelveColumns}) {
+        Load(file);
+        form->PlotChkBox->setChecked(true);
+        form->Columns->Numerator(1)->setChecked(true);
+    }
+    Run(form->PlotMenu);
+    auto *plotForm = dynamic_cast<TPlotForm *>(form->XasList->PlotForm());
+    QVERIFY(plotForm && plotForm->isVisible());
+    Pick(*form, 0);
+    const QByteArray selected = legend.isEmpty() ? "0" : "1";
+    dialogs->openFileNames.push_back(
+        WriteProject("[0]\r\nFileName=" + QFile::encodeName(threeColumns) +
+                     "\r\nSelected=" + selected + "\r\nZSelected=2\r\n"));
+
+    Run(form->findChild<QAction *>(command));
+
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    QCOMPARE(plotForm->isVisible(), !legend.isEmpty());
+    if (legend.isEmpty())
+        return;
+    const auto *list = plotForm->findChild<QListWidget *>(u"ListView"_s);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->item(i)->text();
+    QCOMPARE(shown, legend);
+}
+
 void TestMainForm::sourceViewerWithoutSelectionRaises()
 {
     Run(form->MessSourceMenu);
@@ -1000,6 +1043,9 @@ void TestMainForm::eightBitTextIsDecodedOneWay()
     QVERIFY(plotForm);
     const auto *legend = plotForm->findChild<QListWidget *>(u"ListView"_s);
     QCOMPARE(legend->item(0)->text(), u"Zählung.txt"_s);
+    // The whole name and the file as the project names it, cut in the list as they may be.
+    const QString tip = legend->item(0)->toolTip();
+    QVERIFY(tip.startsWith(u"Zählung.txt\n"_s + dir->path()) && tip.endsWith(u"/Zählung.txt"_s));
 }
 
 void TestMainForm::helpCommands()
