@@ -1,15 +1,12 @@
 #pragma once
 
-#include "TSpectrumSettings.h"
-
 #include <string>
-#include <vector>
 
 class TXasObjList;
 
-// What a project file keeps of a list: each spectrum's measurement file, whether it is plotted
-// and its settings. Two snapshots differ exactly when saving the lists would write different
-// projects; fitted coefficients, which a render changes, are left out.
+// The text a project file of a list would hold. Two snapshots differ exactly when saving the
+// lists would write different projects: fitted coefficients, which a render changes, and digits
+// beyond those a project keeps do not count.
 class TProjectSnapshot
 {
 public:
@@ -19,14 +16,5 @@ public:
     bool operator==(const TProjectSnapshot &) const = default;
 
 private:
-    struct Entry
-    {
-        std::string fileName;
-        bool selected = false;
-        TSpectrumSettings settings;
-
-        bool operator==(const Entry &) const = default;
-    };
-
-    std::vector<Entry> m_entries;
+    std::string m_text;
 };

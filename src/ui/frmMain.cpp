@@ -507,18 +507,17 @@ void TMainForm::LoadProject(const std::string &fileName)
     XasList->RefreshShownPlot();
 }
 
-// The controls go into the spectrum they show first; controls that cannot be stored hold a
-// change that saving would meet.
+// The controls go into the spectrum they show first. Controls or settings that cannot be stored
+// or written hold a change as well: saving them would meet the error.
 bool TMainForm::ProjectModified()
 {
-    if (TXasObject *xas = SelectedXas()) {
-        try {
+    try {
+        if (TXasObject *xas = SelectedXas())
             SetOptions(*xas);
-        } catch (const EConvertError &) {
-            return true;
-        }
+        return TProjectSnapshot(*XasList) != savedProject;
+    } catch (const EOndulisError &) {
+        return true;
     }
-    return TProjectSnapshot(*XasList) != savedProject;
 }
 
 bool TMainForm::MayDiscardProject()

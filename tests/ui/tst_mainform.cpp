@@ -823,8 +823,8 @@ void TestMainForm::unchangedProjectIsNotAskedFor()
     Run(form->EntfernenMenu); // the list is as it was
     Run(form->EntfernenMenu);
     Run(form->NeuMenu);
-    const QString project =
-        WriteProject("[0]\r\nFileName=" + QFile::encodeName(threeColumns) + "\r\nShift=5\r\n");
+    const QString project = WriteProject("[0]\r\nFileName=" + QFile::encodeName(threeColumns) +
+                                         "\r\nShift=0.1\r\nNormPreRangeA=7080,12345678901\r\n");
     dialogs->openFileNames.push_back(project);
     Run(form->LadenMenu);
     Run(form->NeuMenu);
