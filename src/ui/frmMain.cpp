@@ -504,7 +504,16 @@ void TMainForm::LoadProject(const std::string &fileName)
     ProjectFileName = fileName;
     ShowFirstSpectrum();
     savedProject = TProjectSnapshot(*XasList);
+    RefreshPlotWindow();
+}
+
+// Drawing the plot again brings its window to the front; the command came from this window,
+// which keeps the focus.
+void TMainForm::RefreshPlotWindow()
+{
     XasList->RefreshShownPlot();
+    if (isVisible())
+        activateWindow();
 }
 
 // The controls go into the spectrum they show first. Controls or settings that cannot be stored
@@ -571,7 +580,7 @@ void TMainForm::NeuMenuClick()
     GetOptions(nullptr);
     ProjectFileName.clear();
     savedProject = TProjectSnapshot();
-    XasList->RefreshShownPlot();
+    RefreshPlotWindow();
 }
 
 void TMainForm::LadenMenuClick()
@@ -663,7 +672,7 @@ void TMainForm::EntfernenMenuClick()
         GetOptions(&XasList->Xas(0));
     }
     ShownIndex = 0;
-    XasList->RefreshShownPlot();
+    RefreshPlotWindow();
 }
 
 void TMainForm::PlottMenuClick()

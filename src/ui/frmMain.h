@@ -158,6 +158,8 @@ private:
     bool MayDiscardProject();
     // "Speichern...": true when the project was written.
     bool SaveProject();
+    // After spectra left the list: the plot window shows only those still in it.
+    void RefreshPlotWindow();
 
     void FillObjectComboBox();
     void ShowFirstSpectrum();
