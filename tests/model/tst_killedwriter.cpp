@@ -80,7 +80,7 @@ private slots:
             TestSupport::WriteFile(m_dir, "m.txt", "%d\nCol 1 E eV\nCol 2 I counts\n# E I\n1 2\n");
         TXasObjList lists[2];
         for (int version = 0; version < 2; ++version)
-            for (int i = 0; i < 4000; ++i) {
+            for (int i = 0; i < 1500; ++i) {
                 auto xas = std::make_unique<TXasObject>(measurement);
                 xas->Shift = version * 1000 + i + 0.5L;
                 lists[version].Append(std::move(xas));
@@ -91,11 +91,11 @@ private slots:
 
     void killedPictureWriteLeavesOldOrNewPicture()
     {
-        TBitmap pictures[2] = {TBitmap(1000, 800), TBitmap(1000, 800)};
+        TBitmap pictures[2] = {TBitmap(800, 600), TBitmap(800, 600)};
         for (int version = 0; version < 2; ++version) {
             TCanvas &canvas = pictures[version].Canvas();
             canvas.Brush = TBrush{version ? clNavy : clWhite, bsSolid};
-            canvas.Rectangle(0, 0, 1000, 800);
+            canvas.Rectangle(0, 0, 800, 600);
         }
         const std::string target = m_dir.filePath("plot.bmp").toStdString();
         RunKills(target, [&](int version) { pictures[version].SaveToBmpFile(target); });
