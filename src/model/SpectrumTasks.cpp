@@ -4,7 +4,6 @@
 #include "TXasObject.h"
 
 #include "platform/Exceptions.h"
-
 #include "platform/ParallelTasks.h"
 
 #include <exception>
