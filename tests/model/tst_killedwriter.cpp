@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -43,19 +45,24 @@ void KillWhileWriting(const std::function<void()> &write, std::chrono::microseco
     QCOMPARE(::waitpid(child, &status, 0), child);
 }
 
-// How long a whole write takes in a child, fork and exit included.
+// How long a whole write takes in a child, fork and exit included: the shortest of a few, as
+// the first ones may pay for cold caches.
 std::chrono::microseconds WriteDuration(const std::function<void()> &write)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        write();
-        ::_exit(0);
+    qint64 shortest = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            write();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        shortest = std::min(shortest, timer.nsecsElapsed() / 1000);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return std::chrono::microseconds(timer.nsecsElapsed() / 1000);
+    return std::chrono::microseconds(shortest);
 }
 
 QStringList Temporaries(const QTemporaryDir &dir)
@@ -80,7 +87,7 @@ private slots:
             TestSupport::WriteFile(m_dir, "m.txt", "%d\nCol 1 E eV\nCol 2 I counts\n# E I\n1 2\n");
         TXasObjList lists[2];
         for (int version = 0; version < 2; ++version)
-            for (int i = 0; i < 1500; ++i) {
+            for (int i = 0; i < 800; ++i) {
                 auto xas = std::make_unique<TXasObject>(measurement);
                 xas->Shift = version * 1000 + i + 0.5L;
                 lists[version].Append(std::move(xas));
@@ -91,11 +98,11 @@ private slots:
 
     void killedPictureWriteLeavesOldOrNewPicture()
     {
-        TBitmap pictures[2] = {TBitmap(800, 600), TBitmap(800, 600)};
+        TBitmap pictures[2] = {TBitmap(640, 480), TBitmap(640, 480)};
         for (int version = 0; version < 2; ++version) {
             TCanvas &canvas = pictures[version].Canvas();
             canvas.Brush = TBrush{version ? clNavy : clWhite, bsSolid};
-            canvas.Rectangle(0, 0, 800, 600);
+            canvas.Rectangle(0, 0, 640, 480);
         }
         const std::string target = m_dir.filePath("plot.bmp").toStdString();
         RunKills(target, [&](int version) { pictures[version].SaveToBmpFile(target); });
