@@ -147,7 +147,8 @@ void BM_StepLegend(benchmark::State &state)
         view.ClearLegend();
         for (int i = 0; i < list.Count(); ++i)
             view.AddLegendEntry(TXasObjList::CurveColors[i % TXasObjList::CurveColorCount],
-                                TXasObjList::NameOfPath(list.Xas(i).FileName));
+                                TXasObjList::NameOfPath(list.Xas(i).FileName),
+                                list.Xas(i).FileName);
     }
 }
 

@@ -1,8 +1,10 @@
-#include "platform/NumberText.h"
 #include "ui/DesktopShell.h"
+#include "ui/LocaleSeparator.h"
 #include "ui/TApplication.h"
 #include "ui/TQtDialogs.h"
 #include "ui/frmMain.h"
+
+#include <QLocale>
 
 // The program takes no command-line arguments; Qt's own options are the platform's business.
 int main(int argc, char *argv[])
@@ -11,7 +13,7 @@ int main(int argc, char *argv[])
     TApplication app(argc, argv, dialogs);
     QApplication::setApplicationName(QStringLiteral("Ondulis"));
     TApplication::SetTitle(QStringLiteral("Ondulis"));
-    NumberText::InitDecimalSeparatorFromLocale();
+    LocaleSeparator::InitFromLocale(QLocale::system());
     TMainForm mainForm({dialogs, DesktopShell::OpenUrl});
     mainForm.show();
     return app.exec();

@@ -26,14 +26,18 @@ public:
     virtual void PictureChanged() = 0;
 
     virtual void ClearLegend() = 0;
-    // Appends one legend entry: a swatch of the curve's colour and the file name.
-    virtual void AddLegendEntry(TColor color, const std::string &name) = 0;
+    // Appends one legend entry: a swatch of the curve's colour and the file name, with the
+    // measurement file as the spectrum holds it for a window to show on demand.
+    virtual void AddLegendEntry(TColor color, const std::string &name,
+                                const std::string &fileName) = 0;
 
     // The transform of the last successful render, which the mouse read-out inverts.
     virtual void SetReadOut(const TPlotTransform &transform) = 0;
 
     // Shows the window and brings it to the front.
     virtual void ShowAndRaise() = 0;
+    virtual bool IsShown() const = 0;
+    virtual void Hide() = 0;
 };
 
 // Asks for the plot at another zoom percentage, as the window's zoom control does.

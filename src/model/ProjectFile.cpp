@@ -8,6 +8,7 @@
 #include "platform/ParallelTasks.h"
 #include "platform/TIniFile.h"
 
+#include <filesystem>
 #include <sys/stat.h>
 #include <vector>
 
@@ -36,11 +37,12 @@ std::uint16_t ReadColumnSet(const TIniFile &ini, const std::string &section, con
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu);
 }
 
-// Missing, empty or unreadable text gives 0; a value beyond double precision overflows.
+// Missing, empty or unreadable text gives 0; a value beyond double precision overflows. A
+// project written under the other decimal separator reads the same.
 long double ReadReal(const TIniFile &ini, const std::string &section, const char *key)
 {
     long double value = 0.0L;
-    if (!NumberText::TryStrToFloat(ini.ReadString(section, key, ""), value))
+    if (!NumberText::TryStrToFloatEitherSeparator(ini.ReadString(section, key, ""), value))
         return 0.0L;
     return FloatMath::Finite(static_cast<double>(value));
 }
@@ -169,6 +171,36 @@ void Save(const TXasObjList &list, const std::string &fileName)
     TIniFile ini = TIniFile::Empty(fileName);
     WriteSections(list, ini);
     ini.UpdateFile();
+}
+
+std::string NameForProject(const std::string &name, const std::string &previousProject,
+                           const std::string &fileName)
+{
+    const std::string found = MeasurementPath(name, previousProject);
+    if (found == name || FolderOf(previousProject) == FolderOf(fileName))
+        return name;
+    namespace fs = std::filesystem;
+    const fs::path file = fs::absolute(found).lexically_normal();
+    const fs::path newFolder = fs::absolute(fileName).parent_path().lexically_normal();
+    const fs::path relative = file.lexically_relative(newFolder);
+    return relative.empty() ? file.string() : relative.string();
+}
+
+void SaveAs(TXasObjList &list, const std::string &fileName, const std::string &previousProject)
+{
+    std::vector<std::string> held;
+    for (int i = 0; i < list.Count(); ++i) {
+        TXasObject &xas = list.Xas(i);
+        held.push_back(xas.FileName);
+        xas.FileName = NameForProject(xas.FileName, previousProject, fileName);
+    }
+    try {
+        Save(list, fileName);
+    } catch (...) {
+        for (int i = 0; i < list.Count(); ++i)
+            list.Xas(i).FileName = held[static_cast<size_t>(i)];
+        throw;
+    }
 }
 
 void Load(TXasObjList &list, const std::string &fileName)

@@ -30,6 +30,18 @@ void WriteSections(const TXasObjList &list, TIniFile &ini);
 // Replaces the file with the whole list in one step; an empty list deletes the file.
 void Save(const TXasObjList &list, const std::string &fileName);
 
+// The name under which a measurement file named in the project previousProject is written into
+// the project fileName: a relative name found beside previousProject (MeasurementPath) is made
+// relative to the folder of fileName, or absolute where no relative path leads there; any other
+// name stays as it is.
+std::string NameForProject(const std::string &name, const std::string &previousProject,
+                           const std::string &fileName);
+
+// Save into fileName for a list whose relative names belong to previousProject ("" for none):
+// the list's names become NameForProject, so that they still lead to their files from the new
+// project. A failed save leaves the names as they were.
+void SaveAs(TXasObjList &list, const std::string &fileName, const std::string &previousProject);
+
 // Appends the spectra of sections "0", "1", … up to the first without a FileName.
 void Load(TXasObjList &list, const std::string &fileName);
 // The same for a document already read; measurement files are found beside ini.FileName().

@@ -1,7 +1,9 @@
 #include "SpectrumTasks.h"
 
+#include "TXasObjList.h"
 #include "TXasObject.h"
 
+#include "platform/Exceptions.h"
 #include "platform/ParallelTasks.h"
 
 #include <exception>
@@ -20,7 +22,8 @@ template <typename Work> void AsInTurn(const std::vector<TXasObject *> &spectra,
         spectra.size(),
         [&](size_t k) {
             try {
-                work(*spectra[k]);
+                NamingWhere<EMathError>(TXasObjList::SpectrumName(*spectra[k]),
+                                        [&] { work(*spectra[k]); });
             } catch (...) {
                 errors[k] = std::current_exception();
             }

@@ -9,7 +9,7 @@ void THeadlessPlotView::SetImageSize(int width, int height)
     m_bitmap.SetSize(width, height);
 }
 
-void THeadlessPlotView::AddLegendEntry(TColor color, const std::string &name)
+void THeadlessPlotView::AddLegendEntry(TColor color, const std::string &name, const std::string &)
 {
     m_legend.push_back({color, name});
 }

@@ -25,9 +25,12 @@ public:
     void SetImageSize(int width, int height) override;
     void PictureChanged() override {}
     void ClearLegend() override { m_legend.clear(); }
-    void AddLegendEntry(TColor color, const std::string &name) override;
+    void AddLegendEntry(TColor color, const std::string &name,
+                        const std::string &fileName) override;
     void SetReadOut(const TPlotTransform &transform) override { m_readOut = transform; }
     void ShowAndRaise() override { m_visible = true; }
+    bool IsShown() const override { return m_visible; }
+    void Hide() override { m_visible = false; }
 
     const std::vector<LegendEntry> &Legend() const { return m_legend; }
     const TPlotTransform &ReadOut() const { return m_readOut; }

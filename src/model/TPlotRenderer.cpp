@@ -6,6 +6,7 @@
 #include "TStoredValuesScope.h"
 #include "TXasObjList.h"
 
+#include "platform/Exceptions.h"
 #include "platform/FloatMath.h"
 #include "platform/ParallelTasks.h"
 #include "platform/TBitmap.h"
@@ -44,10 +45,12 @@ SpectrumRanges RangesOf(TXasObject &xas)
         ranges.extremes[ranges.reached++] = extreme;
     };
     try {
-        take(xas.MinEnergy());
-        take(xas.MaxEnergy());
-        take(xas.MinValue());
-        take(MaxValueFromStored(xas));
+        NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
+            take(xas.MinEnergy());
+            take(xas.MaxEnergy());
+            take(xas.MinValue());
+            take(MaxValueFromStored(xas));
+        });
     } catch (...) {
         ranges.error = std::current_exception();
     }
@@ -170,9 +173,11 @@ void TPlotRenderer::DrawCurves(IPlotView &view)
         TXasObject &xas = m_list.Xas(i);
         const TColor color = TXasObjList::CurveColors[i % TXasObjList::CurveColorCount];
         const TStoredValuesScope stored(xas);
-        xas.Draw(view.Bitmap(), color, transform.PlotMinEnergy, transform.PlotMinValue,
-                 transform.EnergyScale, transform.ValueScale);
-        view.AddLegendEntry(color, TXasObjList::NameOfPath(xas.FileName));
+        NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
+            xas.Draw(view.Bitmap(), color, transform.PlotMinEnergy, transform.PlotMinValue,
+                     transform.EnergyScale, transform.ValueScale);
+        });
+        view.AddLegendEntry(color, TXasObjList::NameOfPath(xas.FileName), xas.FileName);
     }
 }
 

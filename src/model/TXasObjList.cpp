@@ -73,6 +73,11 @@ std::string TXasObjList::NameOfPath(const std::string &path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+std::string TXasObjList::SpectrumName(const TXasObject &xas)
+{
+    return "Spektrum " + NameOfPath(xas.FileName);
+}
+
 std::vector<int> TXasObjList::PlottableIndices() const
 {
     std::vector<int> indices;
@@ -87,12 +92,34 @@ std::vector<int> TXasObjList::PlottableIndices() const
         throw EOndulisError("Es ist kein Eintrag zum Plotten ausgewählt.");
     if (indices.empty())
         throw EOndulisError("Keiner der ausgewählten Einträge enthält Messwerte.");
+    // Without a numerator every value is the same, which a plot cannot scale; a denominator
+    // may be left out for a file that holds the absorption itself.
+    for (int i : indices) {
+        if (Xas(i).HasNumeratorColumn())
+            continue;
+        EOndulisError error("Keine Zählerspalte gewählt");
+        error.Where = SpectrumName(Xas(i));
+        throw error;
+    }
     return indices;
 }
 
 void TXasObjList::Plot()
 {
     TPlotRenderer(*this, m_plotState, [this]() -> IPlotView & { return PlotView(); }).Render();
+}
+
+// The command that changed the list succeeded; a plot that now fails is only hidden, and
+// "Plotten" tells why.
+void TXasObjList::RefreshShownPlot()
+{
+    if (!m_plotForm || !m_plotForm->IsShown())
+        return;
+    try {
+        Plot();
+    } catch (const EOndulisError &) {
+        m_plotForm->Hide();
+    }
 }
 
 namespace {

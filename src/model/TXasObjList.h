@@ -37,13 +37,17 @@ public:
 
     // The file name without its folder: everything after the last "/", "\" or ":".
     static std::string NameOfPath(const std::string &path);
+    // "Spektrum <file name>": how an error names the spectrum it arose in.
+    static std::string SpectrumName(const TXasObject &xas);
 
     // The plot state: picture size, the transform and ranges of the last render, the marker.
     const TPlotState &PlotState() const { return m_plotState; }
 
     // List indices of the selected spectra that have points, in list order: the ones a render
-    // draws. Raises "Es ist kein Eintrag zum Plotten ausgewählt." when no spectrum is selected
-    // and "Keiner der ausgewählten Einträge enthält Messwerte." when none of them has points.
+    // draws. Raises "Es ist kein Eintrag zum Plotten ausgewählt." when no spectrum is selected,
+    // "Keiner der ausgewählten Einträge enthält Messwerte." when none of them has points and
+    // "Keine Zählerspalte gewählt" naming the first of them whose numerator holds no column of
+    // its file.
     std::vector<int> PlottableIndices() const;
 
     // The spectrum at list index i is drawn in CurveColors[i % CurveColorCount].
@@ -53,6 +57,9 @@ public:
 
     // Draws the selected spectra into the plot view, creating the view on first use, and shows it.
     void Plot();
+    // After spectra left the list: a shown plot view is drawn again from the spectra now in it,
+    // or hidden when they cannot be drawn, so that it never shows a spectrum no longer there.
+    void RefreshShownPlot();
     // Renders again at percent (held to 50 … 500) of 600 × 400. A spectrum whose stored values
     // belong to its present settings and coefficients (StoredValuesCurrent) draws them without
     // fitting or computing; the others are fitted and computed afresh.

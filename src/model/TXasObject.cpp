@@ -258,6 +258,14 @@ bool TXasObject::IsDenominator(int column) const
     return HasBit(NSelected, column);
 }
 
+bool TXasObject::HasNumeratorColumn() const
+{
+    for (int c = 0; c < static_cast<int>(Data->Columns.size()); ++c)
+        if (IsNumerator(c))
+            return true;
+    return false;
+}
+
 void TXasObject::UpdateFits()
 {
     if (NormPre || PlotNormPre)

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,38 @@ std::string LinksFollowed(std::string path)
         path = (std::filesystem::path(path).parent_path() / link).string();
     }
     return path;
+}
+
+// Whether name is a temporary file of path, "<path>.~<pid>-<n>", left by a process that no longer
+// runs: one killed while it wrote. The names of running processes, this one among them, are kept.
+bool IsStaleTemporary(const std::string &name, const std::string &prefix)
+{
+    if (!name.starts_with(prefix))
+        return false;
+    const std::string rest = name.substr(prefix.size());
+    const auto dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() ||
+        rest.find_first_not_of("0123456789-") != std::string::npos ||
+        rest.find('-', dash + 1) != std::string::npos)
+        return false;
+    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    return pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+           errno == ESRCH;
+}
+
+// A later save of the same file removes what an interrupted one left; failures change nothing.
+void RemoveStaleTemporaries(const std::string &path)
+{
+    const std::filesystem::path target(path);
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const std::string prefix = target.filename().string() + ".~";
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        if (IsStaleTemporary(entry->path().filename().string(), prefix))
+            ::unlink(entry->path().c_str());
 }
 
 // The rename reaches the disk with the folder's entry; a failure here changes nothing that could
@@ -148,6 +182,7 @@ void AtomicFile::Commit()
         Fail(errno);
     m_temporary.clear();
     SyncFolderOf(m_path);
+    RemoveStaleTemporaries(m_path);
 }
 
 void AtomicFile::WriteFile(const std::string &target, std::string_view content,

@@ -10,7 +10,8 @@
 // the system's error number. An existing target that the process may not write is not replaced;
 // a symbolic link is followed, so the file it points to is replaced and the link stays. A device
 // or a pipe as the target (/dev/stdout, a FIFO) is no file that could be replaced: the bytes go
-// into it directly, every write checked.
+// into it directly, every write checked. A process killed while it writes leaves its temporary
+// file; the next successful replacement of the same target removes it.
 class AtomicFile
 {
 public:

@@ -27,4 +27,10 @@ std::string Message(const std::exception &error)
     return IsOutOfMemory(error) ? EOutOfMemory().what() : error.what();
 }
 
+std::string Where(const std::exception &error)
+{
+    const auto *ours = dynamic_cast<const EOndulisError *>(&error);
+    return ours ? ours->Where : std::string();
+}
+
 } // namespace ErrorText

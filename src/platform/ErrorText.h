@@ -18,4 +18,7 @@ bool IsOutOfMemory(const std::exception &error);
 // ("Zu wenig Arbeitsspeicher") for an allocation that failed, whose own text is English.
 std::string Message(const std::exception &error);
 
+// The file or spectrum the error concerns (EOndulisError::Where), empty when it names none.
+std::string Where(const std::exception &error);
+
 } // namespace ErrorText

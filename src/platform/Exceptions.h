@@ -9,14 +9,33 @@ class EOndulisError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+
+    // The file or spectrum the error concerns, shown with the message; empty when the message
+    // names it already or there is none.
+    std::string Where;
 };
+
+// Runs work; an error of the given kind that does not yet say where it arose gets where.
+template <typename Error, typename Work>
+decltype(auto) NamingWhere(const std::string &where, Work &&work)
+{
+    try {
+        return work();
+    } catch (Error &error) {
+        if (error.Where.empty())
+            error.Where = where;
+        throw;
+    }
+}
 
 // Opening, reading or writing a file failed ("Datei nicht gefunden", "E/A-Fehler %d", ...).
 class EInOutError : public EOndulisError
 {
 public:
-    EInOutError(const std::string &message, int errorCode) : EOndulisError(message), code(errorCode)
+    EInOutError(const std::string &message, int errorCode, const std::string &path = {})
+        : EOndulisError(message), code(errorCode)
     {
+        Where = path;
     }
     int code;
 };

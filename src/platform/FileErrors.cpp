@@ -95,20 +95,20 @@ void RaiseInOutError(int error, const std::string &path)
     switch (error) {
     case ENOENT:
         if (!path.empty() && ParentFolderExists(path))
-            throw EInOutError("Datei nicht gefunden", 2);
-        throw EInOutError("Ungültiger Dateiname", 3);
+            throw EInOutError("Datei nicht gefunden", 2, path);
+        throw EInOutError("Ungültiger Dateiname", 3, path);
     case ENOTDIR:
     case ENAMETOOLONG:
-        throw EInOutError("Ungültiger Dateiname", 3);
+        throw EInOutError("Ungültiger Dateiname", 3, path);
     case EMFILE:
     case ENFILE:
-        throw EInOutError("Zu viele geöffnete Dateien", 4);
+        throw EInOutError("Zu viele geöffnete Dateien", 4, path);
     case EACCES:
     case EPERM:
     case EISDIR:
-        throw EInOutError("Dateizugriff verweigert", 5);
+        throw EInOutError("Dateizugriff verweigert", 5, path);
     default:
-        throw EInOutError("E/A-Fehler " + std::to_string(error), error);
+        throw EInOutError("E/A-Fehler " + std::to_string(error), error, path);
     }
 }
 

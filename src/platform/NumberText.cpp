@@ -248,6 +248,22 @@ bool SlowDataToken(std::string_view token, long double &value)
     return PartsToLongDouble(parts, value);
 }
 
+// Number text with the given separator: blanks, the number, blanks, nothing else.
+bool ReadNumberText(std::string_view text, char separator, long double &value)
+{
+    size_t pos = 0;
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    NumberParts parts;
+    if (!ScanNumber(text, pos, separator, true, parts))
+        return false;
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    if (pos != text.size())
+        return false;
+    return PartsToLongDouble(parts, value);
+}
+
 } // namespace
 
 char DecimalSeparator()
@@ -262,7 +278,7 @@ void SetDecimalSeparator(char separator)
 
 // The locale that LC_ALL, LC_NUMERIC or LANG names, read without touching the process's own
 // locale; the separator stays "." when that locale is not installed.
-void InitDecimalSeparatorFromLocale()
+bool InitDecimalSeparatorFromLocale()
 {
     const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
     char separator = '.';
@@ -273,6 +289,7 @@ void InitDecimalSeparatorFromLocale()
         freelocale(user);
     }
     SetDecimalSeparator(separator);
+    return user != nullptr;
 }
 
 std::string FloatToStr(long double value)
@@ -331,17 +348,14 @@ std::string FloatToStr(long double value)
 
 bool TryStrToFloat(std::string_view text, long double &value)
 {
-    size_t pos = 0;
-    while (pos < text.size() && text[pos] == ' ')
-        ++pos;
-    NumberParts parts;
-    if (!ScanNumber(text, pos, DecimalSeparator(), true, parts))
-        return false;
-    while (pos < text.size() && text[pos] == ' ')
-        ++pos;
-    if (pos != text.size())
-        return false;
-    return PartsToLongDouble(parts, value);
+    return ReadNumberText(text, DecimalSeparator(), value);
+}
+
+bool TryStrToFloatEitherSeparator(std::string_view text, long double &value)
+{
+    if (TryStrToFloat(text, value))
+        return true;
+    return ReadNumberText(text, DecimalSeparator() == ',' ? '.' : ',', value);
 }
 
 long double StrToFloat(std::string_view text)

@@ -10,8 +10,9 @@ namespace NumberText {
 char DecimalSeparator();
 void SetDecimalSeparator(char separator);
 // Takes the separator from the user's locale (LC_ALL, LC_NUMERIC or LANG) without changing the
-// process's locale; called once at start-up.
-void InitDecimalSeparatorFromLocale();
+// process's locale; called once at start-up. False when the system lacks that locale: the
+// separator is then ".", and a caller with locale data of its own may set a better one.
+bool InitDecimalSeparatorFromLocale();
 
 // General format, at most 15 significant digits, no trailing zeros: 7080.5, -2.5, 5E-5, 1E15.
 std::string FloatToStr(long double value);
@@ -19,6 +20,11 @@ std::string FloatToStr(long double value);
 // Reads number text: blanks, sign, digits, separator, digits, exponent, blanks. A lone separator is
 // 0. False for anything else, the empty text included, and for values beyond the 80-bit range.
 bool TryStrToFloat(std::string_view text, long double &value);
+
+// As TryStrToFloat, and a text that does not read so is read with the other of "," and ".".
+// For stored reals, which never hold a thousands separator: a file written under either
+// separator reads the same.
+bool TryStrToFloatEitherSeparator(std::string_view text, long double &value);
 
 // As TryStrToFloat, but raises EConvertError "'<text>' ist kein gültiger Gleitkommawert".
 long double StrToFloat(std::string_view text);

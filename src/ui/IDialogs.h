@@ -30,6 +30,10 @@ public:
     // A modal box with one "OK" button.
     virtual void messageBox(QWidget *parent, const QString &caption, const QString &text,
                             QMessageBox::Icon icon) = 0;
+    // A modal question with the buttons "Ja", "Nein" and "Abbrechen": Yes, No or Cancel (also
+    // when the box is closed otherwise).
+    virtual QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &caption,
+                                                       const QString &text) = 0;
     virtual void beep() = 0;
     // The chosen font; ok tells whether the user confirmed (otherwise initial comes back).
     virtual QFont chooseFont(QWidget *parent, const QFont &initial, bool &ok) = 0;

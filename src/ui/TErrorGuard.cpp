@@ -6,9 +6,11 @@
 
 #include <QApplication>
 
-void TErrorGuard::ShowError(const std::string &message) const
+void TErrorGuard::ShowError(const std::string &message, const std::string &where) const
 {
+    std::string text = ErrorText::WithFinalPeriod(message);
+    if (!where.empty())
+        text += "\n" + where;
     dialogs->messageBox(QApplication::activeWindow(), TApplication::Title(),
-                        QString::fromStdString(ErrorText::WithFinalPeriod(message)),
-                        QMessageBox::Critical);
+                        QString::fromStdString(text), QMessageBox::Critical);
 }

@@ -13,7 +13,7 @@ class IDialogs;
 // request, and its own frames must never be unwound by our errors. Every such entry runs its
 // code through a guard: an error ends the code there and is shown in the application's error box
 // (captioned with the application title, error icon, one "OK" button, the message with its final
-// period); then the event loop goes on.
+// period and below it the file or spectrum concerned); then the event loop goes on.
 class TErrorGuard
 {
 public:
@@ -27,14 +27,16 @@ public:
     bool Run(Action &&action, PutRight &&putRight) const
     {
         std::string message;
+        std::string where;
         try {
             action();
             return true;
         } catch (const std::exception &error) {
             message = ErrorText::Message(error);
+            where = ErrorText::Where(error);
         }
         putRight();
-        ShowError(message);
+        ShowError(message, where);
         return false;
     }
     template <typename Action> bool Run(Action &&action) const
@@ -63,7 +65,8 @@ public:
         };
     }
 
-    void ShowError(const std::string &message) const;
+    // The message with its final period, and the file or spectrum concerned on a line of its own.
+    void ShowError(const std::string &message, const std::string &where = {}) const;
 
 private:
     IDialogs *dialogs;

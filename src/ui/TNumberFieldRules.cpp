@@ -136,7 +136,8 @@ bool TNumberFieldRules::DiscardsKey(const QKeyEvent &event) const
     if (navigation)
         return false;
     const QString text = event.text();
-    const bool accepted = text.size() == 1 && (text.front() == u'\b' || text.front() == u',' ||
+    const QChar separator = QChar::fromLatin1(NumberText::DecimalSeparator());
+    const bool accepted = text.size() == 1 && (text.front() == u'\b' || text.front() == separator ||
                                                (text.front() >= u'0' && text.front() <= u'9'));
     const bool command = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     return !accepted || command;

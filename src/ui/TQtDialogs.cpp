@@ -1,7 +1,9 @@
 #include "TQtDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QRegularExpression>
@@ -29,13 +31,6 @@ QString QtFilterEntry(QString description, const QString &mask)
     static const QRegularExpression trailingPatterns(uR"(\s*\([^()]*\)\s*$)"_s);
     description.remove(trailingPatterns);
     return description + u" ("_s + QtPatterns(mask) + u')';
-}
-
-QString ChosenFile(QFileDialog &dialog)
-{
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
 }
 
 } // namespace
@@ -70,6 +65,35 @@ void TQtDialogs::messageBox(QWidget *parent, const QString &caption, const QStri
     // Messages quote file names and user input, which must never be read as markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+QMessageBox::StandardButton TQtDialogs::askYesNoCancel(QWidget *parent, const QString &caption,
+                                                       const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(u"Ja"_s);
+    box.button(QMessageBox::No)->setText(u"Nein"_s);
+    box.button(QMessageBox::Cancel)->setText(u"Abbrechen"_s);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    return answer == QMessageBox::Yes || answer == QMessageBox::No
+               ? static_cast<QMessageBox::StandardButton>(answer)
+               : QMessageBox::Cancel;
+}
+
+QString TQtDialogs::ChosenFile(QFileDialog &dialog)
+{
+    if (!lastFolder.isEmpty())
+        dialog.setDirectory(lastFolder);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QString chosen = dialog.selectedFiles().value(0);
+    if (!chosen.isEmpty())
+        lastFolder = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 void TQtDialogs::beep()

@@ -2,7 +2,10 @@
 
 #include "IDialogs.h"
 
+class QFileDialog;
+
 // The dialogs of a running program: Qt's file, font and message dialogs and the system beep.
+// A file dialog opens in the folder the last one was confirmed in during this run.
 class TQtDialogs : public IDialogs
 {
 public:
@@ -12,6 +15,8 @@ public:
                             const QString &defaultSuffix, FileDialogOptions options) override;
     void messageBox(QWidget *parent, const QString &caption, const QString &text,
                     QMessageBox::Icon icon) override;
+    QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &caption,
+                                               const QString &text) override;
     void beep() override;
     QFont chooseFont(QWidget *parent, const QFont &initial, bool &ok) override;
 
@@ -23,4 +28,10 @@ public:
     // The font with the name of the style it is drawn in, by which the font dialog finds the
     // style to preselect (without one it may pick the family's first style, such as "Oblique").
     static QFont WithStyleName(const QFont &font);
+
+private:
+    // Runs the dialog from the last folder and remembers the folder of the chosen file.
+    QString ChosenFile(QFileDialog &dialog);
+
+    QString lastFolder;
 };

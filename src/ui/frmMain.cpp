@@ -16,10 +16,11 @@
 #include "frmSource.h"
 #include "model/ProjectFile.h"
 #include "model/TXasObjList.h"
-#include "platform/ErrorText.h"
+#include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
@@ -412,7 +413,8 @@ void TMainForm::dropEvent(QDropEvent *event)
 void TMainForm::LoadDroppedFiles(const TFileDrop &drop)
 {
     if (drop.kind == TFileDrop::Kind::Project) {
-        LoadProject(FilePath(drop.fileNames.front()));
+        if (MayDiscardProject())
+            LoadProject(FilePath(drop.fileNames.front()));
         return;
     }
     for (const QString &fileName : drop.fileNames)
@@ -491,31 +493,55 @@ void TMainForm::BuildColumnControls(int n)
     SetTabOrder();
 }
 
-// The project is read aside: one that cannot fit the machine's memory leaves the open project
-// as it was. After another failure part-way the window shows what was read, so that the box still
-// lists exactly the spectra of the list; the error goes on to the error box.
+// The project is read aside, so that one that cannot be read whole leaves the open project as
+// it was; the error goes on to the error box.
 void TMainForm::LoadProject(const std::string &fileName)
 {
     TXasObjList read;
-    try {
-        read.LoadFromFile(fileName);
-    } catch (const std::exception &error) {
-        if (ErrorText::IsOutOfMemory(error))
-            throw;
-        TakeProject(read, fileName);
-        if (XasList->Count() == 0)
-            GetOptions(nullptr);
-        throw;
-    }
-    TakeProject(read, fileName);
-}
-
-void TMainForm::TakeProject(TXasObjList &read, const std::string &fileName)
-{
+    read.LoadFromFile(fileName);
     XasList->Clear();
     XasList->AppendAll(read);
     ProjectFileName = fileName;
     ShowFirstSpectrum();
+    savedProject = TProjectSnapshot(*XasList);
+    RefreshPlotWindow();
+}
+
+// Drawing the plot again brings its window to the front; the command came from this window,
+// which keeps the focus.
+void TMainForm::RefreshPlotWindow()
+{
+    XasList->RefreshShownPlot();
+    if (isVisible())
+        activateWindow();
+}
+
+// The controls go into the spectrum they show first. Controls or settings that cannot be stored
+// or written hold a change as well: saving them would meet the error.
+bool TMainForm::ProjectModified()
+{
+    try {
+        if (TXasObject *xas = SelectedXas())
+            SetOptions(*xas);
+        return TProjectSnapshot(*XasList) != savedProject;
+    } catch (const EOndulisError &) {
+        return true;
+    }
+}
+
+bool TMainForm::MayDiscardProject()
+{
+    if (!ProjectModified())
+        return true;
+    switch (
+        context.dialogs.askYesNoCancel(this, u"Ondulis"_s, u"Änderungen am Projekt speichern?"_s)) {
+    case QMessageBox::Yes:
+        return SaveProject();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TMainForm::ShowFirstSpectrum()
@@ -547,13 +573,20 @@ TXasObject *TMainForm::SelectedXas() const
 
 void TMainForm::NeuMenuClick()
 {
+    if (!MayDiscardProject())
+        return;
     XasList->Clear();
     FillObjectComboBox();
     GetOptions(nullptr);
+    ProjectFileName.clear();
+    savedProject = TProjectSnapshot();
+    RefreshPlotWindow();
 }
 
 void TMainForm::LadenMenuClick()
 {
+    if (!MayDiscardProject())
+        return;
     const QString fileName = context.dialogs.getOpenFileName(
         this, u"Projekt laden..."_s, projectFilter, {.fileMustExist = true});
     if (!fileName.isEmpty())
@@ -562,17 +595,40 @@ void TMainForm::LadenMenuClick()
 
 void TMainForm::SpeichernMenuClick()
 {
+    SaveProject();
+}
+
+// Relative measurement names are rewritten for the new project's folder, so that a project
+// saved elsewhere still finds its measurements.
+bool TMainForm::SaveProject()
+{
     if (TXasObject *xas = SelectedXas())
         SetOptions(*xas);
     const QString fileName = context.dialogs.getSaveFileName(
         this, u"Projekt speichern..."_s, projectFilter, u"xas"_s, {.overwritePrompt = true});
-    if (!fileName.isEmpty())
-        XasList->SaveToFile(FilePath(fileName));
+    if (fileName.isEmpty())
+        return false;
+    ProjectFile::SaveAs(*XasList, FilePath(fileName), ProjectFileName);
+    ProjectFileName = FilePath(fileName);
+    savedProject = TProjectSnapshot(*XasList);
+    return true;
 }
 
 void TMainForm::CloseMenuClick()
 {
     close();
+}
+
+// Closing by the menu, the window's button or the desktop asks about unsaved changes first; an
+// error while saving keeps the window open.
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    bool mayClose = false;
+    errorGuard.Run([&] { mayClose = MayDiscardProject(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TMainForm::MessLadenMenuClick()
@@ -616,6 +672,7 @@ void TMainForm::EntfernenMenuClick()
         GetOptions(&XasList->Xas(0));
     }
     ShownIndex = 0;
+    RefreshPlotWindow();
 }
 
 void TMainForm::PlottMenuClick()

@@ -2,6 +2,7 @@
 
 #include "TErrorGuard.h"
 #include "TUiContext.h"
+#include "model/TProjectSnapshot.h"
 
 #include <QMainWindow>
 
@@ -44,8 +45,11 @@ public:
     // that holds no number, after storing everything before it.
     void SetOptions(TXasObject &xas);
     // Replaces the list by the project in the file and shows its first spectrum; a project that
-    // cannot fit the machine's memory changes nothing.
+    // cannot be read whole changes nothing.
     void LoadProject(const std::string &fileName);
+    // Whether the list or the settings in the controls differ from the project last loaded or
+    // saved (an empty one after "Neu").
+    bool ProjectModified();
     // Appends the spectrum of the measurement file and shows it, after the controls have gone
     // into the spectrum they showed.
     void LoadMeasurement(const std::string &fileName);
@@ -70,7 +74,8 @@ public:
     // The list index of the spectrum the controls show.
     int ShownIndex = 0;
     TSourceForm *SourceForm = nullptr;
-    // The project the list was last loaded from: relative measurement names are found beside it.
+    // The project the list was last loaded from or saved to: relative measurement names are
+    // found beside it.
     std::string ProjectFileName;
 
     QGroupBox *OptionsGroupBox;
@@ -128,6 +133,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -147,15 +153,22 @@ private:
     void FormCreate();
     void FormDestroy();
 
+    // Asks "Änderungen am Projekt speichern?" when the project was changed and saves on "Ja":
+    // true when the command that would discard the project may go on.
+    bool MayDiscardProject();
+    // "Speichern...": true when the project was written.
+    bool SaveProject();
+    // After spectra left the list: the plot window shows only those still in it.
+    void RefreshPlotWindow();
+
     void FillObjectComboBox();
-    // Replaces the list by the spectra read from the project and shows the first of them.
-    void TakeProject(TXasObjList &read, const std::string &fileName);
     void ShowFirstSpectrum();
     void ResetOptions();
     TXasObject *SelectedXas() const;
 
     TUiContext context;
     TErrorGuard errorGuard;
+    TProjectSnapshot savedProject;
     std::unique_ptr<TNumberFieldRules> numberFieldRules;
     std::unique_ptr<TFitBoxRules> fitBoxRules;
 };

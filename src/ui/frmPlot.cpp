@@ -200,7 +200,7 @@ void TPlotForm::ClearLegend()
     ListView->clear();
 }
 
-void TPlotForm::AddLegendEntry(TColor color, const std::string &name)
+void TPlotForm::AddLegendEntry(TColor color, const std::string &name, const std::string &fileName)
 {
     TBitmap swatch(SwatchSize, SwatchSize);
     TCanvas &canvas = swatch.Canvas();
@@ -211,8 +211,9 @@ void TPlotForm::AddLegendEntry(TColor color, const std::string &name)
     canvas.Brush.Color = color;
     canvas.Rectangle(0, 2, SwatchSize, SwatchSize - 2);
     // A copy: the pixmap may keep the image's pixels, and the swatch's end with this call.
-    new QListWidgetItem(QIcon(QPixmap::fromImage(BitmapImage(swatch).copy())),
-                        AnsiText::Decode(name), ListView);
+    auto *entry = new QListWidgetItem(QIcon(QPixmap::fromImage(BitmapImage(swatch).copy())),
+                                      AnsiText::Decode(name), ListView);
+    entry->setToolTip(AnsiText::Decode(name) + u'\n' + AnsiText::Decode(fileName));
 }
 
 void TPlotForm::ShowAndRaise()

@@ -39,9 +39,13 @@ public:
     void SetImageSize(int width, int height) override;
     void PictureChanged() override;
     void ClearLegend() override;
-    void AddLegendEntry(TColor color, const std::string &name) override;
+    // The whole name and the file show as the entry's tool tip: a long name is cut in the list.
+    void AddLegendEntry(TColor color, const std::string &name,
+                        const std::string &fileName) override;
     void SetReadOut(const TPlotTransform &transform) override { readOut = transform; }
     void ShowAndRaise() override;
+    bool IsShown() const override { return isVisible(); }
+    void Hide() override { hide(); }
 
     // The transform of the last successful render that the read-out inverts; zero before it.
     const TPlotTransform &ReadOut() const { return readOut; }

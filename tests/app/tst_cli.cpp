@@ -109,8 +109,7 @@ private slots:
             WriteProject(Section(0, m_spectrum,
                                  "Selected=1\r\nZSelected=2\r\nNSelected=4\r\nPlotNormPre=1\r\n"
                                  "NormPreRangeA=1\r\nNormPreRangeB=3\r\n"));
-        const QString out = m_dir.filePath("out");
-        QVERIFY(QDir().mkpath(out));
+        const QString out = m_dir.filePath("made/with/parents"); // made by the tool
         const CliResult r = RunCli({"export", project, "-o", out});
         QCOMPARE(r.exitCode, 0);
         const QList<QByteArray> lines =
@@ -128,16 +127,23 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("message");
 
-        QTest::newRow("missing project") << QStringList{"fits", "nope.xas"} << QByteArray() << 1
-                                         << QByteArray("ondulis-cli: Datei nicht gefunden.\n");
+        QTest::newRow("missing project")
+            << QStringList{"fits", "nope.xas"} << QByteArray() << 1
+            << QByteArray("ondulis-cli: nope.xas: Datei nicht gefunden.\n");
         QTest::newRow("missing measurement file")
-            << QStringList{"fits", "@"} << QByteArray("[0]\r\nFileName=gone.txt\r\nSelected=1\r\n")
-            << 1 << QByteArray("ondulis-cli: Datei nicht gefunden.\n");
+            << QStringList{"export", "@", "-o", "out"}
+            << QByteArray("[0]\r\nFileName=line.txt\r\nSelected=1\r\nZSelected=2\r\n"
+                          "[1]\r\nFileName=gone.txt\r\nSelected=1\r\n")
+            << 1 << QByteArray("ondulis-cli: gone.txt: Datei nicht gefunden.\n");
         QTest::newRow("failing fit")
             << QStringList{"export", "@"}
-            << QByteArray("[0]\r\nFileName=line.txt\r\nSelected=1\r\nNormPre=1\r\n"
-                          "NormPreRangeA=50\r\nNormPreRangeB=60\r\n")
-            << 1 << QByteArray("ondulis-cli: Ungültige Gleitkommaoperation.\n");
+            << QByteArray("[0]\r\nFileName=line.txt\r\nSelected=1\r\nZSelected=2\r\n"
+                          "NormPre=1\r\nNormPreRangeA=50\r\nNormPreRangeB=60\r\n")
+            << 1 << QByteArray("ondulis-cli: Spektrum line.txt: Ungültige Gleitkommaoperation.\n");
+        QTest::newRow("no numerator column")
+            << QStringList{"render", "@", "-o", "x.bmp"}
+            << QByteArray("[0]\r\nFileName=line.txt\r\nSelected=1\r\nNSelected=4\r\n") << 1
+            << QByteArray("ondulis-cli: Spektrum line.txt: Keine Zählerspalte gewählt.\n");
         QTest::newRow("nothing selected")
             << QStringList{"fits", "@"} << QByteArray("[0]\r\nFileName=line.txt\r\n") << 1
             << QByteArray("ondulis-cli: Es ist kein Eintrag zum Plotten ausgewählt.\n");
@@ -145,11 +151,21 @@ private slots:
             << QStringList{"render", "@", "-o", "x.bmp"}
             << QByteArray("[0]\r\nFileName=empty.txt\r\nSelected=1\r\n") << 1
             << QByteArray("ondulis-cli: Keiner der ausgewählten Einträge enthält Messwerte.\n");
-        QTest::newRow("unknown option") << QStringList{"fits", "@", "--fast"} << QByteArray("") << 2
-                                        << QByteArray("ondulis-cli: unknown option '--fast'\n");
+        QTest::newRow("unknown option")
+            << QStringList{"fits", "@", "--fast"} << QByteArray("") << 2
+            << QByteArray("ondulis-cli: unbekannte Option '--fast'\nAufruf:\n");
+        QTest::newRow("unknown command")
+            << QStringList{"draw", "@"} << QByteArray("") << 2
+            << QByteArray("ondulis-cli: unbekannter Befehl 'draw'\nAufruf:\n");
+        QTest::newRow("missing argument")
+            << QStringList{"render", "@", "-o"} << QByteArray("") << 2
+            << QByteArray("ondulis-cli: -o erwartet einen Wert\nAufruf:\n");
+        QTest::newRow("missing project file")
+            << QStringList{"fits"} << QByteArray("") << 2
+            << QByteArray("ondulis-cli: erwartet werden ein Befehl und eine Projektdatei\n");
         QTest::newRow("zoom out of range")
             << QStringList{"render", "@", "-o", "x.png", "--zoom", "20"} << QByteArray("") << 2
-            << QByteArray("ondulis-cli: --zoom takes a whole percentage from 50 to 500\n");
+            << QByteArray("ondulis-cli: --zoom erwartet eine ganze Prozentzahl von 50 bis 500\n");
     }
 
     void errorsAndExitCodes()
@@ -166,6 +182,7 @@ private slots:
         QVERIFY2(r.err.startsWith(message), r.err.constData());
         QVERIFY(!QFile::exists(m_dir.filePath("x.bmp")));
         QVERIFY(!QFile::exists(m_dir.filePath("line.txt.nor.txt")));
+        QVERIFY(!QFile::exists(m_dir.filePath("out")));
     }
 
     // A full disk behind a redirect: the output is cut, so the run fails with the reason.
@@ -220,14 +237,21 @@ private slots:
         QVERIFY(r.out.isEmpty());
     }
 
-    void decimalSeparatorOptionReadsTheProjectsReals()
+    // A project written under either separator gives the same fits under either.
+    void projectsOfBothSeparatorsGiveTheSameFits()
     {
-        const auto project = WriteProject(
-            Section(0, m_spectrum, "Selected=1\r\nZSelected=2\r\nNSelected=4\r\nShift=0,5\r\n"));
-        const CliResult comma = RunCli({"export", project, "--decimal-separator", ","});
-        QVERIFY(comma.out.contains("\n0,0,1.5,3\n"));
-        const CliResult point = RunCli({"export", project, "--decimal-separator", "."});
-        QVERIFY(point.out.contains("\n0,0,1,3\n")); // "0,5" is no number under "."
+        const QByteArray settings = "Selected=1\r\nZSelected=2\r\nNSelected=4\r\nPlotNormPre=1\r\n"
+                                    "NormPreRangeA=0#5\r\nNormPreRangeB=3#5\r\nShift=0#25\r\n";
+        QByteArray comma = settings;
+        QByteArray point = settings;
+        const QStringList projects{
+            WriteProject(Section(0, m_spectrum, comma.replace('#', ','))),
+            WriteProject(Section(0, m_spectrum, point.replace('#', '.')), "point.xas")};
+        const QByteArray expected = "spectrum,PreSlope,PreIntercept,PostC2,PostC1,PostC0\n"
+                                    "0,2,0.5,0,0,0\n";
+        for (const QString &project : projects)
+            for (const char *separator : {",", "."})
+                QCOMPARE(RunCli({"fits", project, "--decimal-separator", separator}).out, expected);
     }
 
     void renderWritesThePictureOfThePlotWindow_data()
@@ -320,8 +344,7 @@ private slots:
         const auto project =
             WriteProject(Section(0, TestSupport::RealData("cu_metal_rt.xdi"),
                                  "Selected=1\r\nln=1\r\nZSelected=2\r\nNSelected=4\r\n"));
-        const QString out = m_dir.filePath("out");
-        QVERIFY(QDir().mkpath(out));
+        const QString out = m_dir.filePath("made/with/parents"); // made by the tool
         const CliResult r = RunCli({"export", project, "-o", out});
         QVERIFY2(r.exitCode == 0, r.err.constData());
         const QByteArray text = TestSupport::ReadFile(out + "/cu_metal_rt.xdi.nor.txt");
@@ -339,9 +362,9 @@ private slots:
     }
 
 private:
-    QString WriteProject(const QByteArray &text)
+    QString WriteProject(const QByteArray &text, const QString &name = "project.xas")
     {
-        return QString::fromStdString(TestSupport::WriteFile(m_dir, "project.xas", text));
+        return QString::fromStdString(TestSupport::WriteFile(m_dir, name, text));
     }
 
     QTemporaryDir m_dir;

@@ -38,10 +38,14 @@ public:
     std::deque<QString> saveFileNames;
     // Each font dialog takes the next answer; nullopt or an empty queue is a cancel.
     std::deque<std::optional<QFont>> fonts;
+    // Each question takes the next answer; an empty queue answers No, as a user who keeps
+    // nothing would.
+    std::deque<QMessageBox::StandardButton> answers;
 
     QList<FileDialogCall> openDialogs;
     QList<FileDialogCall> saveDialogs;
     QList<MessageBoxCall> messageBoxes;
+    QList<MessageBoxCall> questions;
     int fontDialogs = 0;
     int beeps = 0;
     // What the opener of Context() was given; it starts nothing and answers true.
@@ -78,6 +82,13 @@ public:
                     QMessageBox::Icon icon) override
     {
         messageBoxes.append({caption, text, icon});
+    }
+
+    QMessageBox::StandardButton askYesNoCancel(QWidget *, const QString &caption,
+                                               const QString &text) override
+    {
+        questions.append({caption, text, QMessageBox::Question});
+        return Take(answers).value_or(QMessageBox::No);
     }
 
     void beep() override { ++beeps; }

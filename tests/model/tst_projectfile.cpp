@@ -115,8 +115,8 @@ private slots:
             << QByteArray("ZSelected=-1\r\n") << false << 65535 << 0.0;
         QTest::newRow("low 16 bits") << QByteArray("ZSelected=70000\r\n") << false << 4464 << 0.0;
         QTest::newRow("junk column set") << QByteArray("ZSelected=abc\r\n") << false << 0 << 0.0;
-        QTest::newRow("fraction under other separator")
-            << QByteArray("Shift=7080,5\r\n") << false << 0 << 0.0;
+        QTest::newRow("thousands separator is no number")
+            << QByteArray("Shift=1,000.5\r\n") << false << 0 << 0.0;
         QTest::newRow("whole number under both")
             << QByteArray("Shift=7000\r\n") << false << 0 << 7000.0;
         QTest::newRow("case, blanks and quotes")
@@ -139,21 +139,52 @@ private slots:
         QCOMPARE(list.Xas(0).Shift, static_cast<long double>(shift));
     }
 
-    void commaSeparatorWritesAndReadsItsOwnText()
+    void realsReadUnderEitherSeparator_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<long double>("value");
+        QTest::newRow("whole") << QByteArray("7000") << 7000.0L;
+        QTest::newRow("fraction with comma") << QByteArray("7080,5") << 7080.5L;
+        QTest::newRow("fraction with point") << QByteArray("7080.5") << 7080.5L;
+        QTest::newRow("negative with comma") << QByteArray("-2,25") << -2.25L;
+        QTest::newRow("negative with point") << QByteArray("-2.25") << -2.25L;
+        QTest::newRow("exponent with comma") << QByteArray("1,5E-5") << 1.5e-5L;
+        QTest::newRow("exponent with point") << QByteArray("1.5E-5") << 1.5e-5L;
+        QTest::newRow("lone separator") << QByteArray(",") << 0.0L;
+    }
+
+    // A project moved between machines of different regional settings keeps its ranges.
+    void realsReadUnderEitherSeparator()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(long double, value);
+        WriteProject(ProjectText(m_measurement, "NormPreRangeA=" + text + "\r\n"));
+        for (char separator : {',', '.'}) {
+            NumberText::SetDecimalSeparator(separator);
+            TXasObjList list;
+            list.LoadFromFile(m_project);
+            QCOMPARE(list.Xas(0).NormPreRangeA,
+                     static_cast<long double>(static_cast<double>(value)));
+        }
+    }
+
+    // Saving keeps the user's separator, so older versions and peers read the file as before.
+    void savingWritesTheUsersSeparatorAndReadsBackUnderTheOther()
     {
         NumberText::SetDecimalSeparator(',');
         TXasObjList list;
         list.Append(std::make_unique<TXasObject>(m_measurement));
         list.Xas(0).NormPreRangeA = 7080.5L;
-        list.Xas(0).NormPreRangeB = 7000;
+        list.Xas(0).Shift = -1.5e-5L;
         list.SaveToFile(m_project);
-        QVERIFY(TestSupport::ReadFile(QString::fromStdString(m_project))
-                    .contains("NormPreRangeA=7080,5\r\nNormPreRangeB=7000\r\n"));
+        const QByteArray written = TestSupport::ReadFile(QString::fromStdString(m_project));
+        QVERIFY(written.contains("NormPreRangeA=7080,5\r\n"));
+        QVERIFY(written.contains("Shift=-1,5E-5\r\n"));
         NumberText::SetDecimalSeparator('.');
         TXasObjList loaded;
         loaded.LoadFromFile(m_project);
-        QCOMPARE(loaded.Xas(0).NormPreRangeA, 0.0L);
-        QCOMPARE(loaded.Xas(0).NormPreRangeB, 7000.0L);
+        QCOMPARE(loaded.Xas(0).NormPreRangeA, 7080.5L);
+        QCOMPARE(loaded.Xas(0).Shift, static_cast<long double>(-1.5e-5));
     }
 
     void loadingStopsAtTheFirstSectionWithoutFileName_data()

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +44,7 @@ private slots:
     void replacesTheTargetWithItsPermissions_data();
     void replacesTheTargetWithItsPermissions();
     void abandonedWriteLeavesTheOldFile();
+    void replacingRemovesWhatKilledWritersLeft();
     void symbolicLinkIsFollowed_data();
     void symbolicLinkIsFollowed();
     void targetThatCannotBeAFile_data();
@@ -88,6 +90,32 @@ void TestAtomicFile::abandonedWriteLeavesTheOldFile()
     }
     QCOMPARE(TestSupport::ReadFile(QString::fromStdString(target)), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+}
+
+// A writer killed mid-way leaves its temporary file; only those of processes that no longer run
+// are taken away, and only beside their own target.
+void TestAtomicFile::replacingRemovesWhatKilledWritersLeft()
+{
+    QTemporaryDir dir;
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    QCOMPARE(::waitpid(ended, nullptr, 0), ended);
+    const QByteArray deadPid = QByteArray::number(ended);
+    const QByteArray ownPid = QByteArray::number(::getpid());
+    const QStringList left{"out.txt.~" + deadPid + "-0", "out.txt.~" + deadPid + "-12"};
+    const QStringList kept{"out.txt.~" + ownPid + "-99", "out.txt.~" + deadPid,
+                           "out.txt.~x" + deadPid + "-1", "other.txt.~" + deadPid + "-0"};
+    for (const QString &name : left + kept)
+        TestSupport::WriteFile(dir, name, "part");
+
+    AtomicFile::WriteFile(dir.filePath("out.txt").toStdString(), "new",
+                          FileErrors::CannotCreateMessage);
+
+    QStringList expected = kept;
+    expected << "out.txt";
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 void TestAtomicFile::symbolicLinkIsFollowed_data()

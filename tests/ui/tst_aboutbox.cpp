@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRawFont>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -145,6 +146,10 @@ void TestAboutBox::boxShowsNameVersionAndNoticeOnLastVisibleLine()
 
     QCOMPARE(form.windowTitle(), QStringLiteral("Info zu Ondulis..."));
     QCOMPARE(form.NameLabel->text(), QStringLiteral("Ondulis"));
+    // Drawn in the bold face itself, not in a regular one made bold by the renderer.
+    const QRawFont title = QRawFont::fromFont(form.NameLabel->font());
+    QCOMPARE(title.familyName(), QStringLiteral("Tahoma"));
+    QCOMPARE(title.styleName(), QStringLiteral("Bold"));
     QCOMPARE(form.VersionLabel->text(),
              QString::fromStdString(ProgramVersion::ProgramVersionLine()));
     QVERIFY(form.BgImage->pixmap().isNull());

@@ -1,6 +1,10 @@
 #include "FakeDialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/NumberText.h"
+#include "ui/LocaleSeparator.h"
 #include "ui/TApplication.h"
+
+#include <QLocale>
 
 #include <QFontDialog>
 #include <QTest>
@@ -39,6 +43,8 @@ private slots:
     void qtDialogsSpeakGerman();
     void errorReachingTheApplicationIsShown_data();
     void errorReachingTheApplicationIsShown();
+    void separatorFromQtWhenTheSystemLacksTheLocale_data();
+    void separatorFromQtWhenTheSystemLacksTheLocale();
 
 private:
     TFakeDialogs &dialogs;
@@ -92,6 +98,29 @@ void TestApplication::errorReachingTheApplicationIsShown()
     QCOMPARE(dialogs.messageBoxes.front().caption, "Ondulis");
     QCOMPARE(dialogs.messageBoxes.front().text, shown);
     QCOMPARE(dialogs.messageBoxes.front().icon, QMessageBox::Critical);
+}
+
+void TestApplication::separatorFromQtWhenTheSystemLacksTheLocale_data()
+{
+    QTest::addColumn<QByteArray>("lcAll");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<char>("separator");
+    // No system has this locale compiled; Qt's data for the language decides.
+    QTest::newRow("German missing") << QByteArray("de_XX.UTF-8") << "de_DE" << ',';
+    QTest::newRow("English missing") << QByteArray("en_XX.UTF-8") << "en_US" << '.';
+    QTest::newRow("C is always there") << QByteArray("C") << "de_DE" << '.';
+}
+
+void TestApplication::separatorFromQtWhenTheSystemLacksTheLocale()
+{
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QString, language);
+    QFETCH(char, separator);
+    qputenv("LC_ALL", lcAll);
+    NumberText::SetDecimalSeparator(separator == ',' ? '.' : ',');
+    LocaleSeparator::InitFromLocale(QLocale(language));
+    qputenv("LC_ALL", "C");
+    QCOMPARE(NumberText::DecimalSeparator(), separator);
 }
 
 int main(int argc, char *argv[])

@@ -194,7 +194,7 @@ void TestFileDrop::unreadableFileStopsLikeTheDialog()
     QCOMPARE(dialogs->messageBoxes.size(), 2);
     const auto &dropped = dialogs->messageBoxes[0];
     const auto &chosen = dialogs->messageBoxes[1];
-    QCOMPARE(dropped.text, message);
+    QCOMPARE(dropped.text, message + u'\n' + bad);
     QCOMPARE(dropped.text, chosen.text);
     QCOMPARE(dropped.caption, chosen.caption);
     QCOMPARE(dropped.icon, chosen.icon);

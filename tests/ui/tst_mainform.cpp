@@ -149,10 +149,17 @@ private slots:
     void saveWritesProjectThatLoadsBack();
     void projectLoadShowsFirstSpectrumCorrected();
     void projectWithoutFirstSectionKeepsPanel();
-    void failedProjectLoadShowsWhatWasRead();
+    void failedProjectLoadKeepsTheOpenProject();
+    void unsavedChangesAreAskedFor_data();
+    void unsavedChangesAreAskedFor();
+    void unchangedProjectIsNotAskedFor();
+    void saveIntoAnotherFolderKeepsMeasurementsReachable_data();
+    void saveIntoAnotherFolderKeepsMeasurementsReachable();
     void tableBeyondMemoryChangesNothing_data();
     void tableBeyondMemoryChangesNothing();
     void plotStoresControlsAndShowsPlotWindow();
+    void plotWindowNeverShowsARemovedSpectrum_data();
+    void plotWindowNeverShowsARemovedSpectrum();
     void sourceViewerWithoutSelectionRaises();
     void projectOpensFromAnyFolder();
     void eightBitTextIsDecodedOneWay_data();
@@ -719,33 +726,149 @@ void TestMainForm::projectWithoutFirstSectionKeepsPanel()
     QCOMPARE(form->Columns->Count(), 3);
 }
 
-void TestMainForm::failedProjectLoadShowsWhatWasRead()
+// A project that cannot be read whole leaves the open one in the list, the box and the panel.
+void TestMainForm::failedProjectLoadKeepsTheOpenProject()
 {
     Load(twelveColumns);
     Load(twelveColumns);
     Pick(*form, 1);
     form->LnChkBox->setChecked(true);
-    const QString project = WriteProject("[0]\r\nFileName=" + QFile::encodeName(threeColumns) +
-                                         "\r\nnegate=1\r\n[1]\r\nFileName=" +
-                                         QFile::encodeName(dir->filePath(u"gone.txt"_s)) + "\r\n");
+    const QString gone = dir->filePath(u"gone.txt"_s);
+    const QString project =
+        WriteProject("[0]\r\nFileName=" + QFile::encodeName(threeColumns) +
+                     "\r\nnegate=1\r\n[1]\r\nFileName=" + QFile::encodeName(gone) + "\r\n");
     dialogs->openFileNames.push_back(project);
     Run(form->LadenMenu);
     QCOMPARE(dialogs->messageBoxes.size(), 1);
-    QCOMPARE(form->XasList->Count(), 1);
-    QCOMPARE(form->ObjectComboBox->count(), 1);
-    QCOMPARE(form->ObjectComboBox->currentIndex(), 0);
-    QCOMPARE(form->ShownIndex, 0);
-    QCOMPARE(form->Columns->Count(), 3);
-    QVERIFY(form->NegateChkBox->isChecked() && !form->LnChkBox->isChecked());
+    QCOMPARE(dialogs->messageBoxes.front().text, u"Datei nicht gefunden.\n"_s + gone);
+    QCOMPARE(form->XasList->Count(), 2);
+    QCOMPARE(form->ObjectComboBox->count(), 2);
+    QCOMPARE(form->ObjectComboBox->currentIndex(), 1);
+    QCOMPARE(form->ShownIndex, 1);
+    QCOMPARE(form->Columns->Count(), 12);
+    QVERIFY(!form->NegateChkBox->isChecked() && form->LnChkBox->isChecked());
+    QVERIFY(form->ProjectFileName.empty());
+}
 
-    const QString nothingRead =
-        WriteProject("[0]\r\nFileName=" + QFile::encodeName(dir->filePath(u"gone.txt"_s)) + "\r\n");
-    dialogs->openFileNames.push_back(nothingRead);
+void TestMainForm::unsavedChangesAreAskedFor_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<bool>("saved");
+
+    const QList<std::pair<QString, QString>> commands{{u"new"_s, u"NeuMenu"_s},
+                                                      {u"load project"_s, u"LadenMenu"_s},
+                                                      {u"quit"_s, u"CloseMenu"_s},
+                                                      {u"close window"_s, QString()}};
+    for (const auto &[label, command] : commands) {
+        QTest::addRow("%s, Ja", qPrintable(label))
+            << command << int(QMessageBox::Yes) << true << true;
+        QTest::addRow("%s, Nein", qPrintable(label))
+            << command << int(QMessageBox::No) << true << false;
+        QTest::addRow("%s, Abbrechen", qPrintable(label))
+            << command << int(QMessageBox::Cancel) << false << false;
+        QTest::addRow("%s, Ja, save cancelled", qPrintable(label))
+            << command << int(QMessageBox::Yes) << false << false;
+    }
+}
+
+// A setting changed in the panel only is a change too; "Ja" saves as "Speichern..." does.
+void TestMainForm::unsavedChangesAreAskedFor()
+{
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, saved);
+    const QString target = dir->filePath(u"kept.xas"_s);
+    const QString other =
+        WriteProject("[0]\r\nFileName=" + QFile::encodeName(twelveColumns) + "\r\n");
+    Load(threeColumns);
+    dialogs->saveFileNames.push_back(target);
+    Run(form->SpeichernMenu);
+    form->PreAEdit->setText(u"7005"_s);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    dialogs->answers.push_back(QMessageBox::StandardButton(answer));
+    if (saved)
+        dialogs->saveFileNames.push_back(target);
+    dialogs->openFileNames.push_back(other);
+    if (command.isEmpty())
+        form->close();
+    else
+        Run(form->findChild<QAction *>(command));
+
+    QCOMPARE(dialogs->questions.size(), 1);
+    QCOMPARE(dialogs->questions.front().caption, u"Ondulis"_s);
+    QCOMPARE(dialogs->questions.front().text, u"Änderungen am Projekt speichern?"_s);
+    QCOMPARE(TestSupport::ReadFile(target).contains("NormPreRangeA=7005\r\n"), saved);
+    const bool closing = command.isEmpty() || command == u"CloseMenu"_s;
+    if (closing)
+        QCOMPARE(form->isVisible(), !goesOn);
+    else if (command == u"NeuMenu"_s)
+        QCOMPARE(form->XasList->Count(), goesOn ? 0 : 1);
+    else
+        QCOMPARE(form->ObjectComboBox->currentText(), goesOn ? u"twelve.txt"_s : u"three.txt"_s);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+}
+
+void TestMainForm::unchangedProjectIsNotAskedFor()
+{
+    Load(threeColumns);
+    form->PreAEdit->setText(u"7005"_s);
+    form->PreAEdit->setText(u"0"_s); // changed back
+    Run(form->PlotMenu);             // the fits change no setting
+    Load(twelveColumns);
+    Run(form->EntfernenMenu); // the list is as it was
+    Run(form->EntfernenMenu);
+    Run(form->NeuMenu);
+    const QString project = WriteProject("[0]\r\nFileName=" + QFile::encodeName(threeColumns) +
+                                         "\r\nShift=0.1\r\nNormPreRangeA=7080,12345678901\r\n");
+    dialogs->openFileNames.push_back(project);
     Run(form->LadenMenu);
-    QCOMPARE(dialogs->messageBoxes.size(), 2);
-    QCOMPARE(form->ObjectComboBox->count(), 0);
-    QCOMPARE(form->Columns->Count(), 0);
-    QVERIFY(!form->NegateChkBox->isChecked());
+    Run(form->NeuMenu);
+    QVERIFY(dialogs->questions.isEmpty());
+    QCOMPARE(form->XasList->Count(), 0);
+}
+
+void TestMainForm::saveIntoAnotherFolderKeepsMeasurementsReachable_data()
+{
+    QTest::addColumn<QString>("savedAs");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("sibling folder") << u"other/copy.xas"_s << QByteArray("../project/beside.txt");
+    QTest::newRow("parent folder") << u"copy.xas"_s << QByteArray("project/beside.txt");
+    QTest::newRow("same folder") << u"project/copy.xas"_s << QByteArray("beside.txt");
+}
+
+// The project and its measurement lie in project/; the program runs elsewhere.
+void TestMainForm::saveIntoAnotherFolderKeepsMeasurementsReachable()
+{
+    QFETCH(QString, savedAs);
+    QFETCH(QByteArray, written);
+    QVERIFY(QDir(dir->path()).mkpath(u"project"_s) && QDir(dir->path()).mkpath(u"other"_s));
+    WriteMeasurement(*dir, u"project/beside.txt"_s, {u"E eV"_s, u"I0 counts"_s});
+    const std::string absolute = TestSupport::WriteFile(*dir, u"absolute.txt"_s, "%d\n");
+    dialogs->openFileNames.push_back(QString::fromStdString(TestSupport::WriteFile(
+        *dir, u"project/example.xas"_s,
+        "[0]\r\nFileName=beside.txt\r\n[1]\r\nFileName=" + QByteArray::fromStdString(absolute) +
+            "\r\n")));
+    Run(form->LadenMenu);
+
+    dialogs->saveFileNames.push_back(dir->filePath(savedAs));
+    Run(form->SpeichernMenu);
+    const QByteArray text = TestSupport::ReadFile(dir->filePath(savedAs));
+    QVERIFY(text.startsWith("[0]\r\nFileName=" + written + "\r\n"));
+    QVERIFY(text.contains("[1]\r\nFileName=" + QByteArray::fromStdString(absolute) + "\r\n"));
+
+    Run(form->NeuMenu);
+    dialogs->openFileNames.push_back(dir->filePath(savedAs));
+    Run(form->LadenMenu);
+    Run(form->MessSourceMenu);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    QCOMPARE(form->XasList->Count(), 2);
+    QVERIFY(form->SourceForm->Memo->toPlainText().startsWith(u"%c\ntest spectrum\n"_s));
+    QVERIFY(dialogs->questions.isEmpty());
 }
 
 void TestMainForm::tableBeyondMemoryChangesNothing_data()
@@ -810,6 +933,47 @@ void TestMainForm::plotStoresControlsAndShowsPlotWindow()
     QVERIFY(plotForm->isVisible());
 }
 
+void TestMainForm::plotWindowNeverShowsARemovedSpectrum_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("legend"); // empty: the window is hidden
+    QTest::newRow("remove, another left") << u"EntfernenMenu"_s << QStringList{u"twelve.txt"_s};
+    QTest::newRow("new") << u"NeuMenu"_s << QStringList();
+    QTest::newRow("load project") << u"LadenMenu"_s << QStringList{u"three.txt"_s};
+    QTest::newRow("load project without selection") << u"LadenMenu"_s << QStringList();
+}
+
+void TestMainForm::plotWindowNeverShowsARemovedSpectrum()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, legend);
+    for (const QString &file : {threeColumns, twelveColumns}) {
+        Load(file);
+        form->PlotChkBox->setChecked(true);
+        form->Columns->Numerator(1)->setChecked(true);
+    }
+    Run(form->PlotMenu);
+    auto *plotForm = dynamic_cast<TPlotForm *>(form->XasList->PlotForm());
+    QVERIFY(plotForm && plotForm->isVisible());
+    Pick(*form, 0);
+    const QByteArray selected = legend.isEmpty() ? "0" : "1";
+    dialogs->openFileNames.push_back(
+        WriteProject("[0]\r\nFileName=" + QFile::encodeName(threeColumns) +
+                     "\r\nSelected=" + selected + "\r\nZSelected=2\r\n"));
+
+    Run(form->findChild<QAction *>(command));
+
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    QCOMPARE(plotForm->isVisible(), !legend.isEmpty());
+    if (legend.isEmpty())
+        return;
+    const auto *list = plotForm->findChild<QListWidget *>(u"ListView"_s);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->item(i)->text();
+    QCOMPARE(shown, legend);
+}
+
 void TestMainForm::sourceViewerWithoutSelectionRaises()
 {
     Run(form->MessSourceMenu);
@@ -839,9 +1003,9 @@ void TestMainForm::projectOpensFromAnyFolder()
     QVERIFY(dialogs->messageBoxes.isEmpty());
     QVERIFY(form->SourceForm->Memo->toPlainText().startsWith(u"%c\ntest spectrum\n"_s));
 
-    dialogs->saveFileNames.push_back(dir->filePath(u"copy.xas"_s));
+    dialogs->saveFileNames.push_back(dir->filePath(u"project/copy.xas"_s));
     Run(form->SpeichernMenu);
-    QVERIFY(TestSupport::ReadFile(dir->filePath(u"copy.xas"_s))
+    QVERIFY(TestSupport::ReadFile(dir->filePath(u"project/copy.xas"_s))
                 .startsWith("[0]\r\nFileName=beside.txt\r\n"));
 }
 
@@ -879,6 +1043,9 @@ void TestMainForm::eightBitTextIsDecodedOneWay()
     QVERIFY(plotForm);
     const auto *legend = plotForm->findChild<QListWidget *>(u"ListView"_s);
     QCOMPARE(legend->item(0)->text(), u"Zählung.txt"_s);
+    // The whole name and the file as the project names it, cut in the list as they may be.
+    const QString tip = legend->item(0)->toolTip();
+    QVERIFY(tip.startsWith(u"Zählung.txt\n"_s + dir->path()) && tip.endsWith(u"/Zählung.txt"_s));
 }
 
 void TestMainForm::helpCommands()
@@ -917,23 +1084,31 @@ void TestMainForm::keyFilter_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("beeps");
+    QTest::addColumn<QChar>("separator");
 
     // The field holds "12" with the cursor at its end.
-    QTest::newRow("digit") << int(Qt::Key_7) << 0 << u"7"_s << u"127"_s << 0;
-    QTest::newRow("comma") << int(Qt::Key_Comma) << 0 << u","_s << u"12,"_s << 0;
-    QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << u"\b"_s << u"1"_s << 0;
+    QTest::newRow("digit") << int(Qt::Key_7) << 0 << u"7"_s << u"127"_s << 0 << QChar(u',');
+    QTest::newRow("comma") << int(Qt::Key_Comma) << 0 << u","_s << u"12,"_s << 0 << QChar(u',');
+    QTest::newRow("period under English settings")
+        << int(Qt::Key_Period) << 0 << u"."_s << u"12."_s << 0 << QChar(u'.');
+    QTest::newRow("comma under English settings")
+        << int(Qt::Key_Comma) << 0 << u","_s << u"12"_s << 1 << QChar(u'.');
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << u"\b"_s << u"1"_s << 0
+                               << QChar(u',');
     QTest::newRow("keypad digit") << int(Qt::Key_3) << int(Qt::KeypadModifier) << u"3"_s << u"123"_s
-                                  << 0;
-    QTest::newRow("minus") << int(Qt::Key_Minus) << 0 << u"-"_s << u"12"_s << 1;
-    QTest::newRow("period") << int(Qt::Key_Period) << 0 << u"."_s << u"12"_s << 1;
-    QTest::newRow("letter") << int(Qt::Key_E) << 0 << u"e"_s << u"12"_s << 1;
-    QTest::newRow("blank") << int(Qt::Key_Space) << 0 << u" "_s << u"12"_s << 1;
-    QTest::newRow("enter") << int(Qt::Key_Return) << 0 << u"\r"_s << u"12"_s << 1;
+                                  << 0 << QChar(u',');
+    QTest::newRow("minus") << int(Qt::Key_Minus) << 0 << u"-"_s << u"12"_s << 1 << QChar(u',');
+    QTest::newRow("period") << int(Qt::Key_Period) << 0 << u"."_s << u"12"_s << 1 << QChar(u',');
+    QTest::newRow("letter") << int(Qt::Key_E) << 0 << u"e"_s << u"12"_s << 1 << QChar(u',');
+    QTest::newRow("blank") << int(Qt::Key_Space) << 0 << u" "_s << u"12"_s << 1 << QChar(u',');
+    QTest::newRow("enter") << int(Qt::Key_Return) << 0 << u"\r"_s << u"12"_s << 1 << QChar(u',');
     QTest::newRow("ctrl+v") << int(Qt::Key_V) << int(Qt::ControlModifier) << u"\x16"_s << u"12"_s
-                            << 1;
-    QTest::newRow("left arrow") << int(Qt::Key_Left) << 0 << QString() << u"12"_s << 0;
-    QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << u"\x7f"_s << u"12"_s << 0;
-    QTest::newRow("home then delete") << int(Qt::Key_Home) << 0 << QString() << u"2"_s << 0;
+                            << 1 << QChar(u',');
+    QTest::newRow("left arrow") << int(Qt::Key_Left) << 0 << QString() << u"12"_s << 0
+                                << QChar(u',');
+    QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << u"\x7f"_s << u"12"_s << 0 << QChar(u',');
+    QTest::newRow("home then delete")
+        << int(Qt::Key_Home) << 0 << QString() << u"2"_s << 0 << QChar(u',');
 }
 
 void TestMainForm::keyFilter()
@@ -943,6 +1118,8 @@ void TestMainForm::keyFilter()
     QFETCH(QString, text);
     QFETCH(QString, result);
     QFETCH(int, beeps);
+    QFETCH(QChar, separator);
+    NumberText::SetDecimalSeparator(separator.toLatin1());
 
     QGuiApplication::clipboard()->setText(u"99"_s);
     for (QLineEdit *field :

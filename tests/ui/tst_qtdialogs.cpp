@@ -1,7 +1,11 @@
 #include "ui/TQtDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +46,9 @@ private slots:
     void fontDialogKeepsAnUnchangedFont_data();
     void fontDialogKeepsAnUnchangedFont();
     void fontDialogTakesTheChosenFont();
+    void fileDialogsOpenInTheFolderLastUsed();
+    void questionAnswersWithTheButtonPressed_data();
+    void questionAnswersWithTheButtonPressed();
 };
 
 void TestQtDialogs::qtFilter_data()
@@ -116,6 +123,81 @@ void TestQtDialogs::fontDialogTakesTheChosenFont()
     QCOMPARE(result, chosen);
     QCOMPARE(result.family(), QStringLiteral("DejaVu Serif"));
     QCOMPARE(result.pointSize(), 14);
+}
+
+// Every file dialog of the run starts where the last confirmed one ended; a cancelled one
+// changes nothing.
+void TestQtDialogs::fileDialogsOpenInTheFolderLastUsed()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QFile existing(first.filePath(QStringLiteral("one.xas")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QStringList startedIn;
+    const auto answerWith = [&](const QString &fileName) {
+        QTimer::singleShot(0, [&startedIn, fileName] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                qFatal("no file dialog shown");
+            startedIn << dialog->directory().absolutePath();
+            if (fileName.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(fileName);
+            static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+        });
+    };
+    const QString filter = QStringLiteral("Alle Dateien (*.*)|*.*");
+    TQtDialogs dialogs;
+
+    answerWith(existing.fileName());
+    QCOMPARE(dialogs.getOpenFileName(nullptr, QString(), filter, {.fileMustExist = true}),
+             existing.fileName());
+    answerWith(QString());
+    QVERIFY(dialogs.getSaveFileName(nullptr, QString(), filter, QString(), {}).isEmpty());
+    answerWith(second.filePath(QStringLiteral("two.xas")));
+    QCOMPARE(dialogs.getSaveFileName(nullptr, QString(), filter, QString(), {}),
+             second.filePath(QStringLiteral("two.xas")));
+    answerWith(QString());
+    dialogs.getOpenFileName(nullptr, QString(), filter, {});
+
+    QCOMPARE(startedIn.mid(1), QStringList({first.path(), first.path(), second.path()}));
+}
+
+void TestQtDialogs::questionAnswersWithTheButtonPressed_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Ja") << "Ja" << int(QMessageBox::Yes);
+    QTest::newRow("Nein") << "Nein" << int(QMessageBox::No);
+    QTest::newRow("Abbrechen") << "Abbrechen" << int(QMessageBox::Cancel);
+    QTest::newRow("Escape") << QString() << int(QMessageBox::Cancel);
+}
+
+void TestQtDialogs::questionAnswersWithTheButtonPressed()
+{
+    QFETCH(QString, button);
+    QFETCH(int, answer);
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            qFatal("no question shown");
+        for (QAbstractButton *shown : box->buttons())
+            captions << shown->text();
+        if (button.isEmpty())
+            QTest::keyClick(box, Qt::Key_Escape);
+        for (QAbstractButton *shown : box->buttons())
+            if (shown->text() == button)
+                shown->click();
+    });
+    QCOMPARE(int(TQtDialogs().askYesNoCancel(nullptr, QStringLiteral("Ondulis"),
+                                             QStringLiteral("Änderungen am Projekt speichern?"))),
+             answer);
+    captions.sort();
+    QCOMPARE(captions, QStringList({"Abbrechen", "Ja", "Nein"}));
 }
 
 QTEST_MAIN(TestQtDialogs)

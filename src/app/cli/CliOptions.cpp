@@ -12,7 +12,7 @@ CliOptions::Command CommandNamed(const std::string &name)
         return CliOptions::Command::Export;
     if (name == "fits")
         return CliOptions::Command::Fits;
-    throw CliUsageError("unknown command '" + name + "'");
+    throw CliUsageError("unbekannter Befehl '" + name + "'");
 }
 
 int ZoomPercent(const std::string &text)
@@ -20,7 +20,7 @@ int ZoomPercent(const std::string &text)
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 50 || value > 500)
-        throw CliUsageError("--zoom takes a whole percentage from 50 to 500");
+        throw CliUsageError("--zoom erwartet eine ganze Prozentzahl von 50 bis 500");
     return value;
 }
 
@@ -35,7 +35,7 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         const std::string &arg = arguments[i];
         auto value = [&]() -> const std::string & {
             if (i + 1 >= arguments.size())
-                throw CliUsageError(arg + " needs a value");
+                throw CliUsageError(arg + " erwartet einen Wert");
             return arguments[++i];
         };
         if (arg == "--help" || arg == "-h") {
@@ -54,42 +54,43 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         } else if (arg == "--decimal-separator") {
             const std::string &separator = value();
             if (separator != "," && separator != ".")
-                throw CliUsageError("--decimal-separator takes ',' or '.'");
+                throw CliUsageError("--decimal-separator erwartet ',' oder '.'");
             options.decimalSeparator = separator[0];
         } else if (arg.size() > 1 && arg[0] == '-') {
-            throw CliUsageError("unknown option '" + arg + "'");
+            throw CliUsageError("unbekannte Option '" + arg + "'");
         } else {
             positional.push_back(arg);
         }
     }
     if (positional.size() != 2)
-        throw CliUsageError("expected a command and a project file");
+        throw CliUsageError("erwartet werden ein Befehl und eine Projektdatei");
     options.command = CommandNamed(positional[0]);
     options.project = positional[1];
     if (options.command == Command::Render && options.output.empty())
-        throw CliUsageError("render needs -o OUT");
+        throw CliUsageError("render braucht -o AUSGABE");
     if (options.command == Command::Fits && !options.output.empty())
-        throw CliUsageError("fits writes to standard output only");
+        throw CliUsageError("fits schreibt nur in die Standardausgabe");
     if (options.command != Command::Render && zoomGiven)
-        throw CliUsageError("--zoom is an option of render only");
+        throw CliUsageError("--zoom gilt nur für render");
     return options;
 }
 
 std::string CliOptions::UsageText()
 {
-    return "Usage:\n"
-           "  ondulis-cli render PROJECT.xas -o OUT [--zoom PERCENT]\n"
-           "      Draws the selected spectra as the plot window does (PNG when OUT ends in .png,\n"
-           "      otherwise BMP); PERCENT from 50 to 500, default 100.\n"
-           "  ondulis-cli export PROJECT.xas [-o DIR]\n"
-           "      Writes energy and normalised value of every point of the selected spectra as\n"
-           "      CSV to standard output, or one <measurement file>.nor.txt per spectrum into "
-           "DIR.\n"
-           "  ondulis-cli fits PROJECT.xas\n"
-           "      Writes the fitted pre-edge line and post-edge curve coefficients as CSV.\n"
-           "Options:\n"
-           "  --decimal-separator , | .   separator of the reals in the project file\n"
-           "                              (default: the one of the user's locale)\n"
-           "  --help                      this text\n"
-           "  --version                   the version line\n";
+    return "Aufruf:\n"
+           "  ondulis-cli render PROJEKT.xas -o AUSGABE [--zoom PROZENT]\n"
+           "      Zeichnet die ausgewählten Spektren wie das Grafikfenster (PNG, wenn AUSGABE auf\n"
+           "      .png endet, sonst BMP); PROZENT von 50 bis 500, Vorgabe 100.\n"
+           "  ondulis-cli export PROJEKT.xas [-o ORDNER]\n"
+           "      Schreibt Energie und normierten Wert jedes Punkts der ausgewählten Spektren als\n"
+           "      CSV in die Standardausgabe, oder je Spektrum eine <Messdatei>.nor.txt in ORDNER\n"
+           "      (ein fehlender Ordner wird angelegt).\n"
+           "  ondulis-cli fits PROJEKT.xas\n"
+           "      Schreibt die Koeffizienten der angepassten Vor-Kanten-Geraden und\n"
+           "      Nach-Kanten-Kurve als CSV.\n"
+           "Optionen:\n"
+           "  --decimal-separator , | .   Dezimaltrennzeichen der Zahlen in der Projektdatei\n"
+           "                              (Vorgabe: das der Ländereinstellung des Benutzers)\n"
+           "  --help                      dieser Text\n"
+           "  --version                   die Versionszeile\n";
 }

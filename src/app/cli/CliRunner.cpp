@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <string_view>
@@ -51,6 +52,17 @@ std::string PathInFolder(const std::string &folder, const std::string &name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
+// The folder and its parents as needed.
+void MakeFolder(const std::string &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw EInOutError("Ordner " + folder + " kann nicht angelegt werden. " +
+                              FileErrors::SystemReason(error.value()),
+                          error.value());
+}
+
 // "<measurement file>.nor.txt"; a name used twice gets the list index in front.
 std::string ExportFileName(const TXasObject &xas, int index, std::set<std::string> &used)
 {
@@ -83,7 +95,9 @@ int CliRunner::Run(const std::vector<std::string> &arguments)
             m_out.Flush();
         } catch (const EInOutError &) {
         }
-        m_err << "ondulis-cli: " << ErrorText::WithFinalPeriod(ErrorText::Message(error)) << "\n";
+        const std::string where = ErrorText::Where(error);
+        m_err << "ondulis-cli: " << (where.empty() ? where : where + ": ")
+              << ErrorText::WithFinalPeriod(ErrorText::Message(error)) << "\n";
         return 1;
     }
 }
@@ -148,9 +162,11 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
         for (int i : indices) {
             TXasObject &xas = list.Xas(i);
             const TStoredValuesScope stored(xas, xas.StoredValuesCurrent());
-            for (size_t p = 0; p < xas.PointCount(); ++p)
-                m_out << i << ',' << p << ',' << NumberText::FormatExact(xas.Energy(p)) << ','
-                      << NumberText::FormatExact(xas.Value(p)) << '\n';
+            NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
+                for (size_t p = 0; p < xas.PointCount(); ++p)
+                    m_out << i << ',' << p << ',' << NumberText::FormatExact(xas.Energy(p)) << ','
+                          << NumberText::FormatExact(xas.Value(p)) << '\n';
+            });
         }
         return;
     }
@@ -161,8 +177,12 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
     for (int i : indices) {
         TXasObject &xas = list.Xas(i);
         const TStoredValuesScope stored(xas, xas.StoredValuesCurrent());
-        files.emplace_back(ExportFileName(xas, i, used), NormalisedSpectrumFile::Text(xas));
+        files.emplace_back(ExportFileName(xas, i, used),
+                           NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
+                               return NormalisedSpectrumFile::Text(xas);
+                           }));
     }
+    MakeFolder(options.output);
     for (const auto &[name, text] : files)
         AtomicFile::WriteFile(PathInFolder(options.output, name), text,
                               FileErrors::CannotCreateMessage);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+class TXasObjList;
+
+// The text a project file of a list would hold. Two snapshots differ exactly when saving the
+// lists would write different projects: fitted coefficients, which a render changes, and digits
+// beyond those a project keeps do not count.
+class TProjectSnapshot
+{
+public:
+    TProjectSnapshot() = default;
+    explicit TProjectSnapshot(const TXasObjList &list);
+
+    bool operator==(const TProjectSnapshot &) const = default;
+
+private:
+    std::string m_text;
+};
