@@ -4,10 +4,10 @@
 ondulis_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-    libfreetype-dev libpng-dev
+    libfreetype-dev libpng-dev libcairo2-dev
     libbenchmark-dev
     fonts-dejavu-core fonts-wine
-    xvfb xdotool x11-utils imagemagick
+    xvfb xdotool x11-utils imagemagick librsvg2-bin poppler-utils
     clang libclang-rt-14-dev
 )
 
