@@ -54,6 +54,39 @@ QByteArray Section(int index, const std::string &file, const QByteArray &setting
            "\r\n" + settings;
 }
 
+// A pixel is ink when it is visibly not white: a smoothed 1-pixel line between two pixel
+// columns leaves half its colour in each.
+bool IsInk(QRgb pixel)
+{
+    return std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 224;
+}
+
+int InkCount(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += IsInk(image.pixel(x, y));
+    return count;
+}
+
+// The ink pixels of `from` that have no ink in `in` at the same place or a neighbouring one.
+int InkWithoutNeighbour(const QImage &from, const QImage &in)
+{
+    int lonely = 0;
+    for (int y = 0; y < from.height(); ++y)
+        for (int x = 0; x < from.width(); ++x) {
+            if (!IsInk(from.pixel(x, y)))
+                continue;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = in.valid(x + dx, y + dy) && IsInk(in.pixel(x + dx, y + dy));
+            lonely += !found;
+        }
+    return lonely;
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -262,6 +295,47 @@ private slots:
         QCOMPARE(written.convertToFormat(QImage::Format_RGB32), expected);
         if (name.endsWith(".png")) // the plot's few colours make a palette picture
             QCOMPARE(TestSupport::ReadFile(out).at(25), char(3));
+    }
+
+    // Rasterised at its own size, a vector picture puts its ink where the raster picture has
+    // it: every inked pixel of the raster picture has ink within a pixel in the vector one. The
+    // other way round, the vector curve also shows the single noisy points that the raster
+    // averages into their column: a few pixels in a thousand.
+    void renderWritesVectorPicturesWithTheRasterInk_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("rasteriser");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("svg") << "plot.svg"
+                             << "rsvg-convert" << QStringList{"-o", "@png", "@in"};
+        QTest::newRow("pdf") << "plot.PDF"
+                             << "pdftoppm"
+                             << QStringList{"-r", "72", "-png", "-singlefile", "@in", "@stem"};
+    }
+
+    void renderWritesVectorPicturesWithTheRasterInk()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, rasteriser);
+        QFETCH(QStringList, arguments);
+        const QString project =
+            QString::fromStdString(ONDULIS_SOURCE_DIR) + "/examples/example.xas";
+        const QString out = m_dir.filePath(name);
+        const CliResult r = RunCli({"render", project, "-o", out, "--zoom", "150"});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const QString png = m_dir.filePath("rasterised.png");
+        arguments.replaceInStrings("@in", out).replaceInStrings("@png", png);
+        arguments.replaceInStrings("@stem", m_dir.filePath("rasterised"));
+        QCOMPARE(QProcess::execute(rasteriser, arguments), 0);
+
+        TXasObjList list;
+        list.LoadFromFile(project.toStdString());
+        list.Zoom(150);
+        const QImage raster = BitmapImage(list.PlotForm()->Bitmap());
+        const QImage vector = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(vector.size(), QSize(900, 600));
+        QCOMPARE(InkWithoutNeighbour(raster, vector), 0);
+        QVERIFY(InkWithoutNeighbour(vector, raster) * 1000 < InkCount(vector) * 3);
     }
 
     // The same digits as XDI, plain, bare and comma-separated column text: export and fits give

@@ -79,8 +79,9 @@ std::string CliOptions::UsageText()
 {
     return "Usage:\n"
            "  ondulis-cli render PROJECT.xas -o OUT [--zoom PERCENT]\n"
-           "      Draws the selected spectra as the plot window does (PNG when OUT ends in .png,\n"
-           "      otherwise BMP); PERCENT from 50 to 500, default 100.\n"
+           "      Draws the selected spectra as the plot window does; PERCENT from 50 to 500,\n"
+           "      default 100. Das Format folgt der Endung von OUT: .png PNG, .svg SVG,\n"
+           "      .pdf PDF (Vektorgrafik, Beschriftung als Text), jede andere BMP.\n"
            "  ondulis-cli export PROJECT.xas [-o DIR]\n"
            "      Writes energy and normalised value of every point of the selected spectra as\n"
            "      CSV to standard output, or one <measurement file>.nor.txt per spectrum into "

@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 
 #include "NormalisedSpectrumFile.h"
+#include "model/PlotPictureFile.h"
 #include "model/SpectrumTasks.h"
 #include "model/TStoredValuesScope.h"
 #include "model/TXasObjList.h"
@@ -10,13 +11,10 @@
 #include "platform/FileErrors.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramVersion.h"
-#include "platform/TBitmap.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ostream>
 #include <set>
-#include <string_view>
 
 namespace {
 
@@ -35,15 +33,6 @@ std::vector<int> FittedSpectra(TXasObjList &list)
     const std::vector<int> indices = list.PlottableIndices();
     SpectrumTasks::UpdateFits(Spectra(list, indices));
     return indices;
-}
-
-bool EndsWithPng(const std::string &name)
-{
-    constexpr std::string_view png = ".png";
-    return name.size() >= png.size() &&
-           std::equal(png.begin(), png.end(), name.end() - png.size(), [](char a, char b) {
-               return a == std::tolower(static_cast<unsigned char>(b));
-           });
 }
 
 std::string PathInFolder(const std::string &folder, const std::string &name)
@@ -126,15 +115,13 @@ void CliRunner::LoadProject(const CliOptions &options, TXasObjList &list) const
     list.LoadFromFile(options.project);
 }
 
-// The same picture the plot window shows after "Plotten" at that zoom.
+// The same picture the plot window shows after "Plotten" at that zoom, as the window saves it.
 void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
 {
     list.Zoom(options.zoomPercent);
-    const TBitmap &picture = list.PlotForm()->Bitmap();
-    if (EndsWithPng(options.output))
-        picture.SaveToPngFile(options.output);
-    else
-        picture.SaveToBmpFile(options.output);
+    PlotPictureFile::Save(
+        list.PlotForm()->Bitmap(), [&list](ICanvas &canvas) { list.PaintPlot(canvas); },
+        options.output);
 }
 
 // The values are computed for all spectra at once; a spectrum whose values failed is written
