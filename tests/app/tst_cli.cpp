@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "model/TXasData.h"
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
 #include "platform/PhysicalMemory.h"
@@ -154,6 +155,48 @@ private slots:
         QCOMPARE(lines.last(), QByteArray("6 15 13"));
     }
 
+    // The XDI files read back through the column-text reader give the exported 80-bit values
+    // bit for bit, under the column names the header gives them.
+    void xdiExportReadsBackExactly()
+    {
+        const std::string foil = TestSupport::RealData("fe_k_foil.txt");
+        const QByteArray settings =
+            "ZSelected=4\r\nNSelected=2\r\nln=1\r\nShift=-0.3\r\nNormPre=1\r\n"
+            "NormPreRangeA=7012\r\nNormPreRangeB=7090\r\n";
+        const auto project = WriteProject(Section(0, foil, "Selected=1\r\n" + settings) +
+                                          Section(1, foil,
+                                                  "Selected=1\r\n" + settings +
+                                                      "NormPost=1\r\nNormPostRangeA=7200\r\n"
+                                                      "NormPostRangeB=7700\r\n"));
+        const QString out = m_dir.filePath("xdi");
+        QVERIFY(QDir().mkpath(out));
+        const CliResult r =
+            RunCli({"export", project, "-o", out, "--format", "xdi", "--decimal-separator", "."});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+
+        NumberText::SetDecimalSeparator('.');
+        TXasObjList list;
+        list.LoadFromFile(project.toStdString());
+        list.Plot();
+        const QString names[2] = {"/fe_k_foil.txt.nor.xdi", "/1_fe_k_foil.txt.nor.xdi"};
+        const char *valueNames[2] = {"mu=", "norm="};
+        for (int s = 0; s < 2; ++s) {
+            const QString file = out + names[s];
+            const QByteArray text = TestSupport::ReadFile(file);
+            QVERIFY(text.startsWith("# XDI/1.0 Ondulis/1.0.0\n# Column.1: energy eV\n"));
+            QVERIFY(text.contains("\n# Ondulis.source: " + QByteArray::fromStdString(foil) + "\n"));
+            QVERIFY(text.contains("\n# Ondulis.Shift: -0.29999999999999998889"));
+            QVERIFY(text.contains("\n#----\n# energy "));
+            const TXasData data(file.toStdString());
+            QCOMPARE(data.Columns, (std::vector<std::string>{"energy=eV", valueNames[s]}));
+            TXasObject &xas = list.Xas(s);
+            QCOMPARE(data.Values.RowCount(), xas.PointCount());
+            for (size_t i = 0; i < xas.PointCount(); ++i)
+                QVERIFY2(data.Values[i][0] == xas.Energy(i) && data.Values[i][1] == xas.Value(i),
+                         qPrintable(QString::number(i)));
+        }
+    }
+
     void errorsAndExitCodes_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -183,6 +226,19 @@ private slots:
         QTest::newRow("zoom out of range")
             << QStringList{"render", "@", "-o", "x.png", "--zoom", "20"} << QByteArray("") << 2
             << QByteArray("ondulis-cli: --zoom takes a whole percentage from 50 to 500\n");
+        QTest::newRow("unknown export format")
+            << QStringList{"export", "@", "-o", ".", "--format", "csv"} << QByteArray("") << 2
+            << QByteArray("ondulis-cli: --format nimmt nor oder xdi\n");
+        QTest::newRow("export format without a folder")
+            << QStringList{"export", "@", "--format", "xdi"} << QByteArray("") << 2
+            << QByteArray("ondulis-cli: --format gilt nur für export in einen Ordner (-o DIR)\n");
+        for (const char *name : {"missing/x.svg", "missing/x.pdf"})
+            QTest::newRow(name) << QStringList{"render", "@", "-o", name}
+                                << QByteArray("[0]\r\nFileName=line.txt\r\nSelected=1\r\n"
+                                              "ZSelected=2\r\nNSelected=4\r\n")
+                                << 1
+                                << "ondulis-cli: Datei " + QByteArray(name) +
+                                       " kann nicht erstellt werden. Datei oder Ordner nicht gefunden";
     }
 
     void errorsAndExitCodes()

@@ -24,6 +24,15 @@ int ZoomPercent(const std::string &text)
     return value;
 }
 
+CliOptions::ExportFormat ExportFormatNamed(const std::string &name)
+{
+    if (name == "nor")
+        return CliOptions::ExportFormat::Nor;
+    if (name == "xdi")
+        return CliOptions::ExportFormat::Xdi;
+    throw CliUsageError("--format nimmt nor oder xdi");
+}
+
 } // namespace
 
 CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
@@ -31,6 +40,7 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
     CliOptions options;
     std::vector<std::string> positional;
     bool zoomGiven = false;
+    bool formatGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &arg = arguments[i];
         auto value = [&]() -> const std::string & {
@@ -51,6 +61,9 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         } else if (arg == "--zoom") {
             options.zoomPercent = ZoomPercent(value());
             zoomGiven = true;
+        } else if (arg == "--format") {
+            options.exportFormat = ExportFormatNamed(value());
+            formatGiven = true;
         } else if (arg == "--decimal-separator") {
             const std::string &separator = value();
             if (separator != "," && separator != ".")
@@ -72,6 +85,8 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         throw CliUsageError("fits writes to standard output only");
     if (options.command != Command::Render && zoomGiven)
         throw CliUsageError("--zoom is an option of render only");
+    if (formatGiven && (options.command != Command::Export || options.output.empty()))
+        throw CliUsageError("--format gilt nur für export in einen Ordner (-o DIR)");
     return options;
 }
 
@@ -82,10 +97,12 @@ std::string CliOptions::UsageText()
            "      Draws the selected spectra as the plot window does; PERCENT from 50 to 500,\n"
            "      default 100. Das Format folgt der Endung von OUT: .png PNG, .svg SVG,\n"
            "      .pdf PDF (Vektorgrafik, Beschriftung als Text), jede andere BMP.\n"
-           "  ondulis-cli export PROJECT.xas [-o DIR]\n"
+           "  ondulis-cli export PROJECT.xas [-o DIR [--format nor|xdi]]\n"
            "      Writes energy and normalised value of every point of the selected spectra as\n"
            "      CSV to standard output, or one <measurement file>.nor.txt per spectrum into "
            "DIR.\n"
+           "      --format xdi schreibt stattdessen je Spektrum eine XDI-1.0-Datei\n"
+           "      <Messdatei>.nor.xdi; nor (die eigenen Spaltendateien) ist die Vorgabe.\n"
            "  ondulis-cli fits PROJECT.xas\n"
            "      Writes the fitted pre-edge line and post-edge curve coefficients as CSV.\n"
            "Options:\n"

@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 
 #include "NormalisedSpectrumFile.h"
+#include "XdiSpectrumFile.h"
 #include "model/PlotPictureFile.h"
 #include "model/SpectrumTasks.h"
 #include "model/TStoredValuesScope.h"
@@ -40,10 +41,12 @@ std::string PathInFolder(const std::string &folder, const std::string &name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-// "<measurement file>.nor.txt"; a name used twice gets the list index in front.
-std::string ExportFileName(const TXasObject &xas, int index, std::set<std::string> &used)
+// "<measurement file>.nor.txt" or ".nor.xdi"; a name used twice gets the list index in front.
+std::string ExportFileName(const TXasObject &xas, int index, CliOptions::ExportFormat format,
+                           std::set<std::string> &used)
 {
-    std::string name = TXasObjList::NameOfPath(xas.FileName) + ".nor.txt";
+    const char *extension = format == CliOptions::ExportFormat::Xdi ? ".nor.xdi" : ".nor.txt";
+    std::string name = TXasObjList::NameOfPath(xas.FileName) + extension;
     if (!used.insert(name).second)
         name = std::to_string(index) + "_" + name;
     used.insert(name);
@@ -148,7 +151,10 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
     for (int i : indices) {
         TXasObject &xas = list.Xas(i);
         const TStoredValuesScope stored(xas, xas.StoredValuesCurrent());
-        files.emplace_back(ExportFileName(xas, i, used), NormalisedSpectrumFile::Text(xas));
+        files.emplace_back(ExportFileName(xas, i, options.exportFormat, used),
+                           options.exportFormat == CliOptions::ExportFormat::Xdi
+                               ? XdiSpectrumFile::Text(xas)
+                               : NormalisedSpectrumFile::Text(xas));
     }
     for (const auto &[name, text] : files)
         AtomicFile::WriteFile(PathInFolder(options.output, name), text,
