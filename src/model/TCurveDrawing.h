@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Draws a spectrum's curves into the plot picture. A spectrum has far more points than a raster
@@ -72,7 +73,7 @@ void TCurveDrawing::DrawThroughPoints(TColor color, std::size_t count, EnergyAt 
         if (points.back().x > m_width)
             break;
     }
-    m_canvas.Polyline(points);
+    m_canvas.Polyline(std::move(points));
 }
 
 template <typename EnergyAt, typename ValueAt>

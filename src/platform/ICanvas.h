@@ -65,8 +65,9 @@ public:
     // From the current position up to but not including (x, y), which becomes the current
     // position.
     virtual void LineTo(int x, int y) = 0;
-    // A line in the pen colour through the points in order, clipped to the picture.
-    virtual void Polyline(const std::vector<TCanvasPoint> &points) = 0;
+    // A line in the pen colour through the points in order, clipped to the picture. Taken by
+    // value: a curve of millions of points is moved in, not copied.
+    virtual void Polyline(std::vector<TCanvasPoint> points) = 0;
     // Outline with the pen, inside with the brush unless it is clear.
     virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
     // Text in the font's colour with its top left corner at (x, y), on a box of TextWidth x

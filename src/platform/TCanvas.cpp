@@ -173,7 +173,7 @@ void TCanvas::LineTo(int x, int y)
               [&mixer](long long px, long long py) { mixer.Pixel(px, py); });
 }
 
-void TCanvas::Polyline(const std::vector<TCanvasPoint> &points)
+void TCanvas::Polyline(std::vector<TCanvasPoint> points)
 {
     if (points.empty())
         return;

@@ -27,7 +27,7 @@ public:
     // the current position.
     void LineTo(int x, int y) override;
     // Each point rounded to its pixel, joined by LineTo; the last point is drawn too.
-    void Polyline(const std::vector<TCanvasPoint> &points) override;
+    void Polyline(std::vector<TCanvasPoint> points) override;
     // Outline with the pen, inside with the brush unless it is clear. With a clear pen the brush
     // covers columns x1 .. x2 - 2 and rows y1 .. y2 - 2, as on Windows.
     void Rectangle(int x1, int y1, int x2, int y2) override;

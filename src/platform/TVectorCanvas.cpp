@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -16,8 +17,14 @@ class PolylineClipper
 public:
     PolylineClipper(long double width, long double height) : m_width(width), m_height(height) {}
 
-    template <typename Emit> void Clip(const std::vector<TCanvasPoint> &points, Emit emit)
+    template <typename Emit> void Clip(std::vector<TCanvasPoint> points, Emit emit)
     {
+        if (std::all_of(points.begin(), points.end(),
+                        [this](const TCanvasPoint &p) { return Inside(p); })) {
+            if (points.size() >= 2)
+                emit(std::move(points));
+            return;
+        }
         for (size_t i = 1; i < points.size(); ++i) {
             const TCanvasPoint &p = points[i - 1];
             const TCanvasPoint &q = points[i];
@@ -40,6 +47,11 @@ public:
 
 private:
     static bool Finite(const TCanvasPoint &p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+    bool Inside(const TCanvasPoint &p) const
+    {
+        return p.x >= 0 && p.x <= m_width && p.y >= 0 && p.y <= m_height;
+    }
 
     static TCanvasPoint At(const TCanvasPoint &p, const TCanvasPoint &q, long double t)
     {
@@ -109,10 +121,10 @@ void TVectorCanvas::LineTo(int x, int y)
     MoveTo(x, y);
 }
 
-void TVectorCanvas::Polyline(const std::vector<TCanvasPoint> &points)
+void TVectorCanvas::Polyline(std::vector<TCanvasPoint> points)
 {
     if (Pen.Style == psSolid)
-        AddPath(points);
+        AddPath(std::move(points));
 }
 
 void TVectorCanvas::Rectangle(int x1, int y1, int x2, int y2)
@@ -156,14 +168,12 @@ int TVectorCanvas::TextHeight(const std::string &) const
     return typeface.Ascent() + typeface.Descent();
 }
 
-void TVectorCanvas::AddPath(const std::vector<TCanvasPoint> &points)
+void TVectorCanvas::AddPath(std::vector<TCanvasPoint> points)
 {
-    std::vector<TCanvasPoint> centred;
-    centred.reserve(points.size());
-    for (const TCanvasPoint &p : points)
-        centred.push_back({p.x + PixelCentre, p.y + PixelCentre});
+    for (TCanvasPoint &p : points)
+        p = {p.x + PixelCentre, p.y + PixelCentre};
     PolylineClipper(m_picture.Width, m_picture.Height)
-        .Clip(centred, [this](std::vector<TCanvasPoint> run) {
+        .Clip(std::move(points), [this](std::vector<TCanvasPoint> run) {
             m_picture.Shapes.emplace_back(TVectorPicture::Path{Pen.Color, std::move(run)});
         });
 }

@@ -22,7 +22,7 @@ public:
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     // Through the points' exact places; the parts outside the picture are left out.
-    void Polyline(const std::vector<TCanvasPoint> &points) override;
+    void Polyline(std::vector<TCanvasPoint> points) override;
     void Rectangle(int x1, int y1, int x2, int y2) override;
     void TextOut(int x, int y, const std::string &text) override;
     int TextWidth(const std::string &text) const override;
@@ -30,7 +30,7 @@ public:
 
 private:
     // Points in pixel units, shifted onto the pixel centres, clipped.
-    void AddPath(const std::vector<TCanvasPoint> &points);
+    void AddPath(std::vector<TCanvasPoint> points);
     void AddBox(TColor color, long double left, long double top, long double right,
                 long double bottom);
 
