@@ -5,7 +5,6 @@
 #include "platform/TBitmap.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 // A plot view without a window: keeps the picture, the legend, the read-out and whether it was
@@ -29,18 +28,17 @@ public:
     void AddLegendEntry(TColor color, const std::string &name) override;
     void SetReadOut(const TPlotTransform &transform) override { m_readOut = transform; }
     void ShowAndRaise() override { m_visible = true; }
-    void SetPainter(PlotPainter painter) override { m_painter = std::move(painter); }
+    // Vector copies are asked of the list (PaintPlot) directly.
+    void SetPainter(PlotPainter) override {}
 
     const std::vector<LegendEntry> &Legend() const { return m_legend; }
     const TPlotTransform &ReadOut() const { return m_readOut; }
     bool Visible() const { return m_visible; }
     // Asks for another zoom percentage as the window's zoom control would.
     void RequestZoom(int percent);
-    const PlotPainter &Painter() const { return m_painter; }
 
 private:
     ZoomRequest m_onZoom;
-    PlotPainter m_painter;
     TBitmap m_bitmap;
     std::vector<LegendEntry> m_legend;
     TPlotTransform m_readOut;
