@@ -120,7 +120,7 @@ void BM_StepBackgroundAndAxes(benchmark::State &state)
         canvas.Pen = TPen{clBlack, psSolid, pmCopy};
         canvas.Brush = TBrush{clWhite, bsSolid};
         canvas.Rectangle(0, 0, list.PlotState().PlotWidth, list.PlotState().PlotHeight);
-        TPlotAxes axes(image, list.PlotState().Transform(), list.PlotState().PlotMaxEnergy,
+        TPlotAxes axes(canvas, list.PlotState().Transform(), list.PlotState().PlotMaxEnergy,
                        list.PlotState().PlotMaxValue);
         axes.DrawEnergyAxis();
         axes.DrawValueAxis();
@@ -133,7 +133,8 @@ void BM_StepCurves(benchmark::State &state)
     TBitmap &image = list.PlotForm()->Bitmap();
     for (auto _ : state)
         for (int i = 0; i < list.Count(); ++i)
-            list.Xas(i).Draw(image, TXasObjList::CurveColors[i % TXasObjList::CurveColorCount],
+            list.Xas(i).Draw(image.Canvas(),
+                             TXasObjList::CurveColors[i % TXasObjList::CurveColorCount],
                              list.PlotState().PlotMinEnergy, list.PlotState().PlotMinValue,
                              list.PlotState().EnergyScale, list.PlotState().ValueScale);
     state.SetItemsProcessed(state.iterations() * kSpectra * kPoints);

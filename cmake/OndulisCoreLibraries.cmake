@@ -10,6 +10,10 @@ if(NOT EXISTS "${ONDULIS_LABEL_FONT_FILE}")
     message(FATAL_ERROR "The label font ${ONDULIS_LABEL_FONT_FILE} is missing: install fonts-dejavu-core")
 endif()
 
+# cairo writes the PDF pictures. It is loaded only when one is written (CairoLibrary), so the
+# build needs its headers and links nothing.
+find_path(ONDULIS_CAIRO_INCLUDE_DIR cairo-pdf.h PATH_SUFFIXES cairo REQUIRED)
+
 set(ONDULIS_EMBED_FILE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake")
 
 # A program whose ONDULIS_STATIC_PICTURE_LIBRARIES property is on links FreeType, libpng and what
@@ -33,6 +37,7 @@ function(ondulis_link_core_libraries target)
         COMMENT "Building the label font into the program"
         VERBATIM)
     target_sources(${target} PRIVATE "${fontSource}")
+    target_include_directories(${target} PRIVATE ${ONDULIS_CAIRO_INCLUDE_DIR})
     if(ondulis_picture_archive_count EQUAL 5)
         set(static "$<BOOL:$<TARGET_PROPERTY:ONDULIS_STATIC_PICTURE_LIBRARIES>>")
         target_link_libraries(${target} PRIVATE

@@ -8,12 +8,12 @@
 ondulis_build_packages=(
     cmake g++ make ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-    libfreetype-dev libpng-dev
+    libfreetype-dev libpng-dev libcairo2-dev
     fonts-dejavu-core fonts-wine
 )
 ondulis_test_packages=(
     libbenchmark-dev
-    xvfb xdotool x11-utils imagemagick
+    xvfb xdotool x11-utils imagemagick librsvg2-bin poppler-utils
     clang libclang-rt-14-dev
 )
 ondulis_bench_packages=(

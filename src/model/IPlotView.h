@@ -8,7 +8,12 @@
 #include <memory>
 #include <string>
 
+class ICanvas;
 class TBitmap;
+
+// Paints the plot as a render would paint it now into a canvas of the picture's size, without
+// the range marker: the way to a vector copy of the picture.
+using PlotPainter = std::function<void(ICanvas &canvas)>;
 
 // What the renderer and the range marker need of the window that shows the plot: its picture,
 // its legend, its mouse read-out and showing it. The desktop window implements it; a headless
@@ -38,6 +43,9 @@ public:
     virtual void ShowAndRaise() = 0;
     virtual bool IsShown() const = 0;
     virtual void Hide() = 0;
+
+    // Given once by the list that owns the view, for saving the picture as vectors.
+    virtual void SetPainter(PlotPainter painter) = 0;
 };
 
 // Asks for the plot at another zoom percentage, as the window's zoom control does.

@@ -1,8 +1,7 @@
 #include "TCurveDrawing.h"
 
-TCurveDrawing::TCurveDrawing(TBitmap &image, const TPlotTransform &transform)
-    : m_canvas(image.Canvas()), m_width(image.Width()), m_height(image.Height()),
-      m_transform(transform)
+TCurveDrawing::TCurveDrawing(ICanvas &canvas, const TPlotTransform &transform)
+    : m_canvas(canvas), m_width(canvas.Width()), m_height(canvas.Height()), m_transform(transform)
 {
 }
 
@@ -10,6 +9,10 @@ void TCurveDrawing::DrawSegment(TColor color, long double firstEnergy, long doub
                                 long double lastEnergy, long double lastValue)
 {
     m_canvas.Pen.Color = color;
+    if (m_canvas.KeepsSubpixelPositions()) {
+        m_canvas.Polyline({ExactPlace(firstEnergy, firstValue), ExactPlace(lastEnergy, lastValue)});
+        return;
+    }
     const std::int64_t start = StartColumn(firstEnergy);
     m_canvas.MoveTo(CanvasCoordinate(start), Row(firstValue));
     m_canvas.LineTo(CanvasCoordinate(StartColumn(lastEnergy, start)), Row(lastValue));
@@ -24,4 +27,13 @@ std::int64_t TCurveDrawing::StartColumn(long double energy, std::int64_t from) c
 int TCurveDrawing::Row(long double value) const
 {
     return CanvasCoordinate(m_transform.Row(value, m_height));
+}
+
+// The unrounded column and row. A raster column holds the points of the column before it, so a
+// raster curve lies half a pixel right of its points on average; the exact place leans the same
+// way, so that both pictures put a curve at the same place.
+TCanvasPoint TCurveDrawing::ExactPlace(long double energy, long double value) const
+{
+    return {m_transform.X(energy) + 0.5L,
+            m_height - 1 - (value - m_transform.PlotMinValue) * m_transform.ValueScale};
 }

@@ -3,19 +3,27 @@
 #include "TPlotTransform.h"
 
 #include "platform/FloatMath.h"
-#include "platform/TBitmap.h"
+#include "platform/ICanvas.h"
 
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
-// Draws a spectrum's curves into the plot picture. A spectrum has far more points than the
-// picture has columns, so a curve gets at most one vertex per pixel column: the mean of the
-// points that fall into it. Point i belongs to the first column whose bound lies above its energy.
+// Draws a spectrum's curves into the plot picture. A spectrum has far more points than a raster
+// picture has columns, so there a curve gets at most one vertex per pixel column: the mean of the
+// points that fall into it. Point i belongs to the first column whose bound lies above its
+// energy. A vector picture can show every point, so there the curve runs through each of them.
 class TCurveDrawing
 {
 public:
-    TCurveDrawing(TBitmap &image, const TPlotTransform &transform);
+    TCurveDrawing(ICanvas &canvas, const TPlotTransform &transform);
+
+    // The curve of f over the points 0 … count − 1 as the canvas can show it best: averaged by
+    // columns on a raster, through every point on a vector picture.
+    template <typename EnergyAt, typename ValueAt>
+    void DrawCurve(TColor color, std::size_t count, EnergyAt energy, ValueAt f);
 
     // Averages f over the points 0 … count − 1 column by column, scanning points and columns
     // together from the start column of energy(0); stops at the right edge or after the last
@@ -23,8 +31,14 @@ public:
     template <typename EnergyAt, typename ValueAt>
     void DrawAveraged(TColor color, std::size_t count, EnergyAt energy, ValueAt f);
 
+    // Through the exact place of every point, from point 0 on up to the first point beyond the
+    // right edge; the canvas clips.
+    template <typename EnergyAt, typename ValueAt>
+    void DrawThroughPoints(TColor color, std::size_t count, EnergyAt energy, ValueAt f);
+
     // One straight segment: from the start column of firstEnergy on to the first column whose
-    // bound lies above lastEnergy. The end is not limited to the picture; the canvas clips.
+    // bound lies above lastEnergy, or between the exact places on a vector picture. The end is
+    // not limited to the picture; the canvas clips.
     void DrawSegment(TColor color, long double firstEnergy, long double firstValue,
                      long double lastEnergy, long double lastValue);
 
@@ -32,12 +46,35 @@ private:
     // The column that counting c up from `from` while its bound is not above the energy reaches.
     std::int64_t StartColumn(long double energy, std::int64_t from = 0) const;
     int Row(long double value) const;
+    TCanvasPoint ExactPlace(long double energy, long double value) const;
 
-    TCanvas &m_canvas;
+    ICanvas &m_canvas;
     int m_width;
     int m_height;
     TPlotTransform m_transform;
 };
+
+template <typename EnergyAt, typename ValueAt>
+void TCurveDrawing::DrawCurve(TColor color, std::size_t count, EnergyAt energy, ValueAt f)
+{
+    if (m_canvas.KeepsSubpixelPositions())
+        DrawThroughPoints(color, count, energy, f);
+    else
+        DrawAveraged(color, count, energy, f);
+}
+
+template <typename EnergyAt, typename ValueAt>
+void TCurveDrawing::DrawThroughPoints(TColor color, std::size_t count, EnergyAt energy, ValueAt f)
+{
+    m_canvas.Pen.Color = color;
+    std::vector<TCanvasPoint> points;
+    for (std::size_t i = 0; i < count; ++i) {
+        points.push_back(ExactPlace(energy(i), f(i)));
+        if (points.back().x > m_width)
+            break;
+    }
+    m_canvas.Polyline(std::move(points));
+}
 
 template <typename EnergyAt, typename ValueAt>
 void TCurveDrawing::DrawAveraged(TColor color, std::size_t count, EnergyAt energy, ValueAt f)

@@ -1,8 +1,8 @@
 #include "TPlotAxes.h"
 
 #include "platform/FloatMath.h"
+#include "platform/ICanvas.h"
 #include "platform/NumberText.h"
-#include "platform/TBitmap.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -27,10 +27,10 @@ long double PowerOfTen(int exponent)
 
 } // namespace
 
-TPlotAxes::TPlotAxes(TBitmap &image, const TPlotTransform &transform, long double maxEnergy,
+TPlotAxes::TPlotAxes(ICanvas &canvas, const TPlotTransform &transform, long double maxEnergy,
                      long double maxValue)
-    : m_canvas(image.Canvas()), m_width(image.Width()), m_height(image.Height()),
-      m_transform(transform), m_maxEnergy(maxEnergy), m_maxValue(maxValue)
+    : m_canvas(canvas), m_width(canvas.Width()), m_height(canvas.Height()), m_transform(transform),
+      m_maxEnergy(maxEnergy), m_maxValue(maxValue)
 {
 }
 

@@ -4,8 +4,7 @@
 
 #include <string>
 
-class TBitmap;
-class TCanvas;
+class ICanvas;
 
 // The energy axis along the bottom and the value axis on the left of the plot picture, with
 // ticks one power of ten apart (at least 40 pixels) and their number labels.
@@ -13,7 +12,7 @@ class TPlotAxes
 {
 public:
     // Ticks run up to, not including, maxEnergy and maxValue.
-    TPlotAxes(TBitmap &image, const TPlotTransform &transform, long double maxEnergy,
+    TPlotAxes(ICanvas &canvas, const TPlotTransform &transform, long double maxEnergy,
               long double maxValue);
 
     void DrawEnergyAxis();
@@ -39,7 +38,7 @@ private:
     void DrawEnergyTick(long double tick, const std::string &label);
     void DrawValueTick(long double tick, const std::string &label);
 
-    TCanvas &m_canvas;
+    ICanvas &m_canvas;
     int m_width;
     int m_height;
     TPlotTransform m_transform;

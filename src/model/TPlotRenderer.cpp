@@ -83,6 +83,17 @@ void TPlotRenderer::Render()
     view.ShowAndRaise();
 }
 
+void TPlotRenderer::RenderInto(ICanvas &canvas)
+{
+    m_drawn = m_list.PlottableIndices();
+    RunFits();
+    Measure();
+    PaintBackground(canvas);
+    DrawAxes(canvas);
+    DrawCurves(canvas, nullptr);
+    DrawOutline(canvas);
+}
+
 // Values stored by the last render are reused only by a zoom, for the spectra whose settings
 // have not changed since (UseCache); every other spectrum is fitted and computed afresh.
 void TPlotRenderer::RunFits()
@@ -97,17 +108,21 @@ void TPlotRenderer::RunFits()
 void TPlotRenderer::Paint(IPlotView &view)
 {
     view.SetImageSize(m_state.PlotWidth, m_state.PlotHeight);
+    Measure();
+    TCanvas &canvas = view.Bitmap().Canvas();
+    PaintBackground(canvas);
+    DrawAxes(canvas);
+    DrawCurves(canvas, &view);
+    view.SetReadOut(m_state.Transform());
+    DrawOutline(canvas);
+}
+
+// The ranges, scales and margins that place everything in the picture.
+void TPlotRenderer::Measure()
+{
     CollectRanges();
     ComputeScales();
     WidenRanges();
-    TBitmap &image = view.Bitmap();
-    PaintBackground(image.Canvas());
-    TPlotAxes axes(image, m_state.Transform(), m_state.PlotMaxEnergy, m_state.PlotMaxValue);
-    axes.DrawEnergyAxis();
-    axes.DrawValueAxis();
-    DrawCurves(view);
-    view.SetReadOut(m_state.Transform());
-    DrawOutline(image.Canvas());
 }
 
 // Every spectrum's extremes are computed at once; they are then taken in list order, each range
@@ -158,7 +173,7 @@ void TPlotRenderer::WidenRanges()
 
 // The picture is painted anew, so a range marker that was in it is gone, even if the render
 // stops with an error later on.
-void TPlotRenderer::PaintBackground(TCanvas &canvas)
+void TPlotRenderer::PaintBackground(ICanvas &canvas)
 {
     canvas.Pen = TPen{clBlack, psSolid, pmCopy};
     canvas.Brush = TBrush{clWhite, bsSolid};
@@ -166,7 +181,14 @@ void TPlotRenderer::PaintBackground(TCanvas &canvas)
     m_state.MarkerVisible = false;
 }
 
-void TPlotRenderer::DrawCurves(IPlotView &view)
+void TPlotRenderer::DrawAxes(ICanvas &canvas)
+{
+    TPlotAxes axes(canvas, m_state.Transform(), m_state.PlotMaxEnergy, m_state.PlotMaxValue);
+    axes.DrawEnergyAxis();
+    axes.DrawValueAxis();
+}
+
+void TPlotRenderer::DrawCurves(ICanvas &canvas, IPlotView *legend)
 {
     const TPlotTransform transform = m_state.Transform();
     for (const int i : m_drawn) {
@@ -174,15 +196,16 @@ void TPlotRenderer::DrawCurves(IPlotView &view)
         const TColor color = TXasObjList::CurveColors[i % TXasObjList::CurveColorCount];
         const TStoredValuesScope stored(xas);
         NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
-            xas.Draw(view.Bitmap(), color, transform.PlotMinEnergy, transform.PlotMinValue,
+            xas.Draw(canvas, color, transform.PlotMinEnergy, transform.PlotMinValue,
                      transform.EnergyScale, transform.ValueScale);
         });
-        view.AddLegendEntry(color, TXasObjList::NameOfPath(xas.FileName), xas.FileName);
+        if (legend)
+            legend->AddLegendEntry(color, TXasObjList::NameOfPath(xas.FileName), xas.FileName);
     }
 }
 
 // Drawn again over whatever the curves painted on the edge.
-void TPlotRenderer::DrawOutline(TCanvas &canvas)
+void TPlotRenderer::DrawOutline(ICanvas &canvas)
 {
     canvas.Pen = TPen{clBlack, psSolid, pmCopy};
     canvas.Brush.Style = bsClear;

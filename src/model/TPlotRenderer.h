@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
+class ICanvas;
 class IPlotView;
-class TCanvas;
 class TXasObjList;
 
 // Turns the selected spectra of a list into the plot picture of the list's plot view: fits,
@@ -23,16 +23,22 @@ public:
     // der ausgewählten Einträge enthält Messwerte." when none of them has points, and the
     // floating-point errors of the fits, the values and a span of a single energy or value.
     void Render();
+    // Paints what Render would paint into a canvas of the state's picture size, fitting and
+    // raising as Render does, without the view: no legend, no read-out, no range marker.
+    void RenderInto(ICanvas &canvas);
 
 private:
     void RunFits();
     void Paint(IPlotView &view);
+    void Measure();
     void CollectRanges();
     void ComputeScales();
     void WidenRanges();
-    void PaintBackground(TCanvas &canvas);
-    void DrawCurves(IPlotView &view);
-    void DrawOutline(TCanvas &canvas);
+    void PaintBackground(ICanvas &canvas);
+    void DrawAxes(ICanvas &canvas);
+    // Each drawn spectrum gets its legend entry in the view, when there is one.
+    void DrawCurves(ICanvas &canvas, IPlotView *legend);
+    void DrawOutline(ICanvas &canvas);
 
     TXasObjList &m_list;
     TPlotState &m_state;

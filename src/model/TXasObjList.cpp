@@ -146,6 +146,19 @@ void TXasObjList::Zoom(int percent)
     SetZooming(false);
 }
 
+void TXasObjList::PaintPlot(ICanvas &canvas)
+{
+    TPlotState state = m_plotState;
+    SetZooming(true);
+    try {
+        TPlotRenderer(*this, state, {}).RenderInto(canvas);
+    } catch (...) {
+        SetZooming(false);
+        throw;
+    }
+    SetZooming(false);
+}
+
 // A spectrum answers from its stored values only while they belong to its present settings.
 void TXasObjList::SetZooming(bool value)
 {
@@ -198,7 +211,9 @@ void TXasObjList::SetPlotViewFactory(PlotViewFactory factory)
 
 IPlotView &TXasObjList::PlotView()
 {
-    if (!m_plotForm)
+    if (!m_plotForm) {
         m_plotForm = m_plotViewFactory([this](int percent) { Zoom(percent); });
+        m_plotForm->SetPainter([this](ICanvas &canvas) { PaintPlot(canvas); });
+    }
     return *m_plotForm;
 }

@@ -65,6 +65,10 @@ public:
     // fitting or computing; the others are fitted and computed afresh.
     void Zoom(int percent);
     void SetZooming(bool value);
+    // Paints the plot at the present picture size into a canvas of that size as a zoom would
+    // render it now (from the stored values where they are current), without the range marker.
+    // The plot view and the plot state stay as they are.
+    void PaintPlot(ICanvas &canvas);
 
     // The range marker: a vertical navy line at an energy, mixed into the picture so that drawing
     // it again restores every pixel.

@@ -335,19 +335,19 @@ void TXasObject::FitPostCurve()
 }
 
 // Lines first, so that the spectrum's own curve lies over them.
-void TXasObject::Draw(TBitmap &image, TColor color, long double energyOffset,
+void TXasObject::Draw(ICanvas &canvas, TColor color, long double energyOffset,
                       long double valueOffset, long double energyScale, long double valueScale)
 {
     if (!HasPoints())
         return;
-    TCurveDrawing drawing(image, {energyOffset, valueOffset, energyScale, valueScale});
+    TCurveDrawing drawing(canvas, {energyOffset, valueOffset, energyScale, valueScale});
     const size_t last = PointCount() - 1;
     const auto energy = [this](size_t i) { return Energy(i); };
     if (PlotNormPre)
         drawing.DrawSegment(clBlack, Energy(0), PreLine(Energy(0)), Energy(last),
                             PreLine(Energy(last)));
     if (PlotNormPost)
-        drawing.DrawAveraged(clBlack, PointCount(), energy,
-                             [this](size_t i) { return PostCurve(Energy(i)); });
-    drawing.DrawAveraged(color, PointCount(), energy, [this](size_t i) { return Value(i); });
+        drawing.DrawCurve(clBlack, PointCount(), energy,
+                          [this](size_t i) { return PostCurve(Energy(i)); });
+    drawing.DrawCurve(color, PointCount(), energy, [this](size_t i) { return Value(i); });
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class TBitmap;
+class ICanvas;
 
 // One spectrum: a measurement file, the user's processing settings and the fitted pre-edge
 // line and post-edge curve (its TSpectrumSettings part). Point i is row i of the data; its
@@ -80,7 +80,7 @@ public:
 
     // Paints the pre-edge line and the post-edge curve (black, when switched on) and then the
     // spectrum's own curve in color; nothing for a spectrum without points.
-    void Draw(TBitmap &image, TColor color, long double energyOffset, long double valueOffset,
+    void Draw(ICanvas &canvas, TColor color, long double energyOffset, long double valueOffset,
               long double energyScale, long double valueScale);
 
     void UpdateFits();

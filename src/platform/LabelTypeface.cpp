@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int PixelSize = 11;
+constexpr int PixelSize = LabelTypeface::PixelSize;
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 
 // Length of the UTF-8 sequence that starts with this byte, 0 for a byte that cannot start one.

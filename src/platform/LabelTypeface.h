@@ -27,6 +27,9 @@ class LabelTypeface
 public:
     static const LabelTypeface &Instance();
 
+    // The face's size: pixels per em.
+    static constexpr int PixelSize = 11;
+
     LabelTypeface(const LabelTypeface &) = delete;
     LabelTypeface &operator=(const LabelTypeface &) = delete;
     ~LabelTypeface();

@@ -14,4 +14,10 @@ std::string ProgramVersionLine()
                        ONDULIS_VERSION_TWEAK);
 }
 
+std::string ProgramVersionNumber()
+{
+    return std::to_string(ONDULIS_VERSION_MAJOR) + "." + std::to_string(ONDULIS_VERSION_MINOR) +
+           "." + std::to_string(ONDULIS_VERSION_PATCH);
+}
+
 } // namespace ProgramVersion

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -146,6 +147,16 @@ BresenhamLine LineBetween(int fromX, int fromY, int toX, int toY)
 
 TCanvas::TCanvas(TBitmap &bitmap) : FBitmap(bitmap) {}
 
+int TCanvas::Width() const
+{
+    return FBitmap.Width();
+}
+
+int TCanvas::Height() const
+{
+    return FBitmap.Height();
+}
+
 void TCanvas::MoveTo(int x, int y)
 {
     FPenPos = {x, y};
@@ -160,6 +171,26 @@ void TCanvas::LineTo(int x, int y)
     const PixelMixer mixer(FBitmap, Pen.Color, Pen.Mode);
     line.Walk(line.StepsInside(FBitmap.Width(), FBitmap.Height()),
               [&mixer](long long px, long long py) { mixer.Pixel(px, py); });
+}
+
+void TCanvas::Polyline(std::vector<TCanvasPoint> points)
+{
+    if (points.empty())
+        return;
+    // Far-off points (and no number at all) end up on the canvas's int border; it clips.
+    const auto pixel = [](long double coordinate) {
+        const long double rounded = std::nearbyint(coordinate);
+        if (rounded >= INT_MAX)
+            return INT_MAX;
+        return rounded > INT_MIN ? static_cast<int>(rounded) : INT_MIN;
+    };
+    MoveTo(pixel(points.front().x), pixel(points.front().y));
+    for (const TCanvasPoint &point : points)
+        LineTo(pixel(point.x), pixel(point.y));
+    // LineTo leaves out its end point; a one-pixel step draws it.
+    const Point last = FPenPos;
+    LineTo(last.x == INT_MAX ? last.x - 1 : last.x + 1, last.y);
+    FPenPos = last;
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)

@@ -33,6 +33,13 @@ QString QtFilterEntry(QString description, const QString &mask)
     return description + u" ("_s + QtPatterns(mask) + u')';
 }
 
+// "svg" of a Qt filter entry "... (*.svg)" with one pattern of one extension; none otherwise.
+QString SingleExtension(const QString &qtFilterEntry)
+{
+    static const QRegularExpression singlePattern(uR"(\(\*\.([^ .*()]+)\)$)"_s);
+    return singlePattern.match(qtFilterEntry).captured(1);
+}
+
 } // namespace
 
 QString TQtDialogs::getOpenFileName(QWidget *parent, const QString &title, const QString &filter,
@@ -55,6 +62,13 @@ QString TQtDialogs::getSaveFileName(QWidget *parent, const QString &title, const
     // Qt adds the suffix to a name without one, also behind a native dialog, before it asks
     // about overwriting.
     dialog.setDefaultSuffix(defaultSuffix);
+    // The chosen filter's extension is what a name typed without one gets; a filter of all
+    // files gives the default.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, defaultSuffix](const QString &entry) {
+                         const QString extension = SingleExtension(entry);
+                         dialog.setDefaultSuffix(extension.isEmpty() ? defaultSuffix : extension);
+                     });
     return ChosenFile(dialog);
 }
 

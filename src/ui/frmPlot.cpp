@@ -8,6 +8,7 @@
 #include "TUpDown.h"
 
 #include "UiFonts.h"
+#include "model/PlotPictureFile.h"
 #include "platform/FloatMath.h"
 #include "platform/NumberText.h"
 
@@ -254,18 +255,21 @@ void TPlotForm::ZoomUpDownChangingEx(TUpDown *, bool &, int newValue, UpDownDire
     }
 }
 
-// A bitmap file whatever extension the name has; a failure goes on to the error box.
+// The format follows the name's extension (the dialog gives a name typed without one the
+// extension of the chosen filter); BMP for any other. A failure goes on to the error box.
 void TPlotForm::SaveBtnClick()
 {
     FileDialogOptions options;
     options.overwritePrompt = true;
-    const QString fileName =
-        dialogs.getSaveFileName(this, QStringLiteral("Grafik speichern unter..."),
-                                QStringLiteral("Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*"),
-                                QStringLiteral("bmp"), options);
+    const QString fileName = dialogs.getSaveFileName(
+        this, QStringLiteral("Grafik speichern unter..."),
+        QStringLiteral(
+            "Bitmap (*.bmp)|*.bmp|PNG-Grafik (*.png)|*.png|SVG-Vektorgrafik (*.svg)|*.svg|"
+            "PDF-Dokument (*.pdf)|*.pdf|Alle Dateien (*.*)|*.*"),
+        QStringLiteral("bmp"), options);
     if (fileName.isEmpty())
         return;
-    bitmap.SaveToBmpFile(fileName.toStdString());
+    PlotPictureFile::Save(bitmap, painter, fileName.toStdString());
 }
 
 // The legend is for looking only and never keeps the focus.

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
 
 class IDialogs;
 class QLabel;
@@ -21,7 +22,7 @@ class TUpDown;
 enum class UpDownDirection;
 
 // The plot window: the picture in a scroll area, the legend, the zoom control, the mouse
-// read-out of energy and value, and saving the picture as a bitmap file. The list of spectra
+// read-out of energy and value, and saving the picture as BMP, PNG, SVG or PDF. The list of spectra
 // creates it through Factory() at its first render and owns it; closing it only hides it.
 class TPlotForm : public QWidget, public IPlotView
 {
@@ -46,6 +47,7 @@ public:
     void ShowAndRaise() override;
     bool IsShown() const override { return isVisible(); }
     void Hide() override { hide(); }
+    void SetPainter(PlotPainter painter) override { this->painter = std::move(painter); }
 
     // The transform of the last successful render that the read-out inverts; zero before it.
     const TPlotTransform &ReadOut() const { return readOut; }
@@ -71,6 +73,7 @@ private:
     IDialogs &dialogs;
     TErrorGuard errorGuard;
     ZoomRequest onZoom;
+    PlotPainter painter;
     TBitmap bitmap;
     TPlotTransform readOut;
 

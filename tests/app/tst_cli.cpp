@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "model/TXasData.h"
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
 #include "platform/PhysicalMemory.h"
@@ -52,6 +53,39 @@ QByteArray Section(int index, const std::string &file, const QByteArray &setting
 {
     return "[" + QByteArray::number(index) + "]\r\nFileName=" + QByteArray::fromStdString(file) +
            "\r\n" + settings;
+}
+
+// A pixel is ink when it is visibly not white: a smoothed 1-pixel line between two pixel
+// columns leaves half its colour in each.
+bool IsInk(QRgb pixel)
+{
+    return std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 224;
+}
+
+int InkCount(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += IsInk(image.pixel(x, y));
+    return count;
+}
+
+// The ink pixels of `from` that have no ink in `in` at the same place or a neighbouring one.
+int InkWithoutNeighbour(const QImage &from, const QImage &in)
+{
+    int lonely = 0;
+    for (int y = 0; y < from.height(); ++y)
+        for (int x = 0; x < from.width(); ++x) {
+            if (!IsInk(from.pixel(x, y)))
+                continue;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = in.valid(x + dx, y + dy) && IsInk(in.pixel(x + dx, y + dy));
+            lonely += !found;
+        }
+    return lonely;
 }
 
 } // namespace
@@ -120,6 +154,48 @@ private slots:
         QCOMPARE(lines.last(), QByteArray("6 15 13"));
     }
 
+    // The XDI files read back through the column-text reader give the exported 80-bit values
+    // bit for bit, under the column names the header gives them.
+    void xdiExportReadsBackExactly()
+    {
+        const std::string foil = TestSupport::RealData("fe_k_foil.txt");
+        const QByteArray settings =
+            "ZSelected=4\r\nNSelected=2\r\nln=1\r\nShift=-0.3\r\nNormPre=1\r\n"
+            "NormPreRangeA=7012\r\nNormPreRangeB=7090\r\n";
+        const auto project = WriteProject(Section(0, foil, "Selected=1\r\n" + settings) +
+                                          Section(1, foil,
+                                                  "Selected=1\r\n" + settings +
+                                                      "NormPost=1\r\nNormPostRangeA=7200\r\n"
+                                                      "NormPostRangeB=7700\r\n"));
+        const QString out = m_dir.filePath("xdi");
+        QVERIFY(QDir().mkpath(out));
+        const CliResult r =
+            RunCli({"export", project, "-o", out, "--format", "xdi", "--decimal-separator", "."});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+
+        NumberText::SetDecimalSeparator('.');
+        TXasObjList list;
+        list.LoadFromFile(project.toStdString());
+        list.Plot();
+        const QString names[2] = {"/fe_k_foil.txt.nor.xdi", "/1_fe_k_foil.txt.nor.xdi"};
+        const char *valueNames[2] = {"mu=", "norm="};
+        for (int s = 0; s < 2; ++s) {
+            const QString file = out + names[s];
+            const QByteArray text = TestSupport::ReadFile(file);
+            QVERIFY(text.startsWith("# XDI/1.0 Ondulis/1.0.0\n# Column.1: energy eV\n"));
+            QVERIFY(text.contains("\n# Ondulis.source: " + QByteArray::fromStdString(foil) + "\n"));
+            QVERIFY(text.contains("\n# Ondulis.Shift: -0.29999999999999998889"));
+            QVERIFY(text.contains("\n#----\n# energy "));
+            const TXasData data(file.toStdString());
+            QCOMPARE(data.Columns, (std::vector<std::string>{"energy=eV", valueNames[s]}));
+            TXasObject &xas = list.Xas(s);
+            QCOMPARE(data.Values.RowCount(), xas.PointCount());
+            for (size_t i = 0; i < xas.PointCount(); ++i)
+                QVERIFY2(data.Values[i][0] == xas.Energy(i) && data.Values[i][1] == xas.Value(i),
+                         qPrintable(QString::number(i)));
+        }
+    }
+
     void errorsAndExitCodes_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -166,6 +242,21 @@ private slots:
         QTest::newRow("zoom out of range")
             << QStringList{"render", "@", "-o", "x.png", "--zoom", "20"} << QByteArray("") << 2
             << QByteArray("ondulis-cli: --zoom erwartet eine ganze Prozentzahl von 50 bis 500\n");
+        QTest::newRow("unknown export format")
+            << QStringList{"export", "@", "-o", ".", "--format", "csv"} << QByteArray("") << 2
+            << QByteArray("ondulis-cli: --format nimmt nor oder xdi\n");
+        QTest::newRow("export format without a folder")
+            << QStringList{"export", "@", "--format", "xdi"} << QByteArray("") << 2
+            << QByteArray(
+                   "ondulis-cli: --format gilt nur für export in einen Ordner (-o ORDNER)\n");
+        for (const char *name : {"missing/x.svg", "missing/x.pdf"})
+            QTest::newRow(name)
+                << QStringList{"render", "@", "-o", name}
+                << QByteArray("[0]\r\nFileName=line.txt\r\nSelected=1\r\n"
+                              "ZSelected=2\r\nNSelected=4\r\n")
+                << 1
+                << "ondulis-cli: Datei " + QByteArray(name) +
+                       " kann nicht erstellt werden. Datei oder Ordner nicht gefunden";
     }
 
     void errorsAndExitCodes()
@@ -286,6 +377,47 @@ private slots:
         QCOMPARE(written.convertToFormat(QImage::Format_RGB32), expected);
         if (name.endsWith(".png")) // the plot's few colours make a palette picture
             QCOMPARE(TestSupport::ReadFile(out).at(25), char(3));
+    }
+
+    // Rasterised at its own size, a vector picture puts its ink where the raster picture has
+    // it: every inked pixel of the raster picture has ink within a pixel in the vector one. The
+    // other way round, the vector curve also shows the single noisy points that the raster
+    // averages into their column: a few pixels in a thousand.
+    void renderWritesVectorPicturesWithTheRasterInk_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("rasteriser");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("svg") << "plot.svg"
+                             << "rsvg-convert" << QStringList{"-o", "@png", "@in"};
+        QTest::newRow("pdf") << "plot.PDF"
+                             << "pdftoppm"
+                             << QStringList{"-r", "72", "-png", "-singlefile", "@in", "@stem"};
+    }
+
+    void renderWritesVectorPicturesWithTheRasterInk()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, rasteriser);
+        QFETCH(QStringList, arguments);
+        const QString project =
+            QString::fromStdString(ONDULIS_SOURCE_DIR) + "/examples/example.xas";
+        const QString out = m_dir.filePath(name);
+        const CliResult r = RunCli({"render", project, "-o", out, "--zoom", "150"});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const QString png = m_dir.filePath("rasterised.png");
+        arguments.replaceInStrings("@in", out).replaceInStrings("@png", png);
+        arguments.replaceInStrings("@stem", m_dir.filePath("rasterised"));
+        QCOMPARE(QProcess::execute(rasteriser, arguments), 0);
+
+        TXasObjList list;
+        list.LoadFromFile(project.toStdString());
+        list.Zoom(150);
+        const QImage raster = BitmapImage(list.PlotForm()->Bitmap());
+        const QImage vector = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(vector.size(), QSize(900, 600));
+        QCOMPARE(InkWithoutNeighbour(raster, vector), 0);
+        QVERIFY(InkWithoutNeighbour(vector, raster) * 1000 < InkCount(vector) * 3);
     }
 
     // The same digits as XDI, plain, bare and comma-separated column text: export and fits give

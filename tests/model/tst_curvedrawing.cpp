@@ -96,7 +96,7 @@ void TestCurveDrawing::columnAveraging()
     const int height = 20;
 
     TBitmap bitmap(width, height);
-    TCurveDrawing drawing(bitmap, {100, 0, 4, 1});
+    TCurveDrawing drawing(bitmap.Canvas(), {100, 0, 4, 1});
     drawing.DrawAveraged(
         CurveColor, energies.size(), [&](size_t i) -> long double { return energies[i]; },
         [&](size_t i) -> long double { return values[i]; });
@@ -159,7 +159,7 @@ void TestCurveDrawing::startColumnEqualsCountOnRandomTransforms()
 void TestCurveDrawing::segmentEndsAfterLastEnergy()
 {
     TBitmap bitmap(10, 20);
-    TCurveDrawing drawing(bitmap, {100, 0, 4, 1});
+    TCurveDrawing drawing(bitmap.Canvas(), {100, 0, 4, 1});
     drawing.DrawSegment(clBlack, 100, 1, 110, 41);
     QCOMPARE(BitmapImage(bitmap), Polyline(10, 20, {{1, 18}, {41, -22}}, clBlack));
 }
@@ -193,7 +193,7 @@ void TestCurveDrawing::linesUnderTheSpectrum()
     xas.PostC0 = postValue;
 
     TBitmap bitmap(14, 12);
-    xas.Draw(bitmap, CurveColor, -1, 0, 1, 1);
+    xas.Draw(bitmap.Canvas(), CurveColor, -1, 0, 1, 1);
 
     const auto rowColour = [&](double value) { return value == curveValue ? CurveColor : clBlack; };
     const QImage image = BitmapImage(bitmap);
@@ -214,7 +214,7 @@ void TestCurveDrawing::spectrumWithoutPointsDrawsNothing()
     TXasObject &xas = PlotFixture::AddSpectrum(list, dir, "empty.txt", {});
     xas.PlotNormPre = true;
     TBitmap bitmap(10, 10);
-    xas.Draw(bitmap, CurveColor, 0, 0, 1, 1);
+    xas.Draw(bitmap.Canvas(), CurveColor, 0, 0, 1, 1);
     QCOMPARE(PlotFixture::ColoursOf(BitmapImage(bitmap)), std::set<TColor>{clWhite});
 }
 

@@ -1,5 +1,7 @@
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -17,6 +19,8 @@ int PageCount(const QByteArray &pdf)
     return pages;
 }
 
+const QString ManualPath = QStringLiteral(ONDULIS_BINARY_DIR "/src/app/Ondulis.pdf");
+
 } // namespace
 
 // The help menu opens Ondulis.pdf from the program's own folder, so every build must leave it
@@ -27,15 +31,33 @@ class TestManualPdf : public QObject
 
 private slots:
     void manualBesideProgramIsPdfWithSeveralPages();
+    void manualShowsTheProgramsPictures();
 };
 
 void TestManualPdf::manualBesideProgramIsPdfWithSeveralPages()
 {
-    QFile manual(QStringLiteral(ONDULIS_BINARY_DIR "/src/app/Ondulis.pdf"));
+    QFile manual(ManualPath);
     QVERIFY2(manual.open(QIODevice::ReadOnly), qPrintable(manual.fileName()));
     const QByteArray pdf = manual.readAll();
     QVERIFY(pdf.startsWith("%PDF"));
     QVERIFY2(PageCount(pdf) > 1, QByteArray::number(PageCount(pdf)).constData());
+}
+
+// The build draws the windows and the example plot from the program into the manual: three
+// window pictures and the plot as vectors, whose tick labels are text.
+void TestManualPdf::manualShowsTheProgramsPictures()
+{
+    if (!QDir(QStringLiteral(ONDULIS_BINARY_DIR "/src/app/manual-pictures")).exists())
+        QSKIP("a sanitizer build makes the manual without the program's pictures");
+    QFile manual(ManualPath);
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    QCOMPARE(manual.readAll().count("/Subtype /Image"), 3);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {ManualPath, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QByteArray words = text.readAllStandardOutput().simplified();
+    QVERIFY(words.contains("8800 8900 9000 9100 9200 9300 9400 9500 9600 Das Bild des "
+                           "Beispielprojekts"));
 }
 
 QTEST_GUILESS_MAIN(TestManualPdf)

@@ -89,8 +89,8 @@ private slots:
     void readOutWaitsForTheFirstRender();
     void zoomArrowRendersAtTheNewSize();
     void failedZoomIsShownAndTheControlMovesOn();
-    void saveWritesTheCurrentPictureAsBmp_data();
-    void saveWritesTheCurrentPictureAsBmp();
+    void saveWritesTheCurrentPictureInTheFormatOfItsName_data();
+    void saveWritesTheCurrentPictureInTheFormatOfItsName();
     void saveIntoMissingFolderShowsTheError();
     void legendHasOneSwatchPerDrawnSpectrum();
     void clickOnLegendMovesFocusToSaveButton();
@@ -273,28 +273,38 @@ void TestPlotForm::failedZoomIsShownAndTheControlMovesOn()
     QCOMPARE(BitmapImage(form.Bitmap()).size(), QSize(600, 400));
 }
 
-void TestPlotForm::saveWritesTheCurrentPictureAsBmp_data()
+void TestPlotForm::saveWritesTheCurrentPictureInTheFormatOfItsName_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start");
     QTest::addColumn<bool>("withMarker");
 
     QTest::newRow("bmp") << "picture.bmp"
-                         << "picture.bmp" << false;
-    QTest::newRow("png name, bmp data") << "picture.png"
-                                        << "picture.png" << false;
+                         << "picture.bmp" << QByteArray("BM") << false;
+    QTest::newRow("png") << "picture.PNG"
+                         << "picture.PNG" << QByteArray("\x89PNG") << false;
+    QTest::newRow("svg") << "picture.svg"
+                         << "picture.svg" << QByteArray("<?xml") << true;
+    QTest::newRow("pdf") << "picture.pdf"
+                         << "picture.pdf" << QByteArray("%PDF") << true;
+    QTest::newRow("other extension is bmp") << "picture.gif"
+                                            << "picture.gif" << QByteArray("BM") << false;
     QTest::newRow("no extension gets bmp") << "picture"
-                                           << "picture.bmp" << false;
-    QTest::newRow("with the range marker") << "marked.bmp"
-                                           << "marked.bmp" << true;
+                                           << "picture.bmp" << QByteArray("BM") << false;
+    QTest::newRow("bmp with the range marker") << "marked.bmp"
+                                               << "marked.bmp" << QByteArray("BM") << true;
     QTest::newRow("cancel writes nothing") << ""
-                                           << "" << false;
+                                           << "" << QByteArray() << false;
 }
 
-void TestPlotForm::saveWritesTheCurrentPictureAsBmp()
+// Raster files hold the picture as shown, range marker included; vector files leave the marker
+// out.
+void TestPlotForm::saveWritesTheCurrentPictureInTheFormatOfItsName()
 {
     QFETCH(QString, answer);
     QFETCH(QString, written);
+    QFETCH(QByteArray, start);
     QFETCH(bool, withMarker);
 
     TFakeDialogs dialogs;
@@ -311,7 +321,9 @@ void TestPlotForm::saveWritesTheCurrentPictureAsBmp()
     QCOMPARE(dialogs.saveDialogs.size(), 1);
     const TFakeDialogs::FileDialogCall call = dialogs.saveDialogs.front();
     QCOMPARE(call.title, "Grafik speichern unter...");
-    QCOMPARE(call.filter, "Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*");
+    QCOMPARE(call.filter, "Bitmap (*.bmp)|*.bmp|PNG-Grafik (*.png)|*.png|"
+                          "SVG-Vektorgrafik (*.svg)|*.svg|PDF-Dokument (*.pdf)|*.pdf|"
+                          "Alle Dateien (*.*)|*.*");
     QCOMPARE(call.defaultSuffix, "bmp");
     QVERIFY(call.options.overwritePrompt);
     if (written.isEmpty()) {
@@ -319,10 +331,16 @@ void TestPlotForm::saveWritesTheCurrentPictureAsBmp()
         return;
     }
     const QByteArray bytes = TestSupport::ReadFile(target.filePath(written));
-    QVERIFY(bytes.startsWith("BM"));
-    const QImage saved = QImage::fromData(bytes, "BMP");
+    QVERIFY(bytes.startsWith(start));
+    if (start == "<?xml") {
+        QVERIFY(bytes.contains("stroke=\"#800000\"")); // the curve
+        QVERIFY(!bytes.contains("#000080"));           // no marker
+    }
+    if (start != "BM" && start != "\x89PNG")
+        return;
+    const QImage saved = QImage::fromData(bytes);
     QCOMPARE(Rgb32(saved), Rgb32(BitmapImage(form.Bitmap())));
-    QCOMPARE(saved == rendered, !withMarker);
+    QCOMPARE(Rgb32(saved) == rendered, !withMarker);
 }
 
 void TestPlotForm::saveIntoMissingFolderShowsTheError()

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -43,6 +44,8 @@ class TestQtDialogs : public QObject
 private slots:
     void qtFilter_data();
     void qtFilter();
+    void saveDialogGivesTheChosenFiltersExtension_data();
+    void saveDialogGivesTheChosenFiltersExtension();
     void fontDialogKeepsAnUnchangedFont_data();
     void fontDialogKeepsAnUnchangedFont();
     void fontDialogTakesTheChosenFont();
@@ -74,6 +77,49 @@ void TestQtDialogs::qtFilter()
     QFETCH(QString, qtFilter);
 
     QCOMPARE(TQtDialogs::QtFilter(filter), qtFilter);
+}
+
+void TestQtDialogs::saveDialogGivesTheChosenFiltersExtension_data()
+{
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+
+    QTest::newRow("first filter") << 0 << "plot"
+                                  << "plot.bmp";
+    QTest::newRow("another filter") << 1 << "plot"
+                                    << "plot.svg";
+    QTest::newRow("all files gives the default") << 2 << "plot"
+                                                 << "plot.bmp";
+    QTest::newRow("a typed extension stays") << 1 << "plot.pdf"
+                                             << "plot.pdf";
+}
+
+void TestQtDialogs::saveDialogGivesTheChosenFiltersExtension()
+{
+    QFETCH(int, filterIndex);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            qFatal("no file dialog shown");
+        // As the user picks it: selectNameFilter alone tells nobody.
+        auto *fileTypes = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        if (!fileTypes)
+            qFatal("no file type box");
+        fileTypes->setCurrentIndex(filterIndex);
+        emit fileTypes->activated(filterIndex);
+        emit fileTypes->textActivated(fileTypes->currentText());
+        dialog->selectFile(dir.filePath(typed));
+        QMetaObject::invokeMethod(dialog, &QDialog::accept);
+    });
+    const QString fileName = TQtDialogs().getSaveFileName(
+        nullptr, QStringLiteral("Speichern"),
+        QStringLiteral("Bitmap (*.bmp)|*.bmp|SVG (*.svg)|*.svg|Alle Dateien (*.*)|*.*"),
+        QStringLiteral("bmp"), {});
+    QCOMPARE(fileName, dir.filePath(chosen));
 }
 
 void TestQtDialogs::fontDialogKeepsAnUnchangedFont_data()

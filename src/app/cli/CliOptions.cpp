@@ -24,6 +24,15 @@ int ZoomPercent(const std::string &text)
     return value;
 }
 
+CliOptions::ExportFormat ExportFormatNamed(const std::string &name)
+{
+    if (name == "nor")
+        return CliOptions::ExportFormat::Nor;
+    if (name == "xdi")
+        return CliOptions::ExportFormat::Xdi;
+    throw CliUsageError("--format nimmt nor oder xdi");
+}
+
 } // namespace
 
 CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
@@ -31,6 +40,7 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
     CliOptions options;
     std::vector<std::string> positional;
     bool zoomGiven = false;
+    bool formatGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &arg = arguments[i];
         auto value = [&]() -> const std::string & {
@@ -51,6 +61,9 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         } else if (arg == "--zoom") {
             options.zoomPercent = ZoomPercent(value());
             zoomGiven = true;
+        } else if (arg == "--format") {
+            options.exportFormat = ExportFormatNamed(value());
+            formatGiven = true;
         } else if (arg == "--decimal-separator") {
             const std::string &separator = value();
             if (separator != "," && separator != ".")
@@ -72,6 +85,8 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         throw CliUsageError("fits schreibt nur in die Standardausgabe");
     if (options.command != Command::Render && zoomGiven)
         throw CliUsageError("--zoom gilt nur für render");
+    if (formatGiven && (options.command != Command::Export || options.output.empty()))
+        throw CliUsageError("--format gilt nur für export in einen Ordner (-o ORDNER)");
     return options;
 }
 
@@ -79,12 +94,15 @@ std::string CliOptions::UsageText()
 {
     return "Aufruf:\n"
            "  ondulis-cli render PROJEKT.xas -o AUSGABE [--zoom PROZENT]\n"
-           "      Zeichnet die ausgewählten Spektren wie das Grafikfenster (PNG, wenn AUSGABE auf\n"
-           "      .png endet, sonst BMP); PROZENT von 50 bis 500, Vorgabe 100.\n"
-           "  ondulis-cli export PROJEKT.xas [-o ORDNER]\n"
+           "      Zeichnet die ausgewählten Spektren wie das Grafikfenster; PROZENT von 50 bis "
+           "500,\n"
+           "      Vorgabe 100. Das Format folgt der Endung von AUSGABE: .png PNG, .svg SVG,\n"
+           "      .pdf PDF (Vektorgrafik, Beschriftung als Text), jede andere BMP.\n"
+           "  ondulis-cli export PROJEKT.xas [-o ORDNER [--format nor|xdi]]\n"
            "      Schreibt Energie und normierten Wert jedes Punkts der ausgewählten Spektren als\n"
            "      CSV in die Standardausgabe, oder je Spektrum eine <Messdatei>.nor.txt in ORDNER\n"
-           "      (ein fehlender Ordner wird angelegt).\n"
+           "      (ein fehlender Ordner wird angelegt). --format xdi schreibt stattdessen je\n"
+           "      Spektrum eine XDI-1.0-Datei <Messdatei>.nor.xdi; nor ist die Vorgabe.\n"
            "  ondulis-cli fits PROJEKT.xas\n"
            "      Schreibt die Koeffizienten der angepassten Vor-Kanten-Geraden und\n"
            "      Nach-Kanten-Kurve als CSV.\n"

@@ -9,11 +9,14 @@
 struct CliOptions
 {
     enum class Command { Render, Export, Fits, Help, Version };
+    // The files export writes into a folder: the own column text or XDI.
+    enum class ExportFormat { Nor, Xdi };
 
     Command command = Command::Help;
     std::string project;
     std::string output; // -o: picture file (render) or folder (export)
     int zoomPercent = 100;
+    ExportFormat exportFormat = ExportFormat::Nor;
     std::optional<char> decimalSeparator;
 
     // Reads the arguments after the program name; raises CliUsageError for wrong usage.

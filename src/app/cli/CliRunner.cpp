@@ -1,6 +1,8 @@
 #include "CliRunner.h"
 
 #include "NormalisedSpectrumFile.h"
+#include "XdiSpectrumFile.h"
+#include "model/PlotPictureFile.h"
 #include "model/SpectrumTasks.h"
 #include "model/TStoredValuesScope.h"
 #include "model/TXasObjList.h"
@@ -10,14 +12,12 @@
 #include "platform/FileErrors.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramVersion.h"
-#include "platform/TBitmap.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <ostream>
 #include <set>
-#include <string_view>
 
 namespace {
 
@@ -38,15 +38,6 @@ std::vector<int> FittedSpectra(TXasObjList &list)
     return indices;
 }
 
-bool EndsWithPng(const std::string &name)
-{
-    constexpr std::string_view png = ".png";
-    return name.size() >= png.size() &&
-           std::equal(png.begin(), png.end(), name.end() - png.size(), [](char a, char b) {
-               return a == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
 std::string PathInFolder(const std::string &folder, const std::string &name)
 {
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
@@ -63,10 +54,12 @@ void MakeFolder(const std::string &folder)
                           error.value());
 }
 
-// "<measurement file>.nor.txt"; a name used twice gets the list index in front.
-std::string ExportFileName(const TXasObject &xas, int index, std::set<std::string> &used)
+// "<measurement file>.nor.txt" or ".nor.xdi"; a name used twice gets the list index in front.
+std::string ExportFileName(const TXasObject &xas, int index, CliOptions::ExportFormat format,
+                           std::set<std::string> &used)
 {
-    std::string name = TXasObjList::NameOfPath(xas.FileName) + ".nor.txt";
+    const char *extension = format == CliOptions::ExportFormat::Xdi ? ".nor.xdi" : ".nor.txt";
+    std::string name = TXasObjList::NameOfPath(xas.FileName) + extension;
     if (!used.insert(name).second)
         name = std::to_string(index) + "_" + name;
     used.insert(name);
@@ -140,15 +133,13 @@ void CliRunner::LoadProject(const CliOptions &options, TXasObjList &list) const
     list.LoadFromFile(options.project);
 }
 
-// The same picture the plot window shows after "Plotten" at that zoom.
+// The same picture the plot window shows after "Plotten" at that zoom, as the window saves it.
 void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
 {
     list.Zoom(options.zoomPercent);
-    const TBitmap &picture = list.PlotForm()->Bitmap();
-    if (EndsWithPng(options.output))
-        picture.SaveToPngFile(options.output);
-    else
-        picture.SaveToBmpFile(options.output);
+    PlotPictureFile::Save(
+        list.PlotForm()->Bitmap(), [&list](ICanvas &canvas) { list.PaintPlot(canvas); },
+        options.output);
 }
 
 // The values are computed for all spectra at once; a spectrum whose values failed is written
@@ -177,9 +168,11 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
     for (int i : indices) {
         TXasObject &xas = list.Xas(i);
         const TStoredValuesScope stored(xas, xas.StoredValuesCurrent());
-        files.emplace_back(ExportFileName(xas, i, used),
+        files.emplace_back(ExportFileName(xas, i, options.exportFormat, used),
                            NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
-                               return NormalisedSpectrumFile::Text(xas);
+                               return options.exportFormat == CliOptions::ExportFormat::Xdi
+                                          ? XdiSpectrumFile::Text(xas)
+                                          : NormalisedSpectrumFile::Text(xas);
                            }));
     }
     MakeFolder(options.output);

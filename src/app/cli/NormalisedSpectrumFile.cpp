@@ -1,5 +1,7 @@
 #include "NormalisedSpectrumFile.h"
 
+#include "ValueDescription.h"
+
 #include "model/TXasObject.h"
 #include "platform/NumberText.h"
 
@@ -11,20 +13,6 @@ namespace {
 std::string Exact(long double value)
 {
     return NumberText::FormatExact(value);
-}
-
-std::string ColumnNames(const TXasObject &xas, bool numerator)
-{
-    std::string names;
-    for (size_t c = 0; c < xas.Data->Columns.size(); ++c) {
-        const bool chosen = numerator ? xas.IsNumerator(static_cast<int>(c))
-                                      : xas.IsDenominator(static_cast<int>(c));
-        if (!chosen)
-            continue;
-        const std::string &entry = xas.Data->Columns[c];
-        names += (names.empty() ? "" : " + ") + entry.substr(0, entry.find('='));
-    }
-    return names.empty() ? "1" : names;
 }
 
 // "# source column 2: i0 (counts)": the name and, in brackets, the description such as the unit.
@@ -45,8 +33,7 @@ void WriteHeader(std::ostringstream &text, const TXasObject &xas)
     text << "# Ondulis normalised spectrum\n"
          << "# source: " << xas.FileName << "\n";
     WriteSourceColumns(text, xas);
-    text << "# value: (" << ColumnNames(xas, true) << ") / (" << ColumnNames(xas, false) << ")"
-         << (xas.Ln ? ", ln" : "") << (xas.Negate ? ", negated" : "") << "\n"
+    text << "# value: " << ValueDescription(xas) << "\n"
          << "# Selected=" << xas.Selected << " ln=" << xas.Ln << " negate=" << xas.Negate
          << " ZSelected=" << xas.ZSelected << " NSelected=" << xas.NSelected << "\n"
          << "# NormPre=" << xas.NormPre << " PlotNormPre=" << xas.PlotNormPre

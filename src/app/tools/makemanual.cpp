@@ -1,5 +1,7 @@
-// Turns the Markdown user manual into the PDF that the help menu opens.
-// Usage: makemanual INPUT.md OUTPUT.pdf FONT_DIR
+// Turns the Markdown user manual into the PDF that the help menu opens. Pictures are taken from
+// PICTURE_DIR: PNG as they are, a QPicture (.pic) as vectors; a picture that is not there is left
+// out.
+// Usage: makemanual INPUT.md OUTPUT.pdf FONT_DIR PICTURE_DIR
 
 #include <QColor>
 #include <QDir>
@@ -10,15 +12,20 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
 #include <QTextFrame>
+#include <QTextObjectInterface>
 #include <QTextTable>
+#include <QUrl>
 
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -28,6 +35,10 @@ constexpr qreal TextPointSize = 10;
 const QColor CodeBackground(0xf2, 0xf2, 0xf2);
 const QColor HeaderBackground(0xe4, 0xec, 0xf4);
 const QColor RuleColor(0xa0, 0xa0, 0xa0);
+// Wider pictures are scaled down to the text's width (in document pixels).
+constexpr qreal MaxPictureWidth = 560;
+constexpr int VectorPictureFormat = QTextFormat::UserObject + 1;
+constexpr int VectorPictureName = QTextFormat::UserProperty + 1;
 
 const char *const FontFiles[] = {
     "DejaVuSans.ttf",         "DejaVuSans-Bold.ttf",
@@ -142,6 +153,105 @@ void styleTables(QTextDocument &document)
     }
 }
 
+// Draws the vector pictures of the manual (QPicture files) into the text, scaled to their box.
+class VectorPictures : public QObject, public QTextObjectInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    bool Load(const QString &path)
+    {
+        QPicture picture;
+        if (!picture.load(path))
+            return false;
+        m_pictures[path] = picture;
+        return true;
+    }
+
+    // In the units of the device the document is laid out for, as Qt sizes its images: document
+    // pixels at the default 96 dpi.
+    QSizeF intrinsicSize(QTextDocument *document, int, const QTextFormat &format) override
+    {
+        const QRect box = PictureOf(format).boundingRect();
+        qreal scale = std::min<qreal>(1, MaxPictureWidth / std::max(box.width(), 1));
+        if (const QPaintDevice *device = document->documentLayout()->paintDevice())
+            scale *= device->logicalDpiX() / 96.0;
+        return QSizeF(box.size()) * scale;
+    }
+
+    // The picture replays at the resolution it was recorded for; the painter is scaled so that
+    // it fills the box.
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,
+                    const QTextFormat &format) override
+    {
+        const QPicture &picture = PictureOf(format);
+        const QRect box = picture.boundingRect();
+        const qreal replay = qreal(painter->device()->logicalDpiX()) / picture.logicalDpiX();
+        painter->save();
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / (box.width() * replay),
+                       rect.height() / (box.height() * replay));
+        painter->drawPicture(-box.topLeft(), picture);
+        painter->restore();
+    }
+
+private:
+    const QPicture &PictureOf(const QTextFormat &format)
+    {
+        return m_pictures[format.property(VectorPictureName).toString()];
+    }
+
+    std::map<QString, QPicture> m_pictures;
+};
+
+// The image fragments of the document, last first, so that replacing one keeps the positions of
+// the others.
+QList<QTextCursor> imageRanges(QTextDocument &document)
+{
+    QList<QTextCursor> ranges;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextCursor range(&document);
+            range.setPosition(fragment.position());
+            range.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            ranges.prepend(range);
+        }
+    }
+    return ranges;
+}
+
+// PNG pictures keep their pixels but no more than the text's width; QPicture files become
+// vector objects; missing pictures are left out.
+void placePictures(QTextDocument &document, const QDir &pictureDir, VectorPictures &vectors)
+{
+    document.documentLayout()->registerHandler(VectorPictureFormat, &vectors);
+    for (QTextCursor &range : imageRanges(document)) {
+        QTextImageFormat image = range.charFormat().toImageFormat();
+        const QString path = pictureDir.filePath(image.name());
+        if (path.endsWith(QStringLiteral(".pic")) && vectors.Load(path)) {
+            QTextCharFormat vector;
+            vector.setObjectType(VectorPictureFormat);
+            vector.setProperty(VectorPictureName, path);
+            range.insertText(QString(QChar::ObjectReplacementCharacter), vector);
+            continue;
+        }
+        const QImage pixels(path);
+        if (pixels.isNull()) {
+            range.removeSelectedText();
+            continue;
+        }
+        image.setName(path);
+        document.addResource(QTextDocument::ImageResource, QUrl(path), pixels);
+        image.setWidth(std::min<qreal>(pixels.width(), MaxPictureWidth));
+        image.setHeight(pixels.height() * image.width() / pixels.width());
+        range.setCharFormat(image);
+    }
+}
+
 bool readManual(const QString &fileName, QTextDocument &document)
 {
     QFile file(fileName);
@@ -182,8 +292,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: makemanual INPUT.md OUTPUT.pdf FONT_DIR\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: makemanual INPUT.md OUTPUT.pdf FONT_DIR PICTURE_DIR\n");
         return 2;
     }
     const QString input = QString::fromLocal8Bit(argv[1]);
@@ -194,9 +304,13 @@ int main(int argc, char *argv[])
     if (!readManual(input, document))
         return 1;
     styleManual(document);
+    VectorPictures vectors;
+    placePictures(document, QDir(QString::fromLocal8Bit(argv[4])), vectors);
     if (!writePdf(output, document)) {
         std::fprintf(stderr, "makemanual: cannot write %s\n", qPrintable(output));
         return 1;
     }
     return 0;
 }
+
+#include "makemanual.moc"

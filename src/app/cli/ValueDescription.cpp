@@ -1,0 +1,27 @@
+#include "ValueDescription.h"
+
+#include "model/TXasObject.h"
+
+namespace {
+
+std::string ColumnNames(const TXasObject &xas, bool numerator)
+{
+    std::string names;
+    for (size_t c = 0; c < xas.Data->Columns.size(); ++c) {
+        const bool chosen = numerator ? xas.IsNumerator(static_cast<int>(c))
+                                      : xas.IsDenominator(static_cast<int>(c));
+        if (!chosen)
+            continue;
+        const std::string &entry = xas.Data->Columns[c];
+        names += (names.empty() ? "" : " + ") + entry.substr(0, entry.find('='));
+    }
+    return names.empty() ? "1" : names;
+}
+
+} // namespace
+
+std::string ValueDescription(const TXasObject &xas)
+{
+    return "(" + ColumnNames(xas, true) + ") / (" + ColumnNames(xas, false) + ")" +
+           (xas.Ln ? ", ln" : "") + (xas.Negate ? ", negated" : "");
+}

@@ -1,0 +1,81 @@
+#include "XdiSpectrumFile.h"
+
+#include "ValueDescription.h"
+
+#include "model/TXasObject.h"
+#include "platform/NumberText.h"
+#include "platform/ProgramVersion.h"
+
+#include <sstream>
+
+namespace {
+
+std::string Exact(long double value)
+{
+    return NumberText::FormatExact(value);
+}
+
+// A header value is one line: a control character in a file name would end it early.
+std::string OneLine(std::string text)
+{
+    for (char &c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    return text;
+}
+
+// Normalised by both the pre-edge line and the post-edge curve, the value is what XDI calls
+// "norm"; anything less is still an absorption.
+std::string ValueName(const TXasObject &xas)
+{
+    return xas.NormPre && xas.NormPost ? "norm" : "mu";
+}
+
+void WriteSettings(std::ostringstream &text, const TXasObject &xas)
+{
+    const std::pair<const char *, std::string> fields[] = {
+        {"ln", std::to_string(xas.Ln)},
+        {"negate", std::to_string(xas.Negate)},
+        {"ZSelected", std::to_string(xas.ZSelected)},
+        {"NSelected", std::to_string(xas.NSelected)},
+        {"NormPre", std::to_string(xas.NormPre)},
+        {"PlotNormPre", std::to_string(xas.PlotNormPre)},
+        {"NormPreRangeA", Exact(xas.NormPreRangeA)},
+        {"NormPreRangeB", Exact(xas.NormPreRangeB)},
+        {"NormPost", std::to_string(xas.NormPost)},
+        {"PlotNormPost", std::to_string(xas.PlotNormPost)},
+        {"NormPostRangeA", Exact(xas.NormPostRangeA)},
+        {"NormPostRangeB", Exact(xas.NormPostRangeB)},
+        {"Shift", Exact(xas.Shift)},
+        {"PreSlope", Exact(xas.PreSlope)},
+        {"PreIntercept", Exact(xas.PreIntercept)},
+        {"PostC2", Exact(xas.PostC2)},
+        {"PostC1", Exact(xas.PostC1)},
+        {"PostC0", Exact(xas.PostC0)},
+    };
+    for (const auto &[key, value] : fields)
+        text << "# Ondulis." << key << ": " << value << "\n";
+}
+
+} // namespace
+
+namespace XdiSpectrumFile {
+
+std::string Text(TXasObject &xas)
+{
+    const std::string value = ValueName(xas);
+    std::ostringstream text;
+    text << "# XDI/1.0 Ondulis/" << ProgramVersion::ProgramVersionNumber() << "\n"
+         << "# Column.1: energy eV\n"
+         << "# Column.2: " << value << "\n"
+         << "# Ondulis.source: " << OneLine(xas.FileName) << "\n"
+         << "# Ondulis.value: " << OneLine(ValueDescription(xas)) << "\n";
+    WriteSettings(text, xas);
+    text << "#----\n"
+         << "# energy " << value << "\n";
+    for (size_t i = 0; i < xas.PointCount(); ++i)
+        text << Exact(xas.Energy(i)) << ' ' << Exact(xas.Value(i)) << '\n';
+    return text.str();
+}
+
+} // namespace XdiSpectrumFile

@@ -1,0 +1,174 @@
+#include "PlotFixture.h"
+
+#include "platform/LabelTypeface.h"
+#include "platform/NumberText.h"
+#include "platform/TVectorCanvas.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+using PlotFixture::AddSpectrum;
+
+namespace {
+
+// An edge at 7110 eV, 1201 points from 7000 to 7600 eV: more points than the picture has
+// columns, so the raster curve averages them.
+PlotFixture::Points Edge()
+{
+    PlotFixture::Points points;
+    for (int i = 0; i <= 1200; ++i) {
+        const long double e = 7000 + i / 2.0L;
+        points.emplace_back(e, std::atan((e - 7110) / 5) / std::numbers::pi_v<long double> + 0.5L +
+                                   0.0002L * (e - 7000));
+    }
+    return points;
+}
+
+std::vector<TVectorPicture::Path> PathsIn(const TVectorPicture &picture, TColor color)
+{
+    std::vector<TVectorPicture::Path> paths;
+    for (const TVectorPicture::Shape &shape : picture.Shapes)
+        if (const auto *path = std::get_if<TVectorPicture::Path>(&shape);
+            path && path->Color == color)
+            paths.push_back(*path);
+    return paths;
+}
+
+// The leftmost or rightmost column of a colour in the raster picture, and its row there nearest
+// to nearRow.
+QPoint EndOf(const QImage &picture, TColor color, bool leftmost, long double nearRow)
+{
+    QPoint end(-1, -1);
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (QRgbToTColor(picture.pixel(x, y)) == color &&
+                (end.x() < 0 || (leftmost ? x < end.x() : x > end.x()) ||
+                 (x == end.x() && std::abs(y - nearRow) < std::abs(end.y() - nearRow))))
+                end = QPoint(x, y);
+    return end;
+}
+
+// Whether a vector point lies within 1.5 pixels of a raster pixel's centre on both axes.
+bool Near(const TCanvasPoint &point, const QPoint &pixel)
+{
+    return std::abs(point.x - (pixel.x() + 0.5L)) <= 1.5L &&
+           std::abs(point.y - (pixel.y() + 0.5L)) <= 1.5L;
+}
+
+} // namespace
+
+class TestVectorPlot : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { NumberText::SetDecimalSeparator(','); }
+
+    void init()
+    {
+        list = std::make_unique<TXasObjList>();
+        TXasObject &edge = AddSpectrum(*list, dir, "edge.dat", Edge());
+        edge.NormPre = edge.PlotNormPre = edge.NormPost = edge.PlotNormPost = true;
+        edge.NormPreRangeA = 7000;
+        edge.NormPreRangeB = 7080;
+        edge.NormPostRangeA = 7200;
+        edge.NormPostRangeB = 7600;
+        AddSpectrum(*list, dir, "ramp.dat", PlotFixture::Ramp(7050, 7500, 2, 3, 40));
+    }
+
+    // Each curve is one polyline through all its points, starting and ending where the raster
+    // curve does; pre-edge line and post-edge curve are there in black.
+    void curvesRunThroughEveryPoint_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("100 %") << 100;
+        QTest::newRow("250 %") << 250;
+    }
+
+    void curvesRunThroughEveryPoint()
+    {
+        QFETCH(int, zoom);
+        list->Zoom(zoom);
+        const QImage raster = PlotFixture::Picture(*list);
+        TVectorCanvas canvas(raster.width(), raster.height());
+        list->PaintPlot(canvas);
+        const TVectorPicture &picture = canvas.Picture();
+        QCOMPARE(QSize(picture.Width, picture.Height), raster.size());
+
+        const size_t pointCounts[2] = {1201, 40};
+        for (int i = 0; i < 2; ++i) {
+            const TColor color = TXasObjList::CurveColors[i];
+            const std::vector<TVectorPicture::Path> curves = PathsIn(picture, color);
+            QCOMPARE(curves.size(), size_t(1));
+            const std::vector<TCanvasPoint> &points = curves.front().Points;
+            QCOMPARE(points.size(), pointCounts[i]);
+            QVERIFY(Near(points.front(), EndOf(raster, color, true, points.front().y)));
+            QVERIFY(Near(points.back(), EndOf(raster, color, false, points.back().y)));
+        }
+        size_t preLines = 0;
+        size_t postCurves = 0;
+        for (const TVectorPicture::Path &path : PathsIn(picture, clBlack)) {
+            // The data span from 50 pixels after the left edge to 10 before the right one; a
+            // curve lies half a pixel right of the pixel centres there, as on the raster.
+            const bool spansTheData = std::abs(path.Points.front().x - 51) < 1e-9L &&
+                                      std::abs(path.Points.back().x - (picture.Width - 9)) < 1e-9L;
+            preLines += spansTheData && path.Points.size() == 2;
+            postCurves += spansTheData && path.Points.size() == 1201;
+        }
+        QCOMPARE(preLines, size_t(1));
+        QCOMPARE(postCurves, size_t(1));
+    }
+
+    // Every label is text, at the place where the raster picture shows it.
+    void labelsAreTextAtTheRasterPlaces()
+    {
+        list->Plot();
+        const QImage raster = PlotFixture::Picture(*list);
+        TVectorCanvas canvas(raster.width(), raster.height());
+        list->PaintPlot(canvas);
+        const int ascent = LabelTypeface::Instance().Ascent();
+        int labels = 0;
+        for (const TVectorPicture::Shape &shape : canvas.Picture().Shapes) {
+            const auto *text = std::get_if<TVectorPicture::Text>(&shape);
+            if (!text)
+                continue;
+            const int x = static_cast<int>(text->Left);
+            // The frame is drawn over a label that reaches the last column.
+            const int right =
+                std::min(x + canvas.TextWidth(text->Characters), raster.width() - 1) - 1;
+            QVERIFY2(PlotFixture::ShowsLabel(raster, x, static_cast<int>(text->Baseline) - ascent,
+                                             text->Characters, std::max(x, 0), right),
+                     text->Characters.c_str());
+            ++labels;
+        }
+        QVERIFY(labels >= 8);
+        QVERIFY(canvas.Picture().FontSize == LabelTypeface::PixelSize);
+    }
+
+    // The range marker is a screen aid: the vector picture leaves it out, and painting it
+    // changes neither the window's picture nor the plot state.
+    void leavesTheMarkerAndThePlotStateAlone()
+    {
+        list->Plot();
+        list->ShowMarker(7300);
+        const QImage shown = PlotFixture::Picture(*list);
+        const TPlotTransform transform = list->PlotState().Transform();
+        TVectorCanvas canvas(shown.width(), shown.height());
+        list->PaintPlot(canvas);
+        QVERIFY(PathsIn(canvas.Picture(), clNavy).empty());
+        QCOMPARE(PlotFixture::Picture(*list), shown);
+        QVERIFY(list->PlotState().MarkerVisible);
+        QCOMPARE(list->PlotState().Transform().EnergyScale, transform.EnergyScale);
+        QCOMPARE(list->PlotState().Transform().PlotMinValue, transform.PlotMinValue);
+        QVERIFY(!list->Xas(0).UseCache);
+    }
+
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<TXasObjList> list;
+};
+
+QTEST_GUILESS_MAIN(TestVectorPlot)
+#include "tst_vectorplot.moc"
