@@ -4,7 +4,7 @@
 ondulis_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-    libfreetype-dev libpng-dev
+    libfreetype-dev libpng-dev libhdf5-dev
     libbenchmark-dev
     fonts-dejavu-core fonts-wine
     xvfb xdotool x11-utils imagemagick

@@ -172,7 +172,7 @@ void TPlotRenderer::DrawCurves(IPlotView &view)
         const TStoredValuesScope stored(xas);
         xas.Draw(view.Bitmap(), color, transform.PlotMinEnergy, transform.PlotMinValue,
                  transform.EnergyScale, transform.ValueScale);
-        view.AddLegendEntry(color, TXasObjList::NameOfPath(xas.FileName));
+        view.AddLegendEntry(color, xas.DisplayName());
     }
 }
 

@@ -1,8 +1,10 @@
 #include "TXasObject.h"
 
 #include "LeastSquares.h"
+#include "MeasurementFile.h"
 #include "ProjectFile.h"
 #include "TCurveDrawing.h"
+#include "TXasObjList.h"
 #include "platform/FloatMath.h"
 #include "platform/ParallelTasks.h"
 #include "platform/PhysicalMemory.h"
@@ -74,13 +76,21 @@ private:
 
 } // namespace
 
-TXasObject::TXasObject(const std::string &fileName)
-    : FileName(fileName), Data(std::make_unique<TXasData>(fileName))
+TXasObject::TXasObject(const std::string &fileName, const std::string &scanKey) : FileName(fileName)
 {
+    MeasurementFile::TScan scan = MeasurementFile::ReadScan(fileName, scanKey);
+    Data = std::move(scan.Data);
+    ScanKey = std::move(scan.Key);
     // The values are stored beside the table; both together must fit the machine.
     PhysicalMemory::RequireRoomFor(Data->Values.RowCount(),
                                    (Data->Values.ColumnCount() + 1) * sizeof(long double));
     ValueCache = LargeArray<long double>(Data->Values.RowCount());
+}
+
+std::string TXasObject::DisplayName() const
+{
+    const std::string name = TXasObjList::NameOfPath(FileName);
+    return ScanKey.empty() ? name : name + " " + ScanKey;
 }
 
 std::unique_ptr<TXasObject> TXasObject::CreateFromIni(const std::string &iniFileName,

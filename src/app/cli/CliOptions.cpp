@@ -12,6 +12,10 @@ CliOptions::Command CommandNamed(const std::string &name)
         return CliOptions::Command::Export;
     if (name == "fits")
         return CliOptions::Command::Fits;
+    if (name == "scans")
+        return CliOptions::Command::Scans;
+    if (name == "table")
+        return CliOptions::Command::Table;
     throw CliUsageError("unknown command '" + name + "'");
 }
 
@@ -31,6 +35,7 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
     CliOptions options;
     std::vector<std::string> positional;
     bool zoomGiven = false;
+    bool scanGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &arg = arguments[i];
         auto value = [&]() -> const std::string & {
@@ -51,6 +56,9 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         } else if (arg == "--zoom") {
             options.zoomPercent = ZoomPercent(value());
             zoomGiven = true;
+        } else if (arg == "--scan") {
+            options.scanKey = value();
+            scanGiven = true;
         } else if (arg == "--decimal-separator") {
             const std::string &separator = value();
             if (separator != "," && separator != ".")
@@ -63,13 +71,18 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         }
     }
     if (positional.size() != 2)
-        throw CliUsageError("expected a command and a project file");
+        throw CliUsageError("expected a command and a file");
     options.command = CommandNamed(positional[0]);
     options.project = positional[1];
     if (options.command == Command::Render && options.output.empty())
         throw CliUsageError("render needs -o OUT");
-    if (options.command == Command::Fits && !options.output.empty())
-        throw CliUsageError("fits writes to standard output only");
+    const bool writesToStandardOutput = options.command == Command::Fits ||
+                                        options.command == Command::Scans ||
+                                        options.command == Command::Table;
+    if (writesToStandardOutput && !options.output.empty())
+        throw CliUsageError(positional[0] + " writes to standard output only");
+    if (options.command != Command::Table && scanGiven)
+        throw CliUsageError("--scan is an option of table only");
     if (options.command != Command::Render && zoomGiven)
         throw CliUsageError("--zoom is an option of render only");
     return options;
@@ -87,6 +100,10 @@ std::string CliOptions::UsageText()
            "DIR.\n"
            "  ondulis-cli fits PROJECT.xas\n"
            "      Writes the fitted pre-edge line and post-edge curve coefficients as CSV.\n"
+           "  ondulis-cli scans FILE\n"
+           "      Lists the scans of a measurement file as CSV: scan,points,columns,title.\n"
+           "  ondulis-cli table FILE [--scan KEY]\n"
+           "      Writes the columns of a scan as CSV; a file of several scans needs --scan.\n"
            "Options:\n"
            "  --decimal-separator , | .   separator of the reals in the project file\n"
            "                              (default: the one of the user's locale)\n"

@@ -1,6 +1,8 @@
 #include "CliRunner.h"
 
+#include "CsvField.h"
 #include "NormalisedSpectrumFile.h"
+#include "model/MeasurementFile.h"
 #include "model/SpectrumTasks.h"
 #include "model/TStoredValuesScope.h"
 #include "model/TXasObjList.h"
@@ -76,6 +78,9 @@ int CliRunner::Run(const std::vector<std::string> &arguments)
         RunCommand(options);
         m_out.Flush();
         return 0;
+    } catch (const CliUsageError &error) {
+        m_err << "ondulis-cli: " << error.what() << "\n" << CliOptions::UsageText();
+        return 2;
     } catch (const std::exception &error) {
         // What the command wrote before its error still goes out, ahead of the message; a write
         // that fails as well is not reported over the command's own error.
@@ -96,6 +101,14 @@ void CliRunner::RunCommand(const CliOptions &options)
     }
     if (options.command == CliOptions::Command::Version) {
         m_out << "ondulis-cli " << ProgramVersion::ProgramVersionLine() << "\n";
+        return;
+    }
+    if (options.command == CliOptions::Command::Scans) {
+        Scans(options);
+        return;
+    }
+    if (options.command == CliOptions::Command::Table) {
+        Table(options);
         return;
     }
     if (options.decimalSeparator)
@@ -177,6 +190,38 @@ void CliRunner::Fits(TXasObjList &list) const
         m_out << i;
         for (long double c : {xas.PreSlope, xas.PreIntercept, xas.PostC2, xas.PostC1, xas.PostC0})
             m_out << ',' << NumberText::FormatExact(c);
+        m_out << '\n';
+    }
+}
+
+void CliRunner::Scans(const CliOptions &options) const
+{
+    m_out << "scan,points,columns,title\n";
+    for (const TScanInfo &scan : MeasurementFile::ListScans(options.project))
+        m_out << CsvField(scan.Key) << ',' << scan.Points << ',' << scan.Columns << ','
+              << CsvField(scan.Title) << '\n';
+}
+
+// A file of several scans needs the key: taking the first one silently would hide the others.
+void CliRunner::Table(const CliOptions &options) const
+{
+    if (options.scanKey.empty()) {
+        const size_t scans = MeasurementFile::ListScans(options.project).size();
+        if (scans > 1)
+            throw CliUsageError(options.project + " holds " + std::to_string(scans) +
+                                " scans: choose one with --scan KEY (ondulis-cli scans " +
+                                options.project + " lists the keys)");
+    }
+    const MeasurementFile::TScan scan = MeasurementFile::ReadScan(options.project, options.scanKey);
+    const TXasData &data = *scan.Data;
+    for (size_t c = 0; c < data.Columns.size(); ++c) {
+        const std::string &entry = data.Columns[c];
+        m_out << (c > 0 ? "," : "") << CsvField(std::string_view(entry).substr(0, entry.find('=')));
+    }
+    m_out << '\n';
+    for (size_t row = 0; row < data.Values.RowCount(); ++row) {
+        for (size_t c = 0; c < data.Values.ColumnCount(); ++c)
+            m_out << (c > 0 ? "," : "") << NumberText::FormatExact(data.Values[row][c]);
         m_out << '\n';
     }
 }
