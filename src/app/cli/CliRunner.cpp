@@ -53,10 +53,22 @@ std::string PathInFolder(const std::string &folder, const std::string &name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-// "<measurement file>.nor.txt"; a name used twice gets the list index in front.
+// "1.2" stays, "/1.1/measurement" becomes "1.1_measurement": readable, and a file name.
+std::string ScanNamePart(const std::string &key)
+{
+    std::string part = key.starts_with('/') ? key.substr(1) : key;
+    std::replace(part.begin(), part.end(), '/', '_');
+    return part;
+}
+
+// "<measurement file>.nor.txt", with "_<scan>" after the file for a scan of a file of several;
+// a name used twice gets the list index in front.
 std::string ExportFileName(const TXasObject &xas, int index, std::set<std::string> &used)
 {
-    std::string name = TXasObjList::NameOfPath(xas.FileName) + ".nor.txt";
+    std::string name = TXasObjList::NameOfPath(xas.FileName);
+    if (!xas.ScanKey.empty())
+        name += "_" + ScanNamePart(xas.ScanKey);
+    name += ".nor.txt";
     if (!used.insert(name).second)
         name = std::to_string(index) + "_" + name;
     used.insert(name);

@@ -44,6 +44,8 @@ void WriteHeader(std::ostringstream &text, const TXasObject &xas)
 {
     text << "# Ondulis normalised spectrum\n"
          << "# source: " << xas.FileName << "\n";
+    if (!xas.ScanKey.empty())
+        text << "# scan: " << xas.ScanKey << "\n";
     WriteSourceColumns(text, xas);
     text << "# value: (" << ColumnNames(xas, true) << ") / (" << ColumnNames(xas, false) << ")"
          << (xas.Ln ? ", ln" : "") << (xas.Negate ? ", negated" : "") << "\n"
