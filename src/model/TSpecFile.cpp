@@ -138,6 +138,7 @@ TSpecFile::TSpecFile(TextFileReader &source) : m_source(source)
         if (m_scans.back().Points++ == 0)
             scan.FirstRowTokens = TokenCount(trimmed);
     }
+    m_nextLine = lineNumber;
     if (!m_lines.empty())
         m_lines.back().End = lineNumber;
     for (size_t k = 0; k < m_scans.size(); ++k)
@@ -174,11 +175,21 @@ std::vector<std::string> TSpecFile::ColumnEntries(size_t index) const
     return names;
 }
 
+// Scans read in file order go on from where the last one ended.
 void TSpecFile::SeekLine(size_t lineNumber)
 {
-    m_source.Rewind();
-    for (size_t i = 0; i < lineNumber && !m_source.Eof(); ++i)
-        m_source.ReadLine();
+    if (lineNumber < m_nextLine) {
+        m_source.Rewind();
+        m_nextLine = 0;
+    }
+    while (m_nextLine < lineNumber && !m_source.Eof())
+        ReadLine();
+}
+
+std::string_view TSpecFile::ReadLine()
+{
+    ++m_nextLine;
+    return m_source.ReadLine();
 }
 
 void TSpecFile::ReadScan(size_t index, TXasData &data)
@@ -193,7 +204,7 @@ void TSpecFile::ReadScan(size_t index, TXasData &data)
     SeekLine(scan.First);
     TContinuedLines continued;
     for (size_t i = scan.First; i < scan.End && !m_source.Eof(); ++i) {
-        const std::string_view line = m_source.ReadLine();
+        const std::string_view line = ReadLine();
         const std::string_view trimmed = TrimLeft(line);
         if (i > scan.First && continued.Skip(trimmed, line))
             continue;
@@ -210,7 +221,7 @@ std::string TSpecFile::ScanText(size_t index)
     SeekLine(scan.First);
     std::string text;
     for (size_t i = scan.First; i < scan.End && !m_source.Eof(); ++i) {
-        text += m_source.ReadLine();
+        text += ReadLine();
         text += '\n';
     }
     return text;

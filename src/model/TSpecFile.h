@@ -42,11 +42,13 @@ private:
 
     void StartScan(std::string_view line, std::size_t lineNumber);
     void SeekLine(std::size_t lineNumber);
+    std::string_view ReadLine();
     std::vector<std::string> ColumnEntries(std::size_t index) const;
 
     TextFileReader &m_source;
     std::string m_fileHeader;
     std::vector<TScanInfo> m_scans;
     std::vector<ScanLines> m_lines;
+    std::size_t m_nextLine = 0; // the source's position, so that scans in order read on from it
     std::map<std::string, std::size_t> m_scansOfNumber; // "#S" lines met per scan number
 };

@@ -1,7 +1,6 @@
 #include "TXasObject.h"
 
 #include "LeastSquares.h"
-#include "MeasurementFile.h"
 #include "ProjectFile.h"
 #include "TCurveDrawing.h"
 #include "TXasObjList.h"
@@ -76,11 +75,14 @@ private:
 
 } // namespace
 
-TXasObject::TXasObject(const std::string &fileName, const std::string &scanKey) : FileName(fileName)
+TXasObject::TXasObject(const std::string &fileName, const std::string &scanKey)
+    : TXasObject(fileName, ScanFiles::ReadScan(fileName, scanKey))
 {
-    MeasurementFile::TScan scan = MeasurementFile::ReadScan(fileName, scanKey);
-    Data = std::move(scan.Data);
-    ScanKey = std::move(scan.Key);
+}
+
+TXasObject::TXasObject(const std::string &fileName, ScanFiles::TScan scan)
+    : FileName(fileName), ScanKey(std::move(scan.Key)), Data(std::move(scan.Data))
+{
     // The values are stored beside the table; both together must fit the machine.
     PhysicalMemory::RequireRoomFor(Data->Values.RowCount(),
                                    (Data->Values.ColumnCount() + 1) * sizeof(long double));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScanFiles.h"
 #include "TSpectrumSettings.h"
 #include "TXasData.h"
 
@@ -30,6 +31,8 @@ public:
 
     // Reads the scan with the key from the file; an empty key reads its only table or first scan.
     explicit TXasObject(const std::string &fileName, const std::string &scanKey = {});
+    // A spectrum of a scan already read from the file.
+    TXasObject(const std::string &fileName, ScanFiles::TScan scan);
     // Reads the spectrum of one project file section: its measurement file, then its settings.
     static std::unique_ptr<TXasObject> CreateFromIni(const std::string &iniFileName,
                                                      const std::string &section);

@@ -46,8 +46,8 @@ public:
     // Replaces the list by the project in the file and shows its first spectrum; a project that
     // cannot fit the machine's memory changes nothing.
     void LoadProject(const std::string &fileName);
-    // Appends the spectrum of the measurement file and shows it, after the controls have gone
-    // into the spectrum they showed.
+    // Appends the spectrum of the measurement file (one per chosen scan of a file of several)
+    // and shows the last, after the controls have gone into the spectrum they showed.
     void LoadMeasurement(const std::string &fileName);
     void BuildColumnControls(int n);
 

@@ -1,4 +1,4 @@
-#include "model/MeasurementFile.h"
+#include "model/ScanFiles.h"
 #include "model/TXasData.h"
 #include "platform/Exceptions.h"
 
@@ -184,7 +184,7 @@ private slots:
         QTemporaryDir dir;
         const std::string path = dir.filePath("scans.h5").toStdString();
         WriteBothLayouts(path);
-        QCOMPARE(ScanList(MeasurementFile::ListScans(path)),
+        QCOMPARE(ScanList(ScanFiles::ListScans(path)),
                  QString("/1.1/measurement|ascan energy 8979 8982|3|3\n"
                          "/entry/data|Cu foil|4|3"));
     }
@@ -195,7 +195,7 @@ private slots:
         QTemporaryDir dir;
         const std::string path = dir.filePath("scans.h5").toStdString();
         WriteBothLayouts(path);
-        const MeasurementFile::TScan scan = MeasurementFile::ReadScan(path, "");
+        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "");
         QCOMPARE(scan.Key, std::string("/1.1/measurement"));
         const TXasData &data = *scan.Data;
         QCOMPARE(ToStringList(data.Columns), QStringList({"energy=eV", "mon=", "det=counts"}));
@@ -213,7 +213,7 @@ private slots:
         QTemporaryDir dir;
         const std::string path = dir.filePath("scans.h5").toStdString();
         WriteBothLayouts(path);
-        const MeasurementFile::TScan scan = MeasurementFile::ReadScan(path, "/entry/data");
+        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "/entry/data");
         QCOMPARE(ToStringList(scan.Data->Columns), QStringList({"energy=eV", "mu=", "i0="}));
         QCOMPARE(Column(scan.Data->Values, 2), QString("9007199254740993 2 3 4"));
     }
@@ -238,7 +238,7 @@ private slots:
             file.Dataset("/scan/i0", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, energies, nullptr, create);
             H5Pclose(create);
         }
-        const MeasurementFile::TScan scan = MeasurementFile::ReadScan(path, "/scan");
+        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "/scan");
         QCOMPARE(scan.Data->Values.RowCount(), energies.size());
         QVERIFY(TestSupport::SameBits(scan.Data->Values[4999][1], energies[4999]));
     }
@@ -263,7 +263,7 @@ private slots:
             H5Pclose(create);
         }
         H5Zunregister(kPrivateFilter);
-        QCOMPARE(TestSupport::RaisedMessage([&] { MeasurementFile::ReadScan(path, "/scan"); }),
+        QCOMPARE(TestSupport::RaisedMessage([&] { ScanFiles::ReadScan(path, "/scan"); }),
                  "Die HDF5-Datei " + QString::fromStdString(path) +
                      " braucht den Filter 32100 (private), der hier fehlt");
     }
@@ -294,8 +294,8 @@ private slots:
                 bytes[i] = static_cast<char>(0xA5);
         const std::string path = TestSupport::WriteFile(dir, "damaged.h5", bytes);
         const QString message = TestSupport::RaisedMessage([&] {
-            for (const TScanInfo &scan : MeasurementFile::ListScans(path))
-                MeasurementFile::ReadScan(path, scan.Key);
+            for (const TScanInfo &scan : ScanFiles::ListScans(path))
+                ScanFiles::ReadScan(path, scan.Key);
             throw EInOutError("read without an error", 0);
         });
         QVERIFY2(message.contains(QString::fromStdString(path)), qPrintable(message));

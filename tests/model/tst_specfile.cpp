@@ -1,4 +1,4 @@
-#include "model/MeasurementFile.h"
+#include "model/ScanFiles.h"
 #include "model/TXasData.h"
 #include "model/TXasObjList.h"
 #include "model/TXasObject.h"
@@ -82,7 +82,7 @@ private slots:
     {
         QTemporaryDir dir;
         const std::string path = TestSupport::WriteFile(dir, "scans.spec", kSpec);
-        QCOMPARE(ScanList(MeasurementFile::ListScans(path)), QString("1.1|ascan  th 0 1 2 0.1|2|3\n"
+        QCOMPARE(ScanList(ScanFiles::ListScans(path)), QString("1.1|ascan  th 0 1 2 0.1|2|3\n"
                                                                      "2.1|dscan x -1 1|2|3\n"
                                                                      "1.2|repeat|2|2\n"
                                                                      "7.1|nothing measured|0|2"));
@@ -96,12 +96,12 @@ private slots:
         const std::string path = TestSupport::WriteFile(dir, "scans.spec", kSpec);
         const std::string own = TestSupport::WriteFile(
             dir, "own.txt", TestSupport::SpectrumText(3, {"1.5 100 5", "2.5 100 6"}));
-        QCOMPARE(TableDifference(MeasurementFile::ReadScan(path, "1.1").Data->Values,
+        QCOMPARE(TableDifference(ScanFiles::ReadScan(path, "1.1").Data->Values,
                                  TXasData(own).Values),
                  QString());
         const std::string ownWithZeros = TestSupport::WriteFile(
             dir, "zeros.txt", TestSupport::SpectrumText(3, {"7100 1e-3 17", "7101 0 0"}));
-        const MeasurementFile::TScan aborted = MeasurementFile::ReadScan(path, "2.1");
+        const ScanFiles::TScan aborted = ScanFiles::ReadScan(path, "2.1");
         QCOMPARE(TableDifference(aborted.Data->Values, TXasData(ownWithZeros).Values), QString());
         QCOMPARE(ToStringList(aborted.Data->Columns), QStringList({"E=", "I0=", "Spalte3="}));
     }
@@ -133,11 +133,11 @@ private slots:
         QTemporaryDir dir;
         const std::string path =
             TestSupport::WriteFile(dir, "s.spec", "#S 1 x\n" + labels + firstRow + "\n9 9 9 9 9\n");
-        const MeasurementFile::TScan scan = MeasurementFile::ReadScan(path, "");
+        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "");
         QCOMPARE(scan.Key, std::string("1.1"));
         QCOMPARE(ToStringList(scan.Data->Columns), columns);
         QCOMPARE(scan.Data->Values.RowCount(), std::size_t{2});
-        QCOMPARE(MeasurementFile::ListScans(path).front().Columns,
+        QCOMPARE(ScanFiles::ListScans(path).front().Columns,
                  static_cast<std::size_t>(columns.size()));
     }
 
@@ -145,11 +145,11 @@ private slots:
     {
         QTemporaryDir dir;
         const std::string path = TestSupport::WriteFile(dir, "scans.spec", kSpec);
-        QCOMPARE(MeasurementFile::ReadScan(path, "2.1").Data->Comments,
+        QCOMPARE(ScanFiles::ReadScan(path, "2.1").Data->Comments,
                  std::string("F scans.spec\r\nE 1765900000\r\nO0 th  tth\r\n"
                              "S 2  dscan x -1 1\r\nL E  I0\r\n"
                              "C Wed Dec 16 aborted after 2 points.\r\n"));
-        const MeasurementFile::TScan empty = MeasurementFile::ReadScan(path, "7.1");
+        const ScanFiles::TScan empty = ScanFiles::ReadScan(path, "7.1");
         QCOMPARE(empty.Data->Values.RowCount(), std::size_t{0});
         QCOMPARE(ToStringList(empty.Data->Columns), QStringList({"a=", "b="}));
     }
@@ -160,10 +160,10 @@ private slots:
         QTemporaryDir dir;
         const QByteArray text = "%c\n#S 1 not a scan\n%d\nCol 1 E eV\nCol 2 I n\nskip\n1 2\n";
         const std::string path = TestSupport::WriteFile(dir, "own.txt", text);
-        const MeasurementFile::TScan scan = MeasurementFile::ReadScan(path, "");
+        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "");
         QCOMPARE(scan.Key, std::string());
         QCOMPARE(ToStringList(scan.Data->Columns), QStringList({"E=eV", "I=n"}));
-        QCOMPARE(ScanList(MeasurementFile::ListScans(path)), QString("||1|2"));
+        QCOMPARE(ScanList(ScanFiles::ListScans(path)), QString("||1|2"));
     }
 
     void missingScanNamesKeyAndFile()

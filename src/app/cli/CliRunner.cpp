@@ -2,7 +2,7 @@
 
 #include "CsvField.h"
 #include "NormalisedSpectrumFile.h"
-#include "model/MeasurementFile.h"
+#include "model/ScanFiles.h"
 #include "model/SpectrumTasks.h"
 #include "model/TStoredValuesScope.h"
 #include "model/TXasObjList.h"
@@ -209,7 +209,7 @@ void CliRunner::Fits(TXasObjList &list) const
 void CliRunner::Scans(const CliOptions &options) const
 {
     m_out << "scan,points,columns,title\n";
-    for (const TScanInfo &scan : MeasurementFile::ListScans(options.project))
+    for (const TScanInfo &scan : ScanFiles::ListScans(options.project))
         m_out << CsvField(scan.Key) << ',' << scan.Points << ',' << scan.Columns << ','
               << CsvField(scan.Title) << '\n';
 }
@@ -218,13 +218,13 @@ void CliRunner::Scans(const CliOptions &options) const
 void CliRunner::Table(const CliOptions &options) const
 {
     if (options.scanKey.empty()) {
-        const size_t scans = MeasurementFile::ListScans(options.project).size();
+        const size_t scans = ScanFiles::ListScans(options.project).size();
         if (scans > 1)
             throw CliUsageError(options.project + " holds " + std::to_string(scans) +
                                 " scans: choose one with --scan KEY (ondulis-cli scans " +
                                 options.project + " lists the keys)");
     }
-    const MeasurementFile::TScan scan = MeasurementFile::ReadScan(options.project, options.scanKey);
+    const ScanFiles::TScan scan = ScanFiles::ReadScan(options.project, options.scanKey);
     const TXasData &data = *scan.Data;
     for (size_t c = 0; c < data.Columns.size(); ++c) {
         const std::string &entry = data.Columns[c];

@@ -1,4 +1,4 @@
-#include "MeasurementFile.h"
+#include "ScanFiles.h"
 
 #include "THdf5File.h"
 #include "TSpecFile.h"
@@ -40,19 +40,19 @@ size_t ScanIndex(const File &file, const std::string &fileName, const std::strin
 }
 
 template <typename File>
-MeasurementFile::TScan ReadScanOf(File &file, const std::string &fileName, const std::string &key)
+ScanFiles::TScan ReadScanOf(File &file, const std::string &fileName, const std::string &key)
 {
     if (key.empty() && file.Scans().empty())
         return {std::make_unique<TXasData>(), std::string()};
     const size_t index = ScanIndex(file, fileName, key);
-    MeasurementFile::TScan scan{std::make_unique<TXasData>(), file.Scans()[index].Key};
+    ScanFiles::TScan scan{std::make_unique<TXasData>(), file.Scans()[index].Key};
     file.ReadScan(index, *scan.Data);
     return scan;
 }
 
 } // namespace
 
-namespace MeasurementFile {
+namespace ScanFiles {
 
 std::vector<TScanInfo> ListScans(const std::string &fileName)
 {
@@ -64,6 +64,14 @@ std::vector<TScanInfo> ListScans(const std::string &fileName)
     reader.Rewind();
     const TXasData data(reader);
     return {TScanInfo{{}, {}, data.Values.RowCount(), data.Columns.size()}};
+}
+
+std::vector<TScanInfo> KeyedScans(const std::string &fileName)
+{
+    if (THdf5File::HasSignature(fileName))
+        return THdf5File(fileName).Scans();
+    TextFileReader reader(fileName);
+    return IsSpecText(reader) ? TSpecFile(reader).Scans() : std::vector<TScanInfo>();
 }
 
 TScan ReadScan(const std::string &fileName, const std::string &key, size_t partBytes)
@@ -83,6 +91,29 @@ TScan ReadScan(const std::string &fileName, const std::string &key, size_t partB
     return {std::make_unique<TXasData>(reader, partBytes), std::string()};
 }
 
+std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std::string> &keys)
+{
+    std::vector<TScan> scans;
+    const auto readEach = [&](auto &file) {
+        for (const std::string &key : keys)
+            scans.push_back(ReadScanOf(file, fileName, key));
+    };
+    if (THdf5File::HasSignature(fileName)) {
+        THdf5File file(fileName);
+        readEach(file);
+        return scans;
+    }
+    TextFileReader reader(fileName);
+    if (!IsSpecText(reader)) {
+        for (const std::string &key : keys)
+            scans.push_back(ReadScan(fileName, key));
+        return scans;
+    }
+    TSpecFile file(reader);
+    readEach(file);
+    return scans;
+}
+
 std::string ScanSource(const std::string &fileName, const std::string &key)
 {
     if (THdf5File::HasSignature(fileName)) {
@@ -97,4 +128,4 @@ std::string ScanSource(const std::string &fileName, const std::string &key)
     return file.ScanText(ScanIndex(file, fileName, key));
 }
 
-} // namespace MeasurementFile
+} // namespace ScanFiles

@@ -10,10 +10,13 @@
 // A measurement file holds one or more scans. The own format (with a "%d" line) and column text
 // are one scan without a key; a SPEC file (a "#S " line) and an HDF5 file (its signature) list
 // their scans by key.
-namespace MeasurementFile {
+namespace ScanFiles {
 
 // The scans in file order; one without a key for the own format and column text.
 std::vector<TScanInfo> ListScans(const std::string &fileName);
+// The scans of a SPEC or HDF5 file; none for the own format and column text, whose data this
+// does not read.
+std::vector<TScanInfo> KeyedScans(const std::string &fileName);
 
 struct TScan
 {
@@ -27,9 +30,12 @@ struct TScan
 TScan ReadScan(const std::string &fileName, const std::string &key,
                size_t partBytes = TXasData::DefaultPartBytes);
 
+// The scans with the keys, in the order of the keys, from one reading of the file's index.
+std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std::string> &keys);
+
 // The scan as a source viewer shows it: a SPEC file's text from the scan's "#S" line, an HDF5
 // scan's path, title, columns and points. Empty for a file of one table, whose text is shown
 // whole.
 std::string ScanSource(const std::string &fileName, const std::string &key);
 
-} // namespace MeasurementFile
+} // namespace ScanFiles
