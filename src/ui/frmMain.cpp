@@ -614,7 +614,7 @@ void TMainForm::MessSourceMenuClick()
     if (!SourceForm)
         SourceForm = new TSourceForm(context.dialogs, this);
     const TXasObject &xas = XasList->Xas(ObjectComboBox->currentIndex());
-    SourceForm->ShowFile(ProjectFile::MeasurementPath(xas.FileName, ProjectFileName));
+    SourceForm->ShowFile(ProjectFile::MeasurementPath(xas.FileName, ProjectFileName), xas.ScanKey);
 }
 
 // The settings shown belonged to the removed spectrum, so they are not stored anywhere.

@@ -216,6 +216,9 @@ private slots:
         const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "/entry/data");
         QCOMPARE(ToStringList(scan.Data->Columns), QStringList({"energy=eV", "mu=", "i0="}));
         QCOMPARE(Column(scan.Data->Values, 2), QString("9007199254740993 2 3 4"));
+        QCOMPARE(ScanFiles::ScanSource(path, "/entry/data"),
+                 std::string("Scan: /entry/data\nTitel: Cu foil\nPunkte: 4\nSpalten:\n"
+                             "  energy (eV)\n  mu\n  i0\n"));
     }
 
     void readsCompressedData()

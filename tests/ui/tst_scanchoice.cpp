@@ -6,9 +6,11 @@
 #include "platform/NumberText.h"
 #include "ui/TScanDialog.h"
 #include "ui/frmMain.h"
+#include "ui/frmSource.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -137,6 +139,16 @@ private slots:
         Load(one);
         QCOMPARE(dialogs->scanDialogs.size(), 0);
         QCOMPARE(Entries(*form->ObjectComboBox), QStringList({u"one.spec 7.1"_s}));
+    }
+
+    // The source viewer shows the scan's own lines, from its "#S" line to the next scan.
+    void sourceViewerShowsTheScan()
+    {
+        dialogs->scanChoices.push_back({2});
+        Load(threeScans);
+        Run(form->MessSourceMenu);
+        QCOMPARE(form->SourceForm->Memo->toPlainText(),
+                 u"#S 1 ascan E 5 6\n#L E  I0\n5 6\n6 7\n7 8\n"_s);
     }
 
 private:
