@@ -26,6 +26,13 @@ bool StartsWithNumber(std::string_view text)
     return i < text.size() && IsDigit(text[i]);
 }
 
+// "#L" and its names; "#LAMBDA" would be another header.
+bool IsLabelLine(std::string_view trimmed)
+{
+    return trimmed.starts_with("#L") &&
+           (trimmed.size() == 2 || TextTrim::IsBlankOrControl(trimmed[2]));
+}
+
 // Tokens of a data row as the own format separates them: by spaces only.
 size_t TokenCount(std::string_view line)
 {
@@ -131,7 +138,7 @@ TSpecFile::TSpecFile(TextFileReader &source) : m_source(source)
         ScanLines &scan = m_lines.back();
         if (continued.Skip(trimmed, line))
             continue;
-        if (trimmed.starts_with("#L"))
+        if (IsLabelLine(trimmed))
             scan.Labels = TrimRight(TrimLeft(trimmed.substr(2)));
         if (!StartsWithNumber(trimmed))
             continue;
