@@ -194,10 +194,10 @@ std::vector<std::string> ColumnsOfCommonLength(const std::vector<std::string> &n
 }
 
 // "a:b" or "a,b" in one string, as older NeXus files write @axes.
-std::vector<std::string> AxisNames(hid_t group)
+std::vector<std::string> AxisNames(hid_t object)
 {
     std::vector<std::string> names;
-    for (const std::string &text : AttributeStrings(group, "axes")) {
+    for (const std::string &text : AttributeStrings(object, "axes")) {
         size_t start = 0;
         for (;;) {
             const size_t end = text.find_first_of(":,", start);
@@ -214,13 +214,50 @@ std::vector<std::string> AxisNames(hid_t group)
     return names;
 }
 
+// Older NeXus files mark the signal dataset itself: "signal" = 1, with its "axes" beside it.
+bool IsOldStyleSignal(hid_t group, const std::string &name)
+{
+    const THandle dataset(Hdf5().H5Dopen2(group, name.c_str(), H5P_DEFAULT), Hdf5().H5Dclose);
+    if (!dataset.Valid() || Hdf5().H5Aexists(dataset.Id(), "signal") <= 0)
+        return false;
+    const THandle attribute(Hdf5().H5Aopen(dataset.Id(), "signal", H5P_DEFAULT), Hdf5().H5Aclose);
+    const THandle type(Hdf5().H5Aget_type(attribute.Id()), Hdf5().H5Tclose);
+    const THandle space(Hdf5().H5Aget_space(attribute.Id()), Hdf5().H5Sclose);
+    if (Hdf5().H5Tget_class(type.Id()) == H5T_STRING)
+        return AttributeString(dataset.Id(), "signal") == "1";
+    std::int64_t value = 0;
+    return Hdf5().H5Tget_class(type.Id()) == H5T_INTEGER &&
+           Hdf5().H5Sget_simple_extent_npoints(space.Id()) == 1 &&
+           Hdf5().H5Aread(attribute.Id(), Hdf5().NativeInt64, &value) >= 0 && value == 1;
+}
+
+// The axes and the signal of an NXdata group, as the group names them or, in older files, as
+// the signal dataset does.
+std::vector<std::string> AxesAndSignal(hid_t group, const std::vector<std::string> &columns)
+{
+    std::vector<std::string> names = AxisNames(group);
+    const std::string signal = AttributeString(group, "signal");
+    if (!signal.empty()) {
+        names.push_back(signal);
+        return names;
+    }
+    for (const std::string &name : columns)
+        if (IsOldStyleSignal(group, name)) {
+            const THandle dataset(Hdf5().H5Dopen2(group, name.c_str(), H5P_DEFAULT),
+                                  Hdf5().H5Dclose);
+            names = AxisNames(dataset.Id());
+            names.push_back(name);
+            break;
+        }
+    return names;
+}
+
 // In an NXdata group the axes come first, then the signal, then the rest in link order.
 void PutNexusOrder(hid_t group, std::vector<std::string> &columns)
 {
     if (AttributeString(group, "NX_class") != "NXdata")
         return;
-    std::vector<std::string> first = AxisNames(group);
-    first.push_back(AttributeString(group, "signal"));
+    const std::vector<std::string> first = AxesAndSignal(group, columns);
     std::vector<std::string> ordered;
     for (const std::string &name : first) {
         const auto found = std::find(columns.begin(), columns.end(), name);

@@ -221,6 +221,18 @@ private slots:
                              "  energy (eV)\n  mu\n  i0\n"));
     }
 
+    // A NeXus file of the older style: the signal dataset carries "signal" and "axes".
+    void readsRealNexusFile()
+    {
+        const std::string path = TestSupport::RealData("writer_1_3.h5");
+        QCOMPARE(ScanList(ScanFiles::ListScans(path)), QString("/Scan/data||31|2"));
+        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "/Scan/data");
+        QCOMPARE(ToStringList(scan.Data->Columns),
+                 QStringList({"two_theta=degrees", "counts=counts"}));
+        QVERIFY(TestSupport::SameBits(scan.Data->Values[0][0], 17.92608));
+        QVERIFY(TestSupport::SameBits(scan.Data->Values[0][1], 1037.0L));
+    }
+
     void readsCompressedData()
     {
         QTemporaryDir dir;

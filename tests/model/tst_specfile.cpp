@@ -83,9 +83,9 @@ private slots:
         QTemporaryDir dir;
         const std::string path = TestSupport::WriteFile(dir, "scans.spec", kSpec);
         QCOMPARE(ScanList(ScanFiles::ListScans(path)), QString("1.1|ascan  th 0 1 2 0.1|2|3\n"
-                                                                     "2.1|dscan x -1 1|2|3\n"
-                                                                     "1.2|repeat|2|2\n"
-                                                                     "7.1|nothing measured|0|2"));
+                                                               "2.1|dscan x -1 1|2|3\n"
+                                                               "1.2|repeat|2|2\n"
+                                                               "7.1|nothing measured|0|2"));
     }
 
     // Rows read by the own format's token rules, so the same digits give the same bits; the
@@ -96,9 +96,9 @@ private slots:
         const std::string path = TestSupport::WriteFile(dir, "scans.spec", kSpec);
         const std::string own = TestSupport::WriteFile(
             dir, "own.txt", TestSupport::SpectrumText(3, {"1.5 100 5", "2.5 100 6"}));
-        QCOMPARE(TableDifference(ScanFiles::ReadScan(path, "1.1").Data->Values,
-                                 TXasData(own).Values),
-                 QString());
+        QCOMPARE(
+            TableDifference(ScanFiles::ReadScan(path, "1.1").Data->Values, TXasData(own).Values),
+            QString());
         const std::string ownWithZeros = TestSupport::WriteFile(
             dir, "zeros.txt", TestSupport::SpectrumText(3, {"7100 1e-3 17", "7101 0 0"}));
         const ScanFiles::TScan aborted = ScanFiles::ReadScan(path, "2.1");
@@ -191,6 +191,27 @@ private slots:
         std::vector<std::string> names;
         list.GetNames(names);
         QCOMPARE(ToStringList(names), QStringList({"scans.spec 1.2", "scans.spec 1.1", "own.txt"}));
+    }
+
+    // Beamline files: scan 2 written twice, a scan aborted before its first row, "#L" names
+    // separated by single blanks.
+    void readsRealBeamlineFiles()
+    {
+        QCOMPARE(ScanList(ScanFiles::ListScans(TestSupport::RealData("twoc.dat"))),
+                 QString("1.1|ascan  y -25.09 -13.09  20 2|21|19\n"
+                         "2.1|loopscan 100 2 0|33|17\n"
+                         "2.2|loopscan 100 2 0|33|17"));
+        const ScanFiles::TScan repeated =
+            ScanFiles::ReadScan(TestSupport::RealData("twoc.dat"), "2.2");
+        QCOMPARE(ToStringList(repeated.Data->Columns).mid(0, 3),
+                 QStringList({"Time=", "Epoch=", "Kth@15="}));
+        QVERIFY(TestSupport::SameBits(repeated.Data->Values[32][0], 28.0209L));
+        const std::string user = TestSupport::RealData("user6idd.dat");
+        QCOMPARE(ScanList(ScanFiles::ListScans(user)),
+                 QString("1.1|rotscan testing dummy 0 0 100 0.1 5|0|1\n"
+                         "2.1|rotscan testing dummy 0 0 100 0.1 5|55|25"));
+        const ScanFiles::TScan named = ScanFiles::ReadScan(user, "2.1");
+        QCOMPARE(named.Data->Columns.back(), std::string("Detector="));
     }
 
     // Only a spectrum with a scan gets the key, right after its file; loading finds the scan.
