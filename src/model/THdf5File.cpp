@@ -330,10 +330,16 @@ THdf5File::THdf5File(const std::string &fileName) : m_fileName(fileName)
     m_file = Hdf5().H5Fopen(fileName.c_str(), ReadOnly, H5P_DEFAULT);
     if (m_file < 0)
         RaiseUnreadable();
-    const THandle root(Hdf5().H5Gopen2(m_file, "/", H5P_DEFAULT), Hdf5().H5Gclose);
-    if (!root.Valid())
-        RaiseUnreadable();
-    VisitGroup(root.Id(), "/", TitleOf(root.Id()));
+    // A failed constructor runs no destructor: the file is closed here.
+    try {
+        const THandle root(Hdf5().H5Gopen2(m_file, "/", H5P_DEFAULT), Hdf5().H5Gclose);
+        if (!root.Valid())
+            RaiseUnreadable();
+        VisitGroup(root.Id(), "/", TitleOf(root.Id()));
+    } catch (...) {
+        Hdf5().H5Fclose(m_file);
+        throw;
+    }
 }
 
 THdf5File::~THdf5File()
