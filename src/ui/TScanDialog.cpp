@@ -30,7 +30,9 @@ TScanDialog::TScanDialog(const QString &fileName, const std::vector<TScanInfo> &
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     }
     m_list->selectAll();
+    m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_buttons->button(QDialogButtonBox::Ok)->setText(u"OK"_s);
     m_buttons->button(QDialogButtonBox::Cancel)->setText(u"Abbrechen"_s);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
