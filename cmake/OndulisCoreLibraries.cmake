@@ -3,6 +3,13 @@
 # main build and by the fuzz project, which compile the core each in their own way.
 find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)
+# Debian's libhdf5 (C API, package libhdf5-dev) reads HDF5 and NeXus scan files. The core loads
+# it by its soname when it meets the first HDF5 file; tests that write HDF5 files link it.
+find_path(ONDULIS_HDF5_INCLUDE_DIR hdf5.h PATH_SUFFIXES hdf5/serial REQUIRED)
+find_library(ONDULIS_HDF5_LIBRARY NAMES hdf5_serial hdf5 PATH_SUFFIXES hdf5/serial REQUIRED)
+file(REAL_PATH "${ONDULIS_HDF5_LIBRARY}" ondulis_hdf5_file)
+get_filename_component(ondulis_hdf5_file "${ondulis_hdf5_file}" NAME)
+string(REGEX REPLACE "^(.*\\.so\\.[0-9]+).*$" "\\1" ONDULIS_HDF5_SONAME "${ondulis_hdf5_file}")
 
 set(ONDULIS_LABEL_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH
     "Font file built into the program for the plot's labels (Debian package fonts-dejavu-core)")
@@ -38,6 +45,8 @@ function(ondulis_link_core_libraries target)
         VERBATIM)
     target_sources(${target} PRIVATE "${fontSource}")
     target_include_directories(${target} PRIVATE ${ONDULIS_CAIRO_INCLUDE_DIR})
+    target_include_directories(${target} PRIVATE ${ONDULIS_HDF5_INCLUDE_DIR})
+    target_compile_definitions(${target} PRIVATE ONDULIS_HDF5_SONAME="${ONDULIS_HDF5_SONAME}")
     if(ondulis_picture_archive_count EQUAL 5)
         set(static "$<BOOL:$<TARGET_PROPERTY:ONDULIS_STATIC_PICTURE_LIBRARIES>>")
         target_link_libraries(${target} PRIVATE

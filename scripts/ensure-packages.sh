@@ -8,7 +8,7 @@
 ondulis_build_packages=(
     cmake g++ make ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-    libfreetype-dev libpng-dev libcairo2-dev
+    libfreetype-dev libpng-dev libcairo2-dev libhdf5-dev
     fonts-dejavu-core fonts-wine
 )
 ondulis_test_packages=(

@@ -115,6 +115,8 @@ std::string MeasurementPath(const std::string &name, const std::string &projectF
 void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &section)
 {
     ini.WriteString(section, "FileName", xas.FileName);
+    if (!xas.ScanKey.empty())
+        ini.WriteString(section, "Scan", xas.ScanKey);
     ini.WriteString(section, "Selected", BoolText(xas.Selected));
     ini.WriteString(section, "ln", BoolText(xas.Ln));
     ini.WriteString(section, "negate", BoolText(xas.Negate));
@@ -134,7 +136,8 @@ void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &secti
 std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section)
 {
     const std::string fileName = MeasurementFile(ini, section);
-    auto xas = std::make_unique<TXasObject>(MeasurementPath(fileName, ini.FileName()));
+    auto xas = std::make_unique<TXasObject>(MeasurementPath(fileName, ini.FileName()),
+                                            ini.ReadString(section, "Scan", ""));
     xas->FileName = fileName;
     xas->Selected = ReadBool(ini, section, "Selected");
     xas->Ln = ReadBool(ini, section, "ln");

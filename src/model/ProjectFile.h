@@ -8,7 +8,8 @@ class TXasObject;
 class TXasObjList;
 
 // The project file: one INI section "0", "1", … per spectrum with its measurement file and
-// its 15 settings keys. Measurement data and fit results are not stored.
+// its 15 settings keys; "Scan" after "FileName" names the scan of a file of several. Measurement
+// data and fit results are not stored.
 namespace ProjectFile {
 
 // Writes the spectrum's 15 keys into the section, replacing keys of the same name.

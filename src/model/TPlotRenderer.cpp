@@ -200,7 +200,7 @@ void TPlotRenderer::DrawCurves(ICanvas &canvas, IPlotView *legend)
                      transform.EnergyScale, transform.ValueScale);
         });
         if (legend)
-            legend->AddLegendEntry(color, TXasObjList::NameOfPath(xas.FileName), xas.FileName);
+            legend->AddLegendEntry(color, xas.DisplayName(), xas.FileName);
     }
 }
 

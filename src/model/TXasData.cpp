@@ -38,19 +38,6 @@ std::string ColumnEntry(std::string_view line)
     return entry;
 }
 
-// Every cell of the row is written: a token that is no number and a missing token give 0.
-void ParseRow(std::string_view line, long double *row, size_t columnCount)
-{
-    size_t c = 0;
-    for (; c < columnCount && !line.empty(); ++c) {
-        line = SkipSpaces(line);
-        row[c] = 0.0L;
-        line.remove_prefix(NumberText::ParseLeadingDataToken(line, row[c]));
-    }
-    for (; c < columnCount; ++c)
-        row[c] = 0.0L;
-}
-
 // How one part of the data rows went: the rows it should fill, those it filled (fewer when the
 // text ends inside it) and its read error.
 struct PartOutcome
@@ -61,6 +48,19 @@ struct PartOutcome
 };
 
 } // namespace
+
+// Every cell of the row is written: a token that is no number and a missing token give 0.
+void TXasData::ParseRow(std::string_view line, long double *row, size_t columnCount)
+{
+    size_t c = 0;
+    for (; c < columnCount && !line.empty(); ++c) {
+        line = SkipSpaces(line);
+        row[c] = 0.0L;
+        line.remove_prefix(NumberText::ParseLeadingDataToken(line, row[c]));
+    }
+    for (; c < columnCount; ++c)
+        row[c] = 0.0L;
+}
 
 TXasData::TXasData(const std::string &fileName, size_t partBytes)
 {

@@ -5,6 +5,7 @@
 #include "platform/TextFileReader.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The content of one measurement file: comment block, parameter lines, one "name=description"
@@ -19,6 +20,12 @@ public:
 
     explicit TXasData(const std::string &fileName, size_t partBytes = DefaultPartBytes);
     explicit TXasData(TextFileReader &reader, size_t partBytes = DefaultPartBytes);
+    // Empty, for the readers of files of several scans to fill.
+    TXasData() = default;
+
+    // Reads a data row into columnCount cells by the own format's token rules: tokens separated
+    // by spaces, a missing token or one that is no number gives 0, extra tokens are ignored.
+    static void ParseRow(std::string_view line, long double *row, size_t columnCount);
 
     std::string Comments;
     std::vector<std::string> Columns;

@@ -54,7 +54,7 @@ void TXasObjList::GetNames(std::vector<std::string> &names) const
 {
     names.clear();
     for (const auto &xas : m_items)
-        names.push_back(NameOfPath(xas->FileName));
+        names.push_back(xas->DisplayName());
 }
 
 void TXasObjList::SaveToFile(const std::string &fileName) const

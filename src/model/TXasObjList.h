@@ -27,7 +27,7 @@ public:
     void AppendAll(TXasObjList &other);
     void RemoveAt(long long i);
     void Clear();
-    // Empties names, then appends the file name part of each spectrum's FileName in list order.
+    // Empties names, then appends each spectrum's DisplayName in list order.
     void GetNames(std::vector<std::string> &names) const;
 
     // Writes the whole list as a project file (an empty list deletes the file).

@@ -3,6 +3,7 @@
 #include "LeastSquares.h"
 #include "ProjectFile.h"
 #include "TCurveDrawing.h"
+#include "TXasObjList.h"
 #include "platform/FloatMath.h"
 #include "platform/ParallelTasks.h"
 #include "platform/PhysicalMemory.h"
@@ -74,13 +75,24 @@ private:
 
 } // namespace
 
-TXasObject::TXasObject(const std::string &fileName)
-    : FileName(fileName), Data(std::make_unique<TXasData>(fileName))
+TXasObject::TXasObject(const std::string &fileName, const std::string &scanKey)
+    : TXasObject(fileName, ScanFiles::ReadScan(fileName, scanKey))
+{
+}
+
+TXasObject::TXasObject(const std::string &fileName, ScanFiles::TScan scan)
+    : FileName(fileName), ScanKey(std::move(scan.Key)), Data(std::move(scan.Data))
 {
     // The values are stored beside the table; both together must fit the machine.
     PhysicalMemory::RequireRoomFor(Data->Values.RowCount(),
                                    (Data->Values.ColumnCount() + 1) * sizeof(long double));
     ValueCache = LargeArray<long double>(Data->Values.RowCount());
+}
+
+std::string TXasObject::DisplayName() const
+{
+    const std::string name = TXasObjList::NameOfPath(FileName);
+    return ScanKey.empty() ? name : name + " " + ScanKey;
 }
 
 std::unique_ptr<TXasObject> TXasObject::CreateFromIni(const std::string &iniFileName,

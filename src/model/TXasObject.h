@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScanFiles.h"
 #include "TSpectrumSettings.h"
 #include "TXasData.h"
 
@@ -28,7 +29,10 @@ public:
     // Longer stretches of values are computed in parallel parts of this many points.
     static constexpr size_t ValuePartPoints = 16384;
 
-    explicit TXasObject(const std::string &fileName);
+    // Reads the scan with the key from the file; an empty key reads its only table or first scan.
+    explicit TXasObject(const std::string &fileName, const std::string &scanKey = {});
+    // A spectrum of a scan already read from the file.
+    TXasObject(const std::string &fileName, ScanFiles::TScan scan);
     // Reads the spectrum of one project file section: its measurement file, then its settings.
     static std::unique_ptr<TXasObject> CreateFromIni(const std::string &iniFileName,
                                                      const std::string &section);
@@ -38,9 +42,13 @@ public:
     // The value of each point as last computed by Value (0 before).
     LargeArray<long double> ValueCache;
     std::string FileName;
+    std::string ScanKey; // the scan of a SPEC or HDF5 file; empty for a file of one table
     std::unique_ptr<TXasData> Data;
     bool Selected = false; // the spectrum is plotted
     bool UseCache = false; // Value answers from ValueCache without computing
+
+    // "<file name> <scan key>" (the file name alone without a key), as list and legend show it.
+    std::string DisplayName() const;
 
     // Number of points (rows) and whether the spectrum has anything to plot at all.
     size_t PointCount() const { return Data->Values.RowCount(); }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "model/TScanInfo.h"
+
 #include <QFont>
+#include <QList>
 #include <QMessageBox>
 #include <QString>
+
+#include <vector>
 
 class QWidget;
 
@@ -37,4 +42,8 @@ public:
     virtual void beep() = 0;
     // The chosen font; ok tells whether the user confirmed (otherwise initial comes back).
     virtual QFont chooseFont(QWidget *parent, const QFont &initial, bool &ok) = 0;
+    // "Scans auswählen": the indices of the scans of the file the user chose, in file order;
+    // empty when the user cancels.
+    virtual QList<int> chooseScans(QWidget *parent, const QString &fileName,
+                                   const std::vector<TScanInfo> &scans) = 0;
 };

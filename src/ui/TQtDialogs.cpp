@@ -1,5 +1,7 @@
 #include "TQtDialogs.h"
 
+#include "TScanDialog.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -126,6 +128,13 @@ QFont TQtDialogs::chooseFont(QWidget *parent, const QFont &initial, bool &ok)
     if (!ok || dialog.currentFont() == preset)
         return initial;
     return dialog.currentFont();
+}
+
+QList<int> TQtDialogs::chooseScans(QWidget *parent, const QString &fileName,
+                                   const std::vector<TScanInfo> &scans)
+{
+    TScanDialog dialog(fileName, scans, parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.ChosenScans() : QList<int>();
 }
 
 QFont TQtDialogs::WithStyleName(const QFont &font)

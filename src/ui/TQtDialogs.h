@@ -19,6 +19,8 @@ public:
                                                const QString &text) override;
     void beep() override;
     QFont chooseFont(QWidget *parent, const QFont &initial, bool &ok) override;
+    QList<int> chooseScans(QWidget *parent, const QString &fileName,
+                           const std::vector<TScanInfo> &scans) override;
 
     // "Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*" becomes "Bitmap (*.bmp);;Alle Dateien (*)".
     // Masks separated by ";" become a blank-separated list, and "*.*" becomes "*" because Qt,

@@ -15,6 +15,7 @@
 #include "frmPlot.h"
 #include "frmSource.h"
 #include "model/ProjectFile.h"
+#include "model/ScanFiles.h"
 #include "model/TXasObjList.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -639,11 +640,24 @@ void TMainForm::MessLadenMenuClick()
         LoadMeasurement(FilePath(fileName));
 }
 
+// A file of several scans asks which of them to load; each chosen scan becomes a spectrum.
 void TMainForm::LoadMeasurement(const std::string &fileName)
 {
     if (TXasObject *xas = SelectedXas())
         SetOptions(*xas);
-    XasList->Append(std::make_unique<TXasObject>(fileName));
+    const std::vector<TScanInfo> scans = ScanFiles::KeyedScans(fileName);
+    std::vector<std::string> keys;
+    if (scans.size() > 1) {
+        for (const int chosen :
+             context.dialogs.chooseScans(this, AnsiText::Decode(fileName), scans))
+            keys.push_back(scans[static_cast<size_t>(chosen)].Key);
+        if (keys.empty())
+            return;
+    } else {
+        keys.emplace_back();
+    }
+    for (ScanFiles::TScan &scan : ScanFiles::ReadScans(fileName, keys))
+        XasList->Append(std::make_unique<TXasObject>(fileName, std::move(scan)));
     FillObjectComboBox();
     ObjectComboBox->setCurrentIndex(ObjectComboBox->count() - 1);
     GetOptions(&XasList->Xas(ObjectComboBox->currentIndex()));
@@ -656,7 +670,7 @@ void TMainForm::MessSourceMenuClick()
     if (!SourceForm)
         SourceForm = new TSourceForm(context.dialogs, this);
     const TXasObject &xas = XasList->Xas(ObjectComboBox->currentIndex());
-    SourceForm->ShowFile(ProjectFile::MeasurementPath(xas.FileName, ProjectFileName));
+    SourceForm->ShowFile(ProjectFile::MeasurementPath(xas.FileName, ProjectFileName), xas.ScanKey);
 }
 
 // The settings shown belonged to the removed spectrum, so they are not stored anywhere.

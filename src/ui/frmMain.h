@@ -50,8 +50,8 @@ public:
     // Whether the list or the settings in the controls differ from the project last loaded or
     // saved (an empty one after "Neu").
     bool ProjectModified();
-    // Appends the spectrum of the measurement file and shows it, after the controls have gone
-    // into the spectrum they showed.
+    // Appends the spectrum of the measurement file (one per chosen scan of a file of several)
+    // and shows the last, after the controls have gone into the spectrum they showed.
     void LoadMeasurement(const std::string &fileName);
     void BuildColumnControls(int n);
 

@@ -5,6 +5,7 @@
 #include "MenuItems.h"
 #include "QtColor.h"
 #include "UiFonts.h"
+#include "model/ScanFiles.h"
 #include "platform/Exceptions.h"
 #include "platform/FileErrors.h"
 
@@ -110,9 +111,12 @@ void TSourceForm::CreateMenus()
             errorGuard.Guarded([this] { WordWrapMenuClick(); }));
 }
 
-void TSourceForm::ShowFile(const std::string &fileName)
+void TSourceForm::ShowFile(const std::string &fileName, const std::string &scanKey)
 {
-    Memo->setPlainText(WithLfLineBreaks(AnsiText::Decode(ReadRawBytes(fileName))));
+    const QByteArray text =
+        scanKey.empty() ? ReadRawBytes(fileName)
+                        : QByteArray::fromStdString(ScanFiles::ScanSource(fileName, scanKey));
+    Memo->setPlainText(WithLfLineBreaks(AnsiText::Decode(text)));
     show();
     raise();
     activateWindow();

@@ -41,12 +41,16 @@ public:
     // Each question takes the next answer; an empty queue answers No, as a user who keeps
     // nothing would.
     std::deque<QMessageBox::StandardButton> answers;
+    // Each scan dialog takes the next answer; an empty queue chooses every scan.
+    std::deque<QList<int>> scanChoices;
 
     QList<FileDialogCall> openDialogs;
     QList<FileDialogCall> saveDialogs;
     QList<MessageBoxCall> messageBoxes;
     QList<MessageBoxCall> questions;
     int fontDialogs = 0;
+    // The scan keys each scan dialog offered.
+    QList<QStringList> scanDialogs;
     int beeps = 0;
     // What the opener of Context() was given; it starts nothing and answers true.
     QList<QUrl> openedUrls;
@@ -99,6 +103,18 @@ public:
         const std::optional<QFont> chosen = Take(fonts).value_or(std::nullopt);
         ok = chosen.has_value();
         return chosen.value_or(initial);
+    }
+
+    QList<int> chooseScans(QWidget *, const QString &, const std::vector<TScanInfo> &scans) override
+    {
+        QStringList keys;
+        QList<int> all;
+        for (const TScanInfo &scan : scans) {
+            all.append(static_cast<int>(keys.size()));
+            keys.append(QString::fromStdString(scan.Key));
+        }
+        scanDialogs.append(keys);
+        return Take(scanChoices).value_or(all);
     }
 
 private:

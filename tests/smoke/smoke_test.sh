@@ -288,6 +288,36 @@ marker_on_entering_range_field() {
     /usr/bin/import -window "$main_window" "$artifacts/smoke-main-editing.png" 2>/dev/null || true
 }
 
+# A SPEC file of three scans through "Messdaten laden...": the scan dialog shows, and OK (the
+# default button, all scans chosen) loads them without an error box.
+load_scans() {
+    local spec=$root/tests/data/twoc.dat dialog _
+    press_until ctrl+l "Messdaten laden\.\.\." 60 || fail "Ctrl+L did not open \"Messdaten laden...\""
+    dialog=$(visible_window "Messdaten laden\.\.\.")
+    for _ in 1 2 3; do
+        timeout 10 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+        xdotool key ctrl+a
+        xdotool type --delay 30 "$spec"
+        xdotool key Return
+        wait_until 20 window_gone "Messdaten laden\.\.\." && break
+    done
+    window_gone "Messdaten laden\.\.\." || fail "the file dialog did not accept $spec"
+    wait_until 30 window_shown "Scans auswählen" || {
+        fail_on_error_box
+        fail "loading $spec did not show \"Scans auswählen\""
+    }
+    dialog=$(visible_window "Scans auswählen")
+    /usr/bin/import -window "$dialog" "$artifacts/smoke-scan-dialog.png" 2>/dev/null || true
+    for _ in 1 2 3; do
+        timeout 10 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+        xdotool key Return
+        wait_until 20 window_gone "Scans auswählen" && break
+    done
+    window_gone "Scans auswählen" || fail "OK did not close \"Scans auswählen\""
+    fail_on_error_box
+    echo "scans: the dialog loaded the scans of $(basename "$spec")"
+}
+
 start_x_server
 start_window_manager
 start_program
@@ -295,4 +325,5 @@ load_project
 plot_project
 zoom_one_step
 marker_on_entering_range_field
+load_scans
 echo "PASS: screenshots in $artifacts (smoke-main.png, smoke-plot.png, smoke-marker.png)"

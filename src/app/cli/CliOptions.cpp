@@ -12,6 +12,10 @@ CliOptions::Command CommandNamed(const std::string &name)
         return CliOptions::Command::Export;
     if (name == "fits")
         return CliOptions::Command::Fits;
+    if (name == "scans")
+        return CliOptions::Command::Scans;
+    if (name == "table")
+        return CliOptions::Command::Table;
     throw CliUsageError("unbekannter Befehl '" + name + "'");
 }
 
@@ -41,6 +45,7 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
     std::vector<std::string> positional;
     bool zoomGiven = false;
     bool formatGiven = false;
+    bool scanGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &arg = arguments[i];
         auto value = [&]() -> const std::string & {
@@ -64,6 +69,9 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         } else if (arg == "--format") {
             options.exportFormat = ExportFormatNamed(value());
             formatGiven = true;
+        } else if (arg == "--scan") {
+            options.scanKey = value();
+            scanGiven = true;
         } else if (arg == "--decimal-separator") {
             const std::string &separator = value();
             if (separator != "," && separator != ".")
@@ -76,13 +84,18 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         }
     }
     if (positional.size() != 2)
-        throw CliUsageError("erwartet werden ein Befehl und eine Projektdatei");
+        throw CliUsageError("erwartet werden ein Befehl und eine Datei");
     options.command = CommandNamed(positional[0]);
     options.project = positional[1];
     if (options.command == Command::Render && options.output.empty())
         throw CliUsageError("render braucht -o AUSGABE");
-    if (options.command == Command::Fits && !options.output.empty())
-        throw CliUsageError("fits schreibt nur in die Standardausgabe");
+    const bool writesToStandardOutput = options.command == Command::Fits ||
+                                        options.command == Command::Scans ||
+                                        options.command == Command::Table;
+    if (writesToStandardOutput && !options.output.empty())
+        throw CliUsageError(positional[0] + " schreibt nur in die Standardausgabe");
+    if (options.command != Command::Table && scanGiven)
+        throw CliUsageError("--scan gilt nur für table");
     if (options.command != Command::Render && zoomGiven)
         throw CliUsageError("--zoom gilt nur für render");
     if (formatGiven && (options.command != Command::Export || options.output.empty()))
@@ -106,6 +119,11 @@ std::string CliOptions::UsageText()
            "  ondulis-cli fits PROJEKT.xas\n"
            "      Schreibt die Koeffizienten der angepassten Vor-Kanten-Geraden und\n"
            "      Nach-Kanten-Kurve als CSV.\n"
+           "  ondulis-cli scans DATEI\n"
+           "      Listet die Scans einer Messdatei als CSV: scan,points,columns,title.\n"
+           "  ondulis-cli table DATEI [--scan SCHLÜSSEL]\n"
+           "      Schreibt die Spalten eines Scans als CSV; eine Datei mit mehreren Scans\n"
+           "      braucht --scan.\n"
            "Optionen:\n"
            "  --decimal-separator , | .   Dezimaltrennzeichen der Zahlen in der Projektdatei\n"
            "                              (Vorgabe: das der Ländereinstellung des Benutzers)\n"

@@ -8,13 +8,14 @@
 // What the user asked ondulis-cli to do.
 struct CliOptions
 {
-    enum class Command { Render, Export, Fits, Help, Version };
+    enum class Command { Render, Export, Fits, Scans, Table, Help, Version };
     // The files export writes into a folder: the own column text or XDI.
     enum class ExportFormat { Nor, Xdi };
 
     Command command = Command::Help;
-    std::string project;
-    std::string output; // -o: picture file (render) or folder (export)
+    std::string project; // the project file, or the measurement file of scans and table
+    std::string scanKey; // --scan of table
+    std::string output;  // -o: picture file (render) or folder (export)
     int zoomPercent = 100;
     ExportFormat exportFormat = ExportFormat::Nor;
     std::optional<char> decimalSeparator;

@@ -1,8 +1,10 @@
 #include "CliRunner.h"
 
+#include "CsvField.h"
 #include "NormalisedSpectrumFile.h"
 #include "XdiSpectrumFile.h"
 #include "model/PlotPictureFile.h"
+#include "model/ScanFiles.h"
 #include "model/SpectrumTasks.h"
 #include "model/TStoredValuesScope.h"
 #include "model/TXasObjList.h"
@@ -54,12 +56,23 @@ void MakeFolder(const std::string &folder)
                           error.value());
 }
 
-// "<measurement file>.nor.txt" or ".nor.xdi"; a name used twice gets the list index in front.
+// "1.2" stays, "/1.1/measurement" becomes "1.1_measurement": readable, and a file name.
+std::string ScanNamePart(const std::string &key)
+{
+    std::string part = key.starts_with('/') ? key.substr(1) : key;
+    std::replace(part.begin(), part.end(), '/', '_');
+    return part;
+}
+
+// "<measurement file>.nor.txt" or ".nor.xdi", with "_<scan>" after the file for a scan of a file
+// of several; a name used twice gets the list index in front.
 std::string ExportFileName(const TXasObject &xas, int index, CliOptions::ExportFormat format,
                            std::set<std::string> &used)
 {
-    const char *extension = format == CliOptions::ExportFormat::Xdi ? ".nor.xdi" : ".nor.txt";
-    std::string name = TXasObjList::NameOfPath(xas.FileName) + extension;
+    std::string name = TXasObjList::NameOfPath(xas.FileName);
+    if (!xas.ScanKey.empty())
+        name += "_" + ScanNamePart(xas.ScanKey);
+    name += format == CliOptions::ExportFormat::Xdi ? ".nor.xdi" : ".nor.txt";
     if (!used.insert(name).second)
         name = std::to_string(index) + "_" + name;
     used.insert(name);
@@ -81,6 +94,9 @@ int CliRunner::Run(const std::vector<std::string> &arguments)
         RunCommand(options);
         m_out.Flush();
         return 0;
+    } catch (const CliUsageError &error) {
+        m_err << "ondulis-cli: " << error.what() << "\n" << CliOptions::UsageText();
+        return 2;
     } catch (const std::exception &error) {
         // What the command wrote before its error still goes out, ahead of the message; a write
         // that fails as well is not reported over the command's own error.
@@ -103,6 +119,14 @@ void CliRunner::RunCommand(const CliOptions &options)
     }
     if (options.command == CliOptions::Command::Version) {
         m_out << "ondulis-cli " << ProgramVersion::ProgramVersionLine() << "\n";
+        return;
+    }
+    if (options.command == CliOptions::Command::Scans) {
+        Scans(options);
+        return;
+    }
+    if (options.command == CliOptions::Command::Table) {
+        Table(options);
         return;
     }
     if (options.decimalSeparator)
@@ -190,6 +214,38 @@ void CliRunner::Fits(TXasObjList &list) const
         m_out << i;
         for (long double c : {xas.PreSlope, xas.PreIntercept, xas.PostC2, xas.PostC1, xas.PostC0})
             m_out << ',' << NumberText::FormatExact(c);
+        m_out << '\n';
+    }
+}
+
+void CliRunner::Scans(const CliOptions &options) const
+{
+    m_out << "scan,points,columns,title\n";
+    for (const TScanInfo &scan : ScanFiles::ListScans(options.project))
+        m_out << CsvField(scan.Key) << ',' << scan.Points << ',' << scan.Columns << ','
+              << CsvField(scan.Title) << '\n';
+}
+
+// A file of several scans needs the key: taking the first one silently would hide the others.
+void CliRunner::Table(const CliOptions &options) const
+{
+    if (options.scanKey.empty()) {
+        const size_t scans = ScanFiles::ListScans(options.project).size();
+        if (scans > 1)
+            throw CliUsageError(options.project + " enthält " + std::to_string(scans) +
+                                " Scans: einen mit --scan SCHLÜSSEL wählen (ondulis-cli scans " +
+                                options.project + " listet die Schlüssel)");
+    }
+    const ScanFiles::TScan scan = ScanFiles::ReadScan(options.project, options.scanKey);
+    const TXasData &data = *scan.Data;
+    for (size_t c = 0; c < data.Columns.size(); ++c) {
+        const std::string &entry = data.Columns[c];
+        m_out << (c > 0 ? "," : "") << CsvField(std::string_view(entry).substr(0, entry.find('=')));
+    }
+    m_out << '\n';
+    for (size_t row = 0; row < data.Values.RowCount(); ++row) {
+        for (size_t c = 0; c < data.Values.ColumnCount(); ++c)
+            m_out << (c > 0 ? "," : "") << NumberText::FormatExact(data.Values[row][c]);
         m_out << '\n';
     }
 }

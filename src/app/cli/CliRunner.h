@@ -25,6 +25,8 @@ private:
     void Render(const CliOptions &options, TXasObjList &list) const;
     void Export(const CliOptions &options, TXasObjList &list) const;
     void Fits(TXasObjList &list) const;
+    void Scans(const CliOptions &options) const;
+    void Table(const CliOptions &options) const;
 
     CliOutput &m_out;
     std::ostream &m_err;

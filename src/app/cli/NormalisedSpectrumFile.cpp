@@ -32,6 +32,8 @@ void WriteHeader(std::ostringstream &text, const TXasObject &xas)
 {
     text << "# Ondulis normalised spectrum\n"
          << "# source: " << xas.FileName << "\n";
+    if (!xas.ScanKey.empty())
+        text << "# scan: " << xas.ScanKey << "\n";
     WriteSourceColumns(text, xas);
     text << "# value: " << ValueDescription(xas) << "\n"
          << "# Selected=" << xas.Selected << " ln=" << xas.Ln << " negate=" << xas.Negate

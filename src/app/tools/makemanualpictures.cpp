@@ -51,6 +51,12 @@ public:
         Refuse(text);
         return QMessageBox::Cancel;
     }
+    QList<int> chooseScans(QWidget *, const QString &fileName,
+                           const std::vector<TScanInfo> &) override
+    {
+        Refuse(fileName);
+        return {};
+    }
     void beep() override {}
     QFont chooseFont(QWidget *, const QFont &initial, bool &ok) override
     {

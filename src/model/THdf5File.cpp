@@ -1,0 +1,467 @@
+#include "THdf5File.h"
+
+#include "Hdf5Library.h"
+#include "TXasData.h"
+
+#include "platform/Exceptions.h"
+#include "platform/FileErrors.h"
+#include "platform/FloatMath.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <map>
+#include <type_traits>
+#include <unistd.h>
+
+static_assert(std::is_same_v<hid_t, std::int64_t>);
+
+namespace {
+
+// H5F_ACC_RDONLY, whose macro calls into the library for a version check.
+constexpr unsigned ReadOnly = 0x0000u;
+
+const Hdf5Library &Hdf5()
+{
+    return Hdf5Library::Get();
+}
+
+// An HDF5 identifier closed with its kind's close function.
+class THandle
+{
+public:
+    THandle(hid_t id, herr_t (*close)(hid_t)) : m_id(id), m_close(close) {}
+    THandle(const THandle &) = delete;
+    THandle &operator=(const THandle &) = delete;
+    ~THandle()
+    {
+        if (m_id >= 0)
+            m_close(m_id);
+    }
+    hid_t Id() const { return m_id; }
+    bool Valid() const { return m_id >= 0; }
+
+private:
+    hid_t m_id;
+    herr_t (*m_close)(hid_t);
+};
+
+struct Link
+{
+    std::string name;
+    haddr_t address;
+};
+
+// Collects the hard links of a group; soft and external links are not followed.
+herr_t CollectLink(hid_t, const char *name, const H5L_info_t *info, void *data)
+{
+    if (info->type != H5L_TYPE_HARD)
+        return 0;
+    try {
+        static_cast<std::vector<Link> *>(data)->push_back({name, info->u.address});
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+// The group's links in creation order where the file keeps an index of it, else by name.
+std::vector<Link> LinksOf(hid_t group)
+{
+    H5_index_t index = H5_INDEX_NAME;
+    const THandle plist(Hdf5().H5Gget_create_plist(group), Hdf5().H5Pclose);
+    unsigned flags = 0;
+    if (plist.Valid() && Hdf5().H5Pget_link_creation_order(plist.Id(), &flags) >= 0 &&
+        (flags & H5P_CRT_ORDER_INDEXED))
+        index = H5_INDEX_CRT_ORDER;
+    std::vector<Link> links;
+    hsize_t position = 0;
+    if (Hdf5().H5Literate(group, index, H5_ITER_INC, &position, CollectLink, &links) < 0)
+        return {};
+    return links;
+}
+
+// The text of a string dataset or attribute: every element for an array of strings.
+template <typename Read> std::vector<std::string> ReadStrings(hid_t type, hid_t space, Read read)
+{
+    if (Hdf5().H5Tget_class(type) != H5T_STRING)
+        return {};
+    const hssize_t count = Hdf5().H5Sget_simple_extent_npoints(space);
+    if (count <= 0 || count > 4096)
+        return {};
+    std::vector<std::string> strings;
+    const THandle memoryType(Hdf5().H5Tcopy(Hdf5().CString), Hdf5().H5Tclose);
+    Hdf5().H5Tset_cset(memoryType.Id(),
+                       Hdf5().H5Tget_cset(type)); // HDF5 converts no character sets
+    if (Hdf5().H5Tis_variable_str(type) > 0) {
+        Hdf5().H5Tset_size(memoryType.Id(), H5T_VARIABLE);
+        std::vector<char *> texts(static_cast<size_t>(count), nullptr);
+        if (read(memoryType.Id(), texts.data()) < 0)
+            return {};
+        for (char *text : texts)
+            strings.emplace_back(text ? text : "");
+        Hdf5().H5Dvlen_reclaim(memoryType.Id(), space, H5P_DEFAULT, texts.data());
+        return strings;
+    }
+    const size_t size = Hdf5().H5Tget_size(type);
+    if (size == 0)
+        return {};
+    Hdf5().H5Tset_size(memoryType.Id(), size);
+    Hdf5().H5Tset_strpad(memoryType.Id(), H5T_STR_NULLPAD);
+    std::string buffer(size * static_cast<size_t>(count), '\0');
+    if (read(memoryType.Id(), buffer.data()) < 0)
+        return {};
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+        std::string text = buffer.substr(k * size, size);
+        text.resize(std::min(text.find('\0'), text.size()));
+        strings.push_back(std::move(text));
+    }
+    return strings;
+}
+
+std::vector<std::string> AttributeStrings(hid_t object, const char *name)
+{
+    if (Hdf5().H5Aexists(object, name) <= 0)
+        return {};
+    const THandle attribute(Hdf5().H5Aopen(object, name, H5P_DEFAULT), Hdf5().H5Aclose);
+    if (!attribute.Valid())
+        return {};
+    const THandle type(Hdf5().H5Aget_type(attribute.Id()), Hdf5().H5Tclose);
+    const THandle space(Hdf5().H5Aget_space(attribute.Id()), Hdf5().H5Sclose);
+    return ReadStrings(type.Id(), space.Id(), [&](hid_t memoryType, void *buffer) {
+        return Hdf5().H5Aread(attribute.Id(), memoryType, buffer);
+    });
+}
+
+std::string AttributeString(hid_t object, const char *name)
+{
+    const std::vector<std::string> strings = AttributeStrings(object, name);
+    return strings.size() == 1 ? strings[0] : std::string();
+}
+
+// The group's "title" string dataset, if it has one.
+std::string TitleOf(hid_t group)
+{
+    if (Hdf5().H5Lexists(group, "title", H5P_DEFAULT) <= 0)
+        return {};
+    const THandle dataset(Hdf5().H5Dopen2(group, "title", H5P_DEFAULT), Hdf5().H5Dclose);
+    if (!dataset.Valid())
+        return {};
+    const THandle type(Hdf5().H5Dget_type(dataset.Id()), Hdf5().H5Tclose);
+    const THandle space(Hdf5().H5Dget_space(dataset.Id()), Hdf5().H5Sclose);
+    const std::vector<std::string> strings =
+        ReadStrings(type.Id(), space.Id(), [&](hid_t memoryType, void *buffer) {
+            return Hdf5().H5Dread(dataset.Id(), memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer);
+        });
+    return strings.size() == 1 ? strings[0] : std::string();
+}
+
+// The length of a one-dimensional integer or float dataset; -1 for any other object.
+hssize_t ColumnLength(hid_t group, const std::string &name)
+{
+    const THandle object(Hdf5().H5Oopen(group, name.c_str(), H5P_DEFAULT), Hdf5().H5Oclose);
+    if (!object.Valid() || Hdf5().H5Iget_type(object.Id()) != H5I_DATASET)
+        return -1;
+    const THandle type(Hdf5().H5Dget_type(object.Id()), Hdf5().H5Tclose);
+    const H5T_class_t typeClass = Hdf5().H5Tget_class(type.Id());
+    if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT)
+        return -1;
+    const THandle space(Hdf5().H5Dget_space(object.Id()), Hdf5().H5Sclose);
+    if (Hdf5().H5Sget_simple_extent_ndims(space.Id()) != 1)
+        return -1;
+    return Hdf5().H5Sget_simple_extent_npoints(space.Id());
+}
+
+// The datasets of the most common length (the first such length in link order on a tie).
+std::vector<std::string> ColumnsOfCommonLength(const std::vector<std::string> &names,
+                                               const std::vector<hssize_t> &lengths)
+{
+    std::map<hssize_t, size_t> counts;
+    for (const hssize_t length : lengths)
+        ++counts[length];
+    hssize_t common = -1;
+    size_t best = 0;
+    for (const hssize_t length : lengths)
+        if (counts[length] > best) {
+            best = counts[length];
+            common = length;
+        }
+    std::vector<std::string> columns;
+    for (size_t k = 0; k < names.size(); ++k)
+        if (lengths[k] == common)
+            columns.push_back(names[k]);
+    return columns;
+}
+
+// "a:b" or "a,b" in one string, as older NeXus files write @axes.
+std::vector<std::string> AxisNames(hid_t object)
+{
+    std::vector<std::string> names;
+    for (const std::string &text : AttributeStrings(object, "axes")) {
+        size_t start = 0;
+        for (;;) {
+            const size_t end = text.find_first_of(":,", start);
+            std::string name = text.substr(start, end - start);
+            name.erase(0, name.find_first_not_of(' '));
+            name.erase(std::min(name.find_last_not_of(' ') + 1, name.size()));
+            if (!name.empty())
+                names.push_back(std::move(name));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+    }
+    return names;
+}
+
+// Older NeXus files mark the signal dataset itself: "signal" = 1, with its "axes" beside it.
+bool IsOldStyleSignal(hid_t group, const std::string &name)
+{
+    const THandle dataset(Hdf5().H5Dopen2(group, name.c_str(), H5P_DEFAULT), Hdf5().H5Dclose);
+    if (!dataset.Valid() || Hdf5().H5Aexists(dataset.Id(), "signal") <= 0)
+        return false;
+    const THandle attribute(Hdf5().H5Aopen(dataset.Id(), "signal", H5P_DEFAULT), Hdf5().H5Aclose);
+    const THandle type(Hdf5().H5Aget_type(attribute.Id()), Hdf5().H5Tclose);
+    const THandle space(Hdf5().H5Aget_space(attribute.Id()), Hdf5().H5Sclose);
+    if (Hdf5().H5Tget_class(type.Id()) == H5T_STRING)
+        return AttributeString(dataset.Id(), "signal") == "1";
+    std::int64_t value = 0;
+    return Hdf5().H5Tget_class(type.Id()) == H5T_INTEGER &&
+           Hdf5().H5Sget_simple_extent_npoints(space.Id()) == 1 &&
+           Hdf5().H5Aread(attribute.Id(), Hdf5().NativeInt64, &value) >= 0 && value == 1;
+}
+
+// The axes and the signal of an NXdata group, as the group names them or, in older files, as
+// the signal dataset does.
+std::vector<std::string> AxesAndSignal(hid_t group, const std::vector<std::string> &columns)
+{
+    std::vector<std::string> names = AxisNames(group);
+    const std::string signal = AttributeString(group, "signal");
+    if (!signal.empty()) {
+        names.push_back(signal);
+        return names;
+    }
+    for (const std::string &name : columns)
+        if (IsOldStyleSignal(group, name)) {
+            const THandle dataset(Hdf5().H5Dopen2(group, name.c_str(), H5P_DEFAULT),
+                                  Hdf5().H5Dclose);
+            names = AxisNames(dataset.Id());
+            names.push_back(name);
+            break;
+        }
+    return names;
+}
+
+// In an NXdata group the axes come first, then the signal, then the rest in link order.
+void PutNexusOrder(hid_t group, std::vector<std::string> &columns)
+{
+    if (AttributeString(group, "NX_class") != "NXdata")
+        return;
+    const std::vector<std::string> first = AxesAndSignal(group, columns);
+    std::vector<std::string> ordered;
+    for (const std::string &name : first) {
+        const auto found = std::find(columns.begin(), columns.end(), name);
+        if (found != columns.end() &&
+            std::find(ordered.begin(), ordered.end(), name) == ordered.end())
+            ordered.push_back(name);
+    }
+    for (const std::string &name : columns)
+        if (std::find(ordered.begin(), ordered.end(), name) == ordered.end())
+            ordered.push_back(name);
+    columns = std::move(ordered);
+}
+
+// The dataset's numbers converted exactly: floats through their own width, integers through
+// 64 bits of their sign. A value that is no finite number gives 0, as in the text formats.
+template <typename Number>
+bool ReadColumnAs(hid_t dataset, hid_t memoryType, size_t points, size_t column, TValueTable &table)
+{
+    std::vector<Number> numbers(points);
+    if (points > 0 &&
+        Hdf5().H5Dread(dataset, memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, numbers.data()) < 0)
+        return false;
+    for (size_t row = 0; row < points; ++row) {
+        const long double value = static_cast<long double>(numbers[row]);
+        table.ReservedRow(row)[column] = std::isfinite(value) ? value : 0.0L;
+    }
+    return true;
+}
+
+bool ReadColumn(hid_t dataset, size_t points, size_t column, TValueTable &table)
+{
+    const THandle type(Hdf5().H5Dget_type(dataset), Hdf5().H5Tclose);
+    if (Hdf5().H5Tget_class(type.Id()) == H5T_FLOAT) {
+        if (Hdf5().H5Tget_size(type.Id()) > sizeof(double))
+            return ReadColumnAs<long double>(dataset, Hdf5().NativeLongDouble, points, column,
+                                             table);
+        return ReadColumnAs<double>(dataset, Hdf5().NativeDouble, points, column, table);
+    }
+    if (Hdf5().H5Tget_sign(type.Id()) == H5T_SGN_NONE)
+        return ReadColumnAs<std::uint64_t>(dataset, Hdf5().NativeUInt64, points, column, table);
+    return ReadColumnAs<std::int64_t>(dataset, Hdf5().NativeInt64, points, column, table);
+}
+
+std::string ChildPath(const std::string &path, const std::string &name)
+{
+    return path == "/" ? "/" + name : path + "/" + name;
+}
+
+} // namespace
+
+bool THdf5File::HasSignature(const std::string &fileName)
+{
+    static constexpr char signature[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
+    struct stat status;
+    const int fd = FileErrors::OpenForReading(fileName, &status);
+    bool found = false;
+    // The superblock stands at 0 or after a user block of 512, 1024, 2048, ... bytes.
+    for (off_t offset = 0; !found && offset + 8 <= status.st_size;
+         offset = offset == 0 ? 512 : 2 * offset) {
+        char head[8];
+        found =
+            ::pread(fd, head, sizeof head, offset) == 8 && std::equal(head, head + 8, signature);
+    }
+    ::close(fd);
+    return found;
+}
+
+THdf5File::THdf5File(const std::string &fileName) : m_fileName(fileName)
+{
+    m_file = Hdf5().H5Fopen(fileName.c_str(), ReadOnly, H5P_DEFAULT);
+    if (m_file < 0)
+        RaiseUnreadable();
+    // A failed constructor runs no destructor: the file is closed here.
+    try {
+        const THandle root(Hdf5().H5Gopen2(m_file, "/", H5P_DEFAULT), Hdf5().H5Gclose);
+        if (!root.Valid())
+            RaiseUnreadable();
+        VisitGroup(root.Id(), "/", TitleOf(root.Id()));
+    } catch (...) {
+        Hdf5().H5Fclose(m_file);
+        throw;
+    }
+}
+
+THdf5File::~THdf5File()
+{
+    if (m_file >= 0)
+        Hdf5().H5Fclose(m_file);
+}
+
+void THdf5File::VisitGroup(std::int64_t group, const std::string &path, const std::string &title)
+{
+    std::vector<std::string> datasets;
+    std::vector<Link> groups;
+    for (Link &link : LinksOf(group)) {
+        const THandle object(Hdf5().H5Oopen_by_addr(group, link.address), Hdf5().H5Oclose);
+        if (!object.Valid())
+            continue;
+        const H5I_type_t type = Hdf5().H5Iget_type(object.Id());
+        if (type == H5I_DATASET)
+            datasets.push_back(std::move(link.name));
+        else if (type == H5I_GROUP && m_visitedGroups.insert(link.address).second)
+            groups.push_back(std::move(link));
+    }
+    AddScanIfAny(group, path, title, datasets);
+    for (const Link &link : groups) {
+        const THandle child(Hdf5().H5Gopen2(group, link.name.c_str(), H5P_DEFAULT),
+                            Hdf5().H5Gclose);
+        if (!child.Valid())
+            continue;
+        const std::string childTitle = TitleOf(child.Id());
+        VisitGroup(child.Id(), ChildPath(path, link.name), childTitle.empty() ? title : childTitle);
+    }
+}
+
+void THdf5File::AddScanIfAny(std::int64_t group, const std::string &path, const std::string &title,
+                             const std::vector<std::string> &datasets)
+{
+    std::vector<std::string> names;
+    std::vector<hssize_t> lengths;
+    for (const std::string &name : datasets) {
+        const hssize_t length = ColumnLength(group, name);
+        if (length >= 0) {
+            names.push_back(name);
+            lengths.push_back(length);
+        }
+    }
+    std::vector<std::string> columnNames = ColumnsOfCommonLength(names, lengths);
+    if (columnNames.size() < 2)
+        return;
+    PutNexusOrder(group, columnNames);
+    std::vector<Column> columns;
+    for (const std::string &name : columnNames) {
+        const THandle dataset(Hdf5().H5Dopen2(group, name.c_str(), H5P_DEFAULT), Hdf5().H5Dclose);
+        columns.push_back({ChildPath(path, name), AttributeString(dataset.Id(), "units")});
+    }
+    TScanInfo scan;
+    scan.Key = path;
+    scan.Title = title;
+    scan.Points = static_cast<size_t>(ColumnLength(group, columnNames.front()));
+    scan.Columns = columns.size();
+    m_scans.push_back(std::move(scan));
+    m_columns.push_back(std::move(columns));
+}
+
+void THdf5File::ReadScan(size_t index, TXasData &data) const
+{
+    const TScanInfo &scan = m_scans[index];
+    data.Comments = scan.Title.empty() ? std::string() : scan.Title + "\r\n";
+    data.Parameters.clear();
+    data.Columns.clear();
+    data.Values = TValueTable(m_columns[index].size());
+    data.Values.Reserve(scan.Points);
+    for (size_t c = 0; c < m_columns[index].size(); ++c) {
+        const Column &column = m_columns[index][c];
+        const THandle dataset(Hdf5().H5Dopen2(m_file, column.Name.c_str(), H5P_DEFAULT),
+                              Hdf5().H5Dclose);
+        if (!dataset.Valid() ||
+            ColumnLength(m_file, column.Name) != static_cast<hssize_t>(scan.Points))
+            RaiseUnreadable();
+        if (!ReadColumn(dataset.Id(), scan.Points, c, data.Values))
+            RaiseReadError(dataset.Id());
+        data.Columns.push_back(column.Name.substr(column.Name.rfind('/') + 1) + "=" + column.Units);
+    }
+    data.Values.TakeReservedRows(scan.Points);
+}
+
+std::string THdf5File::Description(size_t index) const
+{
+    const TScanInfo &scan = m_scans[index];
+    std::string text = "Scan: " + scan.Key + "\nTitel: " + scan.Title +
+                       "\nPunkte: " + std::to_string(scan.Points) + "\nSpalten:\n";
+    for (const Column &column : m_columns[index]) {
+        text += "  " + column.Name.substr(column.Name.rfind('/') + 1);
+        if (!column.Units.empty())
+            text += " (" + column.Units + ")";
+        text += "\n";
+    }
+    return text;
+}
+
+void THdf5File::RaiseUnreadable() const
+{
+    throw EInOutError("Die HDF5-Datei " + m_fileName + " ist beschädigt oder unvollständig", EIO);
+}
+
+// A dataset compressed with a filter this HDF5 lacks is named as such; anything else is damage.
+void THdf5File::RaiseReadError(std::int64_t dataset) const
+{
+    const THandle plist(Hdf5().H5Dget_create_plist(dataset), Hdf5().H5Pclose);
+    const int filters = plist.Valid() ? Hdf5().H5Pget_nfilters(plist.Id()) : 0;
+    for (int k = 0; k < filters; ++k) {
+        unsigned flags = 0;
+        size_t valueCount = 0;
+        char name[256] = {};
+        unsigned config = 0;
+        const H5Z_filter_t filter =
+            Hdf5().H5Pget_filter2(plist.Id(), static_cast<unsigned>(k), &flags, &valueCount,
+                                  nullptr, sizeof name, name, &config);
+        if (filter >= 0 && Hdf5().H5Zfilter_avail(filter) <= 0)
+            throw EInOutError(
+                "Die HDF5-Datei " + m_fileName + " braucht den Filter " + std::to_string(filter) +
+                    (name[0] ? " (" + std::string(name) + ")" : "") + ", der hier fehlt",
+                EIO);
+    }
+    RaiseUnreadable();
+}

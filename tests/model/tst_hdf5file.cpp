@@ -1,0 +1,321 @@
+#include "model/ScanFiles.h"
+#include "model/TXasData.h"
+#include "platform/Exceptions.h"
+
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <hdf5.h>
+
+#include <vector>
+
+namespace {
+
+// Writes test files with libhdf5 itself: groups that keep their creation order, datasets of
+// any type, string attributes and datasets.
+class TWriter
+{
+public:
+    explicit TWriter(const std::string &path)
+    {
+        const hid_t create = H5Pcreate(H5P_FILE_CREATE);
+        H5Pset_link_creation_order(create, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED);
+        m_file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, create, H5P_DEFAULT);
+        H5Pclose(create);
+    }
+    ~TWriter() { H5Fclose(m_file); }
+
+    // A group (absolute path) that keeps its links in creation order when ordered.
+    void Group(const char *path, bool ordered = true)
+    {
+        const hid_t create = H5Pcreate(H5P_GROUP_CREATE);
+        if (ordered)
+            H5Pset_link_creation_order(create, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED);
+        H5Gclose(H5Gcreate2(m_file, path, H5P_DEFAULT, create, H5P_DEFAULT));
+        H5Pclose(create);
+    }
+
+    template <typename Number>
+    void Dataset(const char *path, hid_t fileType, hid_t memoryType,
+                 const std::vector<Number> &numbers, const char *units = nullptr,
+                 hid_t create = H5P_DEFAULT)
+    {
+        const hsize_t size = numbers.size();
+        const hid_t space = H5Screate_simple(1, &size, nullptr);
+        const hid_t dataset =
+            H5Dcreate2(m_file, path, fileType, space, H5P_DEFAULT, create, H5P_DEFAULT);
+        H5Dwrite(dataset, memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, numbers.data());
+        if (units)
+            StringAttribute(dataset, "units", units);
+        H5Dclose(dataset);
+        H5Sclose(space);
+    }
+
+    void Image(const char *path)
+    {
+        const hsize_t size[2] = {3, 2};
+        const hid_t space = H5Screate_simple(2, size, nullptr);
+        H5Dclose(
+            H5Dcreate2(m_file, path, H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+        H5Sclose(space);
+    }
+
+    void StringDataset(const char *path, const char *text)
+    {
+        const hid_t type = StringType(text);
+        const hid_t space = H5Screate(H5S_SCALAR);
+        const hid_t dataset =
+            H5Dcreate2(m_file, path, type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+        H5Dwrite(dataset, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, text);
+        H5Dclose(dataset);
+        H5Sclose(space);
+        H5Tclose(type);
+    }
+
+    void GroupAttribute(const char *path, const char *name, const char *text)
+    {
+        const hid_t group = H5Gopen2(m_file, path, H5P_DEFAULT);
+        StringAttribute(group, name, text);
+        H5Gclose(group);
+    }
+
+private:
+    static hid_t StringType(const char *text)
+    {
+        const hid_t type = H5Tcopy(H5T_C_S1);
+        H5Tset_size(type, std::strlen(text) + 1);
+        return type;
+    }
+
+    static void StringAttribute(hid_t object, const char *name, const char *text)
+    {
+        const hid_t type = StringType(text);
+        const hid_t space = H5Screate(H5S_SCALAR);
+        const hid_t attribute = H5Acreate2(object, name, type, space, H5P_DEFAULT, H5P_DEFAULT);
+        H5Awrite(attribute, type, text);
+        H5Aclose(attribute);
+        H5Sclose(space);
+        H5Tclose(type);
+    }
+
+    hid_t m_file;
+};
+
+QStringList ToStringList(const std::vector<std::string> &entries)
+{
+    QStringList list;
+    for (const std::string &entry : entries)
+        list.append(QString::fromStdString(entry));
+    return list;
+}
+
+QString ScanList(const std::vector<TScanInfo> &scans)
+{
+    QStringList rows;
+    for (const TScanInfo &scan : scans)
+        rows.append(QString("%1|%2|%3|%4")
+                        .arg(QString::fromStdString(scan.Key), QString::fromStdString(scan.Title))
+                        .arg(scan.Points)
+                        .arg(scan.Columns));
+    return rows.join('\n');
+}
+
+QString Column(const TValueTable &table, size_t column)
+{
+    QStringList texts;
+    for (size_t r = 0; r < table.RowCount(); ++r)
+        texts.append(QString::fromLatin1(TestSupport::ExactText(table[r][column])));
+    return texts.join(' ');
+}
+
+const std::vector<double> kEnergies = {8979.25, 8980.5, 8981.125};
+const std::vector<float> kCounts32 = {0.1f, 1e-30f, -3.5f};
+const std::vector<std::int32_t> kMonitor = {2147483647, -2147483647 - 1, 7};
+
+// One group per scan with its counters in "measurement" (the title one level up), a NeXus
+// entry, and what is not a scan: a 2-D dataset, a lone counter, counters of another length.
+void WriteBothLayouts(const std::string &path)
+{
+    TWriter file(path);
+    file.Group("/1.1");
+    file.StringDataset("/1.1/title", "ascan energy 8979 8982");
+    file.Group("/1.1/measurement");
+    file.Dataset("/1.1/measurement/energy", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, kEnergies, "eV");
+    file.Dataset("/1.1/measurement/mon", H5T_STD_I32LE, H5T_NATIVE_INT32, kMonitor);
+    file.Dataset("/1.1/measurement/det", H5T_IEEE_F32LE, H5T_NATIVE_FLOAT, kCounts32, "counts");
+    file.Image("/1.1/measurement/image");
+    file.Dataset("/1.1/measurement/short", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE,
+                 std::vector<double>{1.0});
+    file.Group("/1.1/instrument");
+    file.Dataset("/1.1/instrument/alone", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, kEnergies);
+    file.Group("/entry");
+    file.StringDataset("/entry/title", "Cu foil");
+    file.Group("/entry/data", false);
+    file.GroupAttribute("/entry/data", "NX_class", "NXdata");
+    file.GroupAttribute("/entry/data", "signal", "mu");
+    file.GroupAttribute("/entry/data", "axes", "energy");
+    file.Dataset("/entry/data/i0", H5T_STD_I64LE, H5T_NATIVE_INT64,
+                 std::vector<std::int64_t>{9007199254740993, 2, 3, 4});
+    file.Dataset("/entry/data/mu", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE,
+                 std::vector<double>{0.1, 0.2, 0.3, 0.4});
+    file.Dataset("/entry/data/energy", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE,
+                 std::vector<double>{1, 2, 3, 4}, "eV");
+}
+
+// Leaves its data unchanged; registered only while the test writes.
+size_t PassThrough(unsigned, size_t, const unsigned[], size_t bytes, size_t *, void **)
+{
+    return bytes;
+}
+
+constexpr H5Z_filter_t kPrivateFilter = 32100;
+
+} // namespace
+
+class TestHdf5File : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listsScansInLinkOrder()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("scans.h5").toStdString();
+        WriteBothLayouts(path);
+        QCOMPARE(ScanList(ScanFiles::ListScans(path)),
+                 QString("/1.1/measurement|ascan energy 8979 8982|3|3\n"
+                         "/entry/data|Cu foil|4|3"));
+    }
+
+    // Every stored number exactly, whatever its type; units become the descriptions.
+    void readsStoredNumbersExactly()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("scans.h5").toStdString();
+        WriteBothLayouts(path);
+        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "");
+        QCOMPARE(scan.Key, std::string("/1.1/measurement"));
+        const TXasData &data = *scan.Data;
+        QCOMPARE(ToStringList(data.Columns), QStringList({"energy=eV", "mon=", "det=counts"}));
+        QCOMPARE(data.Comments, std::string("ascan energy 8979 8982\r\n"));
+        for (size_t r = 0; r < 3; ++r) {
+            QVERIFY(TestSupport::SameBits(data.Values[r][0], kEnergies[r]));
+            QVERIFY(TestSupport::SameBits(data.Values[r][1], kMonitor[r]));
+            QVERIFY(TestSupport::SameBits(data.Values[r][2], kCounts32[r]));
+        }
+    }
+
+    // Axes, then the signal, then the rest; 64-bit integers beyond double precision stay exact.
+    void ordersNexusDataAxesFirst()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("scans.h5").toStdString();
+        WriteBothLayouts(path);
+        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "/entry/data");
+        QCOMPARE(ToStringList(scan.Data->Columns), QStringList({"energy=eV", "mu=", "i0="}));
+        QCOMPARE(Column(scan.Data->Values, 2), QString("9007199254740993 2 3 4"));
+        QCOMPARE(ScanFiles::ScanSource(path, "/entry/data"),
+                 std::string("Scan: /entry/data\nTitel: Cu foil\nPunkte: 4\nSpalten:\n"
+                             "  energy (eV)\n  mu\n  i0\n"));
+    }
+
+    // A NeXus file of the older style: the signal dataset carries "signal" and "axes".
+    void readsRealNexusFile()
+    {
+        const std::string path = TestSupport::RealData("writer_1_3.h5");
+        QCOMPARE(ScanList(ScanFiles::ListScans(path)), QString("/Scan/data||31|2"));
+        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "/Scan/data");
+        QCOMPARE(ToStringList(scan.Data->Columns),
+                 QStringList({"two_theta=degrees", "counts=counts"}));
+        QVERIFY(TestSupport::SameBits(scan.Data->Values[0][0], 17.92608));
+        QVERIFY(TestSupport::SameBits(scan.Data->Values[0][1], 1037.0L));
+    }
+
+    void readsCompressedData()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("packed.h5").toStdString();
+        std::vector<double> energies(5000);
+        for (size_t i = 0; i < energies.size(); ++i)
+            energies[i] = 8000.0 + 0.1 * static_cast<double>(i);
+        {
+            TWriter file(path);
+            const hid_t create = H5Pcreate(H5P_DATASET_CREATE);
+            const hsize_t chunk = 512;
+            H5Pset_chunk(create, 1, &chunk);
+            H5Pset_shuffle(create);
+            H5Pset_deflate(create, 6);
+            file.Group("/scan");
+            file.Dataset("/scan/energy", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, energies, nullptr,
+                         create);
+            file.Dataset("/scan/i0", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, energies, nullptr, create);
+            H5Pclose(create);
+        }
+        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "/scan");
+        QCOMPARE(scan.Data->Values.RowCount(), energies.size());
+        QVERIFY(TestSupport::SameBits(scan.Data->Values[4999][1], energies[4999]));
+    }
+
+    // A dataset compressed with a filter this HDF5 lacks names the filter.
+    void missingFilterIsNamed()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("private.h5").toStdString();
+        const H5Z_class2_t filter = {H5Z_CLASS_T_VERS, kPrivateFilter, 1,       1,
+                                     "private",        nullptr,        nullptr, PassThrough};
+        H5Zregister(&filter);
+        {
+            TWriter file(path);
+            const hid_t create = H5Pcreate(H5P_DATASET_CREATE);
+            const hsize_t chunk = 2;
+            H5Pset_chunk(create, 1, &chunk);
+            H5Pset_filter(create, kPrivateFilter, H5Z_FLAG_MANDATORY, 0, nullptr);
+            file.Group("/scan");
+            file.Dataset("/scan/a", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, kEnergies, nullptr, create);
+            file.Dataset("/scan/b", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, kEnergies, nullptr, create);
+            H5Pclose(create);
+        }
+        H5Zunregister(kPrivateFilter);
+        QCOMPARE(TestSupport::RaisedMessage([&] { ScanFiles::ReadScan(path, "/scan"); }),
+                 "Die HDF5-Datei " + QString::fromStdString(path) +
+                     " braucht den Filter 32100 (private), der hier fehlt");
+    }
+
+    // Cut or damaged files give a message naming the file, never a crash.
+    void damagedFileIsAnError_data()
+    {
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<int>("damageAt");
+        QTest::newRow("signature only") << 8 << -1;
+        QTest::newRow("cut in the middle") << -2 << -1;
+        QTest::newRow("superblock damaged") << -1 << 20;
+    }
+    void damagedFileIsAnError()
+    {
+        QFETCH(int, keep);
+        QFETCH(int, damageAt);
+        QTemporaryDir dir;
+        const std::string whole = dir.filePath("whole.h5").toStdString();
+        WriteBothLayouts(whole);
+        QByteArray bytes = TestSupport::ReadFile(QString::fromStdString(whole));
+        if (keep == -2)
+            bytes.truncate(bytes.size() / 2);
+        else if (keep > 0)
+            bytes.truncate(keep);
+        if (damageAt >= 0)
+            for (int i = damageAt; i < damageAt + 40; ++i)
+                bytes[i] = static_cast<char>(0xA5);
+        const std::string path = TestSupport::WriteFile(dir, "damaged.h5", bytes);
+        const QString message = TestSupport::RaisedMessage([&] {
+            for (const TScanInfo &scan : ScanFiles::ListScans(path))
+                ScanFiles::ReadScan(path, scan.Key);
+            throw EInOutError("read without an error", 0);
+        });
+        QVERIFY2(message.contains(QString::fromStdString(path)), qPrintable(message));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHdf5File)
+#include "tst_hdf5file.moc"
