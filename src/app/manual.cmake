@@ -13,7 +13,8 @@ endif()
 set(ONDULIS_MANUAL_PDF ${ondulis_program_dir}/Ondulis.pdf)
 set(ondulis_manual_source ${CMAKE_SOURCE_DIR}/docs/manual/Bedienung.md)
 
-# Its pictures come from the real program with the example project, drawn offscreen at each
+# Its pictures come from the real program with the example project and a SPEC file of the test
+# data, drawn offscreen at each
 # build, so they show what the program shows. A sanitizer build leaves them out: it would only
 # run the whole program slowly to draw the same pictures.
 set(ondulis_manual_pictures ${CMAKE_CURRENT_BINARY_DIR}/manual-pictures)
@@ -21,16 +22,18 @@ set(ondulis_manual_picture_files)
 if(NOT ONDULIS_SANITIZE)
     add_executable(ondulis-makemanualpictures tools/makemanualpictures.cpp)
     target_link_libraries(ondulis-makemanualpictures PRIVATE ondulis_ui)
+    set(ondulis_manual_scan_file ${CMAKE_SOURCE_DIR}/tests/data/twoc.dat)
     file(GLOB ondulis_example_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*)
-    foreach(name hauptfenster.png grafikfenster.png quelldatei.png beispielgrafik.pic)
+    foreach(name hauptfenster.png grafikfenster.png quelldatei.png scandialog.png beispielgrafik.pic)
         list(APPEND ondulis_manual_picture_files ${ondulis_manual_pictures}/${name})
     endforeach()
     add_custom_command(OUTPUT ${ondulis_manual_picture_files}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${ondulis_manual_pictures}
         COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
             $<TARGET_FILE:ondulis-makemanualpictures> example.xas ${ondulis_manual_pictures}
+            ${ondulis_manual_scan_file}
         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/examples
-        DEPENDS ondulis-makemanualpictures ${ondulis_example_files}
+        DEPENDS ondulis-makemanualpictures ${ondulis_example_files} ${ondulis_manual_scan_file}
         COMMENT "Drawing the manual's pictures from the program"
         VERBATIM)
 endif()

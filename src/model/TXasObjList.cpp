@@ -75,7 +75,7 @@ std::string TXasObjList::NameOfPath(const std::string &path)
 
 std::string TXasObjList::SpectrumName(const TXasObject &xas)
 {
-    return "Spektrum " + NameOfPath(xas.FileName);
+    return "Spektrum " + xas.DisplayName();
 }
 
 std::vector<int> TXasObjList::PlottableIndices() const

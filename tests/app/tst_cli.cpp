@@ -560,6 +560,9 @@ private slots:
         QCOMPARE(RunCli({"export", project, "-o", m_dir.path()}).exitCode, 0);
         const QByteArray written = TestSupport::ReadFile(m_dir.filePath("s.spec_1.1.nor.txt"));
         QVERIFY2(written.contains("# source: s.spec\n# scan: 1.1\n"), written.constData());
+        QCOMPARE(RunCli({"export", project, "-o", m_dir.path(), "--format", "xdi"}).exitCode, 0);
+        const QByteArray xdi = TestSupport::ReadFile(m_dir.filePath("s.spec_1.1.nor.xdi"));
+        QVERIFY2(xdi.contains("# Ondulis.source: s.spec\n# Ondulis.scan: 1.1\n"), xdi.constData());
     }
 
     void versionLine()

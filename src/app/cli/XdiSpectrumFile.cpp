@@ -68,8 +68,10 @@ std::string Text(TXasObject &xas)
     text << "# XDI/1.0 Ondulis/" << ProgramVersion::ProgramVersionNumber() << "\n"
          << "# Column.1: energy eV\n"
          << "# Column.2: " << value << "\n"
-         << "# Ondulis.source: " << OneLine(xas.FileName) << "\n"
-         << "# Ondulis.value: " << OneLine(ValueDescription(xas)) << "\n";
+         << "# Ondulis.source: " << OneLine(xas.FileName) << "\n";
+    if (!xas.ScanKey.empty())
+        text << "# Ondulis.scan: " << OneLine(xas.ScanKey) << "\n";
+    text << "# Ondulis.value: " << OneLine(ValueDescription(xas)) << "\n";
     WriteSettings(text, xas);
     text << "#----\n"
          << "# energy " << value << "\n";

@@ -1,8 +1,10 @@
 // Draws the manual's pictures from the real program: the main window with the example project,
 // the plot window after "Plotten" and the source viewer as PNG, rendered offscreen at their
-// design sizes, and the example plot as vectors (a QPicture that the manual draws into its PDF).
-// Usage: makemanualpictures EXAMPLE_PROJECT OUTPUT_DIR
+// design sizes, the scan dialog for a SPEC file, and the example plot as vectors (a QPicture
+// that the manual draws into its PDF).
+// Usage: makemanualpictures EXAMPLE_PROJECT OUTPUT_DIR SCAN_FILE
 
+#include "model/ScanFiles.h"
 #include "model/TXasObjList.h"
 #include "platform/LabelFontFile.h"
 #include "platform/NumberText.h"
@@ -10,11 +12,13 @@
 #include "ui/IDialogs.h"
 #include "ui/QtColor.h"
 #include "ui/TApplication.h"
+#include "ui/TScanDialog.h"
 #include "ui/frmMain.h"
 #include "ui/frmPlot.h"
 #include "ui/frmSource.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPicture>
@@ -144,6 +148,14 @@ bool SaveVectorPlot(TXasObjList &list, const QDir &folder, const char *name)
     return false;
 }
 
+bool SaveScanDialog(const char *scanFile, const QDir &folder, const char *name)
+{
+    TScanDialog dialog(QFileInfo(QString::fromLocal8Bit(scanFile)).fileName(),
+                       ScanFiles::ListScans(scanFile));
+    dialog.show();
+    return SaveWindow(&dialog, folder, name);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -151,8 +163,8 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TRefusingDialogs dialogs;
     TApplication app(argc, argv, dialogs);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: makemanualpictures EXAMPLE_PROJECT OUTPUT_DIR\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: makemanualpictures EXAMPLE_PROJECT OUTPUT_DIR SCAN_FILE\n");
         return 2;
     }
     NumberText::SetDecimalSeparator(',');
@@ -169,5 +181,8 @@ int main(int argc, char *argv[])
     bool vectorSaved = false;
     if (plotForm)
         vectorSaved = SaveVectorPlot(*mainForm.XasList, folder, "beispielgrafik.pic");
-    return mainSaved && plotSaved && sourceSaved && vectorSaved && !dialogs.failed ? 0 : 1;
+    const bool scansSaved = SaveScanDialog(argv[3], folder, "scandialog.png");
+    return mainSaved && plotSaved && sourceSaved && scansSaved && vectorSaved && !dialogs.failed
+               ? 0
+               : 1;
 }
