@@ -43,15 +43,15 @@ void TestManualPdf::manualBesideProgramIsPdfWithSeveralPages()
     QVERIFY2(PageCount(pdf) > 1, QByteArray::number(PageCount(pdf)).constData());
 }
 
-// The build draws the windows and the example plot from the program into the manual: three
-// window pictures and the plot as vectors, whose tick labels are text.
+// The build draws the windows and the example plot from the program into the manual: four
+// window pictures (with the scan dialog) and the plot as vectors, whose tick labels are text.
 void TestManualPdf::manualShowsTheProgramsPictures()
 {
     if (!QDir(QStringLiteral(ONDULIS_BINARY_DIR "/src/app/manual-pictures")).exists())
         QSKIP("a sanitizer build makes the manual without the program's pictures");
     QFile manual(ManualPath);
     QVERIFY(manual.open(QIODevice::ReadOnly));
-    QCOMPARE(manual.readAll().count("/Subtype /Image"), 3);
+    QCOMPARE(manual.readAll().count("/Subtype /Image"), 4);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {ManualPath, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(30000));
