@@ -16,9 +16,9 @@ void TLegendModel::Clear()
 void TLegendModel::Append(TColor color, const QString &name, const QString &fileName)
 {
     const int row = static_cast<int>(m_entries.size());
-    AddSwatch(color);
+    const QIcon &swatch = Swatch(color);
     beginInsertRows({}, row, row);
-    m_entries.push_back({color, name, fileName});
+    m_entries.push_back({swatch, name, fileName});
     endInsertRows();
 }
 
@@ -36,7 +36,7 @@ QVariant TLegendModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return entry.name;
     case Qt::DecorationRole:
-        return m_swatches.value(entry.color);
+        return entry.swatch;
     case Qt::ToolTipRole:
         return entry.name + u'\n' + entry.fileName;
     default:
@@ -44,18 +44,20 @@ QVariant TLegendModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void TLegendModel::AddSwatch(TColor color)
+const QIcon &TLegendModel::Swatch(TColor color)
 {
-    if (m_swatches.contains(color))
-        return;
-    TBitmap swatch(SwatchSize, SwatchSize);
-    TCanvas &canvas = swatch.Canvas();
+    for (const auto &[known, swatch] : m_swatches)
+        if (known == color)
+            return swatch;
+    TBitmap picture(SwatchSize, SwatchSize);
+    TCanvas &canvas = picture.Canvas();
     canvas.Pen = TPen{clBtnFace, psSolid, pmCopy};
     canvas.Brush = TBrush{clBtnFace, bsSolid};
     canvas.Rectangle(0, 0, SwatchSize, SwatchSize);
     canvas.Pen.Color = color;
     canvas.Brush.Color = color;
     canvas.Rectangle(0, 2, SwatchSize, SwatchSize - 2);
-    // A copy: the pixmap may keep the image's pixels, and the swatch's end with this call.
-    m_swatches.insert(color, QIcon(QPixmap::fromImage(BitmapImage(swatch).copy())));
+    // A copy: the pixmap may keep the image's pixels, and the picture's end with this call.
+    m_swatches.emplace_back(color, QIcon(QPixmap::fromImage(BitmapImage(picture).copy())));
+    return m_swatches.back().second;
 }

@@ -3,10 +3,10 @@
 #include "platform/TColor.h"
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <QIcon>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // The rows of the plot window's legend: a drawn spectrum's name, a swatch of its curve's colour
@@ -30,15 +30,16 @@ public:
 private:
     struct Entry
     {
-        TColor color;
+        QIcon swatch;
         QString name;
         QString fileName;
     };
 
-    // Makes the colour's swatch unless there is one: 16 × 16 pixels, the colour in rows 2 to 13,
+    // The colour's swatch, made at its first use: 16 × 16 pixels, the colour in rows 2 to 13,
     // the face colour above and below.
-    void AddSwatch(TColor color);
+    const QIcon &Swatch(TColor color);
 
     std::vector<Entry> m_entries;
-    QHash<TColor, QIcon> m_swatches;
+    // A plot has ten curve colours: a short list, searched in turn.
+    std::vector<std::pair<TColor, QIcon>> m_swatches;
 };
