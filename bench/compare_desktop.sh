@@ -53,7 +53,7 @@ os.rename(project + ".part", project)
 PY
 }
 
-ensure_python_modules numpy
+ensure_python_modules # no module: the build and benchmark packages only
 build_release desktop_load_plot
 generate_data
 
