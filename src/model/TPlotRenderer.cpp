@@ -10,7 +10,9 @@
 #include "platform/FloatMath.h"
 #include "platform/ParallelTasks.h"
 #include "platform/TBitmap.h"
+#include "platform/TCanvasRecording.h"
 
+#include <algorithm>
 #include <exception>
 
 using FloatMath::Divide;
@@ -55,6 +57,31 @@ SpectrumRanges RangesOf(TXasObject &xas)
         ranges.error = std::current_exception();
     }
     return ranges;
+}
+
+// Enough spectra to keep every core busy, few enough that their recordings' memory is reused
+// from one group to the next.
+constexpr size_t CurvesRecordedAtOnce = 64;
+
+TColor CurveColor(int listIndex)
+{
+    return TXasObjList::CurveColors[listIndex % TXasObjList::CurveColorCount];
+}
+
+// Records the spectrum's curves from its stored values; returns the error that stopped it.
+std::exception_ptr RecordCurve(TXasObject &xas, TColor color, const TPlotTransform &transform,
+                               TCanvasRecording &recording)
+{
+    try {
+        const TStoredValuesScope stored(xas);
+        NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
+            xas.Draw(recording, color, transform.PlotMinEnergy, transform.PlotMinValue,
+                     transform.EnergyScale, transform.ValueScale);
+        });
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -188,19 +215,37 @@ void TPlotRenderer::DrawAxes(ICanvas &canvas)
     axes.DrawValueAxis();
 }
 
+// The curves of a few spectra at a time are recorded concurrently, then drawn onto the canvas
+// in list order, each with its legend entry; a spectrum that fails is drawn as far as it came and
+// its error raised, as drawing them one after the other would. Every curve sets its own pen
+// colour and changes nothing else, so a recording started before the spectra ahead of it were
+// drawn holds the same steps.
 void TPlotRenderer::DrawCurves(ICanvas &canvas, IPlotView *legend)
 {
     const TPlotTransform transform = m_state.Transform();
-    for (const int i : m_drawn) {
-        TXasObject &xas = m_list.Xas(i);
-        const TColor color = TXasObjList::CurveColors[i % TXasObjList::CurveColorCount];
-        const TStoredValuesScope stored(xas);
-        NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
-            xas.Draw(canvas, color, transform.PlotMinEnergy, transform.PlotMinValue,
-                     transform.EnergyScale, transform.ValueScale);
-        });
-        if (legend)
-            legend->AddLegendEntry(color, xas.DisplayName(), xas.FileName);
+    const size_t atOnce = std::min(CurvesRecordedAtOnce, m_drawn.size());
+    std::vector<TCanvasRecording> recordings(atOnce, TCanvasRecording(canvas));
+    std::vector<std::exception_ptr> errors(atOnce);
+    for (size_t first = 0; first < m_drawn.size(); first += atOnce) {
+        std::vector<TXasObject *> spectra;
+        for (size_t k = first; k < std::min(first + atOnce, m_drawn.size()); ++k)
+            spectra.push_back(&m_list.Xas(m_drawn[k]));
+        ParallelTasks::Run(
+            spectra.size(),
+            [&](size_t k) {
+                recordings[k].Restart();
+                errors[k] = RecordCurve(*spectra[k], CurveColor(m_drawn[first + k]), transform,
+                                        recordings[k]);
+            },
+            SpectrumTasks::WorthHelpers(spectra));
+        for (size_t k = 0; k < spectra.size(); ++k) {
+            recordings[k].ReplayOnto(canvas);
+            if (errors[k])
+                std::rethrow_exception(errors[k]);
+            if (legend)
+                legend->AddLegendEntry(CurveColor(m_drawn[first + k]), spectra[k]->DisplayName(),
+                                       spectra[k]->FileName);
+        }
     }
 }
 

@@ -1,9 +1,9 @@
 #include "frmPlot.h"
 
 #include "AnsiText.h"
-#include "BitmapImage.h"
 #include "IDialogs.h"
 #include "QtColor.h"
+#include "TLegendModel.h"
 #include "TPlotImage.h"
 #include "TUpDown.h"
 
@@ -17,7 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -28,8 +28,7 @@
 
 namespace {
 
-constexpr int ImageMargin = 3; // the picture's distance from the scroll area's top left corner
-constexpr int SwatchSize = 16;
+constexpr int ImageMargin = 3;   // the picture's distance from the scroll area's top left corner
 constexpr int ReadOutWidth = 12; // the read-out is right-aligned in this many characters
 
 QString ReadOutText(long double number)
@@ -93,13 +92,15 @@ QWidget *TPlotForm::CreatePanel()
     layout->setSpacing(0);
     layout->addWidget(CreatePanel1());
 
-    ListView = new QListWidget(Panel);
+    ListView = new QListView(Panel);
     ListView->setObjectName(QStringLiteral("ListView"));
+    Legend = new TLegendModel(ListView);
+    ListView->setModel(Legend);
     ListView->setViewMode(QListView::ListMode);
     ListView->setFlow(QListView::TopToBottom);
     ListView->setWrapping(true);
     ListView->setResizeMode(QListView::Adjust);
-    ListView->setIconSize(QSize(SwatchSize, SwatchSize));
+    ListView->setIconSize(QSize(TLegendModel::SwatchSize, TLegendModel::SwatchSize));
     ListView->setFrameShape(QFrame::NoFrame);
     ListView->setFocusPolicy(Qt::ClickFocus);
     SetPaletteColor(ListView, QPalette::Base, clBtnFace);
@@ -198,23 +199,12 @@ void TPlotForm::PictureChanged()
 
 void TPlotForm::ClearLegend()
 {
-    ListView->clear();
+    Legend->Clear();
 }
 
 void TPlotForm::AddLegendEntry(TColor color, const std::string &name, const std::string &fileName)
 {
-    TBitmap swatch(SwatchSize, SwatchSize);
-    TCanvas &canvas = swatch.Canvas();
-    canvas.Pen = TPen{clBtnFace, psSolid, pmCopy};
-    canvas.Brush = TBrush{clBtnFace, bsSolid};
-    canvas.Rectangle(0, 0, SwatchSize, SwatchSize);
-    canvas.Pen.Color = color;
-    canvas.Brush.Color = color;
-    canvas.Rectangle(0, 2, SwatchSize, SwatchSize - 2);
-    // A copy: the pixmap may keep the image's pixels, and the swatch's end with this call.
-    auto *entry = new QListWidgetItem(QIcon(QPixmap::fromImage(BitmapImage(swatch).copy())),
-                                      AnsiText::Decode(name), ListView);
-    entry->setToolTip(AnsiText::Decode(name) + u'\n' + AnsiText::Decode(fileName));
+    Legend->Append(color, AnsiText::Decode(name), AnsiText::Decode(fileName));
 }
 
 void TPlotForm::ShowAndRaise()

@@ -13,10 +13,11 @@
 class IDialogs;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
+class TLegendModel;
 class TPlotImage;
 class TUpDown;
 enum class UpDownDirection;
@@ -80,7 +81,8 @@ private:
     QScrollArea *ScrollBox = nullptr;
     QWidget *ScrollContent = nullptr;
     TPlotImage *Image = nullptr;
-    QListWidget *ListView = nullptr;
+    QListView *ListView = nullptr;
+    TLegendModel *Legend = nullptr;
     QSplitter *Splitter1 = nullptr;
     QWidget *Panel = nullptr;
     QWidget *Panel1 = nullptr;

@@ -95,6 +95,8 @@ private slots:
     void errors();
     void nothingSelectedKeepsThePreviousPlot();
     void failureWhileDrawingTheCurves();
+    void manyCurvesDrawnInListOrder_data();
+    void manyCurvesDrawnInListOrder();
     void zoomSizes_data();
     void zoomSizes();
     void zoomShowsAnOrdinaryRender_data();
@@ -285,6 +287,48 @@ void TestPlotRenderer::failureWhileDrawingTheCurves()
     const std::vector<THeadlessPlotView::LegendEntry> legend{{clMaroon, "plain.txt"}};
     QVERIFY(View(list).Legend() == legend);
     QVERIFY(PlotFixture::ColoursOf(Picture(list)).count(clMaroon));
+}
+
+void TestPlotRenderer::manyCurvesDrawnInListOrder_data()
+{
+    QTest::addColumn<int>("failing"); // the list index of the spectrum that fails, or -1
+    QTest::addColumn<int>("lastDrawn");
+    QTest::newRow("all drawn") << -1 << 69;
+    QTest::newRow("a failure in the second group of curves") << 66 << 65;
+}
+
+// Curves enough to be drawn on several threads, all on one line: each covers the ones before it,
+// so the colour that shows is the last one drawn. After a failing spectrum (as in the test above)
+// nothing more is drawn and the legend ends before it.
+void TestPlotRenderer::manyCurvesDrawnInListOrder()
+{
+    QFETCH(int, failing);
+    QFETCH(int, lastDrawn);
+    QTemporaryDir dir;
+    TXasObjList list;
+    for (int i = 0; i < 70; ++i) {
+        if (i != failing) {
+            PlotFixture::AddSpectrum(list, dir, QString("s%1.txt").arg(i), Ramp(0, 4, 0, 16, 1000));
+            continue;
+        }
+        TXasObject &wild = PlotFixture::AddSpectrum(
+            list, dir, "wild.txt", {{0, 0}, {1, 1}, {2, 4}, {3, 9}, {1e10, 0}, {4, 0}});
+        wild.PlotNormPost = true;
+        wild.NormPostRangeA = -1;
+        wild.NormPostRangeB = 2.5;
+    }
+
+    QCOMPARE(ErrorOf([&] { list.Plot(); }), failing < 0 ? "" : "Ungültige Gleitkommaoperation");
+
+    const QImage picture = Picture(list);
+    const std::set<TColor> colours = PlotFixture::ColoursOf(picture);
+    QVERIFY(colours.count(TXasObjList::CurveColors[lastDrawn % TXasObjList::CurveColorCount]));
+    QVERIFY(
+        !colours.count(TXasObjList::CurveColors[(lastDrawn + 1) % TXasObjList::CurveColorCount]));
+    const auto legend = View(list).Legend();
+    QCOMPARE(legend.size(), size_t(lastDrawn + 1));
+    for (int i = 0; i <= lastDrawn; ++i)
+        QCOMPARE(legend[i].Name, "s" + std::to_string(i) + ".txt");
 }
 
 void TestPlotRenderer::zoomSizes_data()

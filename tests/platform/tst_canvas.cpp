@@ -1,5 +1,6 @@
 #include "platform/Exceptions.h"
 #include "platform/TBitmap.h"
+#include "platform/TCanvasRecording.h"
 #include "ui/BitmapImage.h"
 
 #include <QDir>
@@ -91,6 +92,7 @@ private slots:
     void saveToBmpFileInMissingFolder();
     void saveToPngFile_data();
     void saveToPngFile();
+    void recordingReplaysAsDrawn();
 };
 
 void TestCanvas::lineTo_data()
@@ -563,6 +565,56 @@ void TestCanvas::saveToPngFile()
     QVERIFY(loaded.loadFromData(bytes, "PNG"));
     QCOMPARE(loaded.convertToFormat(QImage::Format_RGB32), BitmapImage(bitmap));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"plot.png"});
+}
+
+// Steps of every kind drawn through a recording come out as drawn directly: the same pixels (the
+// position carried from step to step and past a text, notXor over what lies below, the pen the
+// canvas had before) and the same pen, brush and font afterwards. Nothing is drawn before the
+// replay, and a restarted recording holds no steps.
+void TestCanvas::recordingReplaysAsDrawn()
+{
+    const auto draw = [](ICanvas &canvas) {
+        canvas.MoveTo(1, 1);
+        canvas.LineTo(20, 12);
+        canvas.Brush = {clNavy, bsSolid};
+        canvas.Rectangle(4, 2, 15, 9);
+        canvas.Pen = {clRed, psSolid, pmNotXor};
+        canvas.LineTo(2, 18);
+        canvas.Pen = {clBlack, psSolid, pmCopy};
+        canvas.Polyline({{0.4L, 19.6L}, {29.5L, 0.5L}});
+        canvas.Brush = {clBtnFace, bsSolid};
+        canvas.Font.Color = clNavy;
+        canvas.TextOut(3, 10, "7,5");
+        canvas.LineTo(29, 19);
+        canvas.Pen.Color = clRed;
+        canvas.Brush.Style = bsClear;
+    };
+    const auto prepare = [](TBitmap &bitmap) {
+        Fill(bitmap, clWhite);
+        bitmap.Canvas().Pen = {clNavy, psSolid, pmCopy};
+        bitmap.Canvas().Font.Color = clRed;
+    };
+    TBitmap direct(30, 20);
+    prepare(direct);
+    draw(direct.Canvas());
+    TBitmap replayed(30, 20);
+    prepare(replayed);
+    TCanvasRecording recording(replayed.Canvas());
+    draw(recording);
+    QCOMPARE(ChangedArea(replayed, clWhite), QRect());
+
+    recording.ReplayOnto(replayed.Canvas());
+
+    QCOMPARE(BitmapImage(replayed), BitmapImage(direct));
+    const TCanvas &canvas = replayed.Canvas();
+    QCOMPARE(canvas.Pen.Color, clRed);
+    QCOMPARE(canvas.Pen.Mode, pmCopy);
+    QCOMPARE(canvas.Brush.Color, clBtnFace);
+    QCOMPARE(canvas.Brush.Style, bsClear);
+    QCOMPARE(canvas.Font.Color, clNavy);
+    recording.Restart();
+    recording.ReplayOnto(replayed.Canvas());
+    QCOMPARE(BitmapImage(replayed), BitmapImage(direct));
 }
 
 QTEST_GUILESS_MAIN(TestCanvas)

@@ -21,7 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -967,10 +967,10 @@ void TestMainForm::plotWindowNeverShowsARemovedSpectrum()
     QCOMPARE(plotForm->isVisible(), !legend.isEmpty());
     if (legend.isEmpty())
         return;
-    const auto *list = plotForm->findChild<QListWidget *>(u"ListView"_s);
+    const QAbstractItemModel *list = plotForm->findChild<QListView *>(u"ListView"_s)->model();
     QStringList shown;
-    for (int i = 0; i < list->count(); ++i)
-        shown << list->item(i)->text();
+    for (int i = 0; i < list->rowCount(); ++i)
+        shown << list->index(i, 0).data().toString();
     QCOMPARE(shown, legend);
 }
 
@@ -1041,10 +1041,11 @@ void TestMainForm::eightBitTextIsDecodedOneWay()
     QVERIFY(dialogs->messageBoxes.isEmpty());
     const auto *plotForm = dynamic_cast<TPlotForm *>(form->XasList->PlotForm());
     QVERIFY(plotForm);
-    const auto *legend = plotForm->findChild<QListWidget *>(u"ListView"_s);
-    QCOMPARE(legend->item(0)->text(), u"Zählung.txt"_s);
+    const QModelIndex legend =
+        plotForm->findChild<QListView *>(u"ListView"_s)->model()->index(0, 0);
+    QCOMPARE(legend.data().toString(), u"Zählung.txt"_s);
     // The whole name and the file as the project names it, cut in the list as they may be.
-    const QString tip = legend->item(0)->toolTip();
+    const QString tip = legend.data(Qt::ToolTipRole).toString();
     QVERIFY(tip.startsWith(u"Zählung.txt\n"_s + dir->path()) && tip.endsWith(u"/Zählung.txt"_s));
 }
 

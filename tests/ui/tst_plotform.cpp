@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -371,13 +371,15 @@ void TestPlotForm::legendHasOneSwatchPerDrawnSpectrum()
     AddSpectrum(plotted.list, plotted.dir, "c.dat", points);
     plotted.list.Plot();
     plotted.list.Plot();
-    const auto *legend = plotted.Child<QListWidget>("ListView");
+    const QAbstractItemModel *legend = plotted.Child<QListView>("ListView")->model();
 
     const auto checkLegend = [&](const QStringList &names, const QList<TColor> &colors) {
-        QCOMPARE(legend->count(), names.size());
-        for (int i = 0; i < legend->count(); ++i) {
-            QCOMPARE(legend->item(i)->text(), names.at(i));
-            const QImage swatch = legend->item(i)->icon().pixmap(16, 16).toImage();
+        QCOMPARE(legend->rowCount(), names.size());
+        for (int i = 0; i < legend->rowCount(); ++i) {
+            const QModelIndex entry = legend->index(i, 0);
+            QCOMPARE(entry.data().toString(), names.at(i));
+            const QImage swatch =
+                entry.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
             QCOMPARE(swatch.size(), QSize(16, 16));
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x)
@@ -401,10 +403,10 @@ void TestPlotForm::clickOnLegendMovesFocusToSaveButton()
     TPlotForm &form = plotted.PlotRamp(7000, 8000);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     plotted.Child<QLineEdit>("ZoomEdit")->setFocus();
-    auto *legend = plotted.Child<QListWidget>("ListView");
+    auto *legend = plotted.Child<QListView>("ListView");
 
     QTest::mouseClick(legend->viewport(), Qt::LeftButton, {},
-                      legend->visualItemRect(legend->item(0)).center());
+                      legend->visualRect(legend->model()->index(0, 0)).center());
 
     QCOMPARE(QApplication::focusWidget(), plotted.Child<QPushButton>("SaveBtn"));
 }
