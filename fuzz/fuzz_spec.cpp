@@ -262,8 +262,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (TooLarge(expected))
         return 0;
     CheckMemoryReading(input, expected);
+    // An HDF5 signature anywhere may stand at a user block's end, where the file is HDF5.
     const bool isSpec = !expected.scans.empty() && !HasOwnFormatMarker(ReferenceLines(input)) &&
-                        !input.starts_with("\x89HDF");
+                        input.find("\x89HDF\r\n\x1a\n") == std::string_view::npos;
     if (isSpec && FuzzSupport::ThroughFiles(input))
         CheckFileReading(input, expected);
     return 0;
