@@ -1,5 +1,7 @@
 #include "LargePages.h"
 
+#include "SmallBlockPool.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -11,8 +13,40 @@
 namespace {
 
 constexpr size_t kLargePage = size_t{1} << 21;
-// Smaller blocks come from the heap: a large page of their own would waste its rest.
+// Smaller blocks share large pages: a large page of their own would waste its rest.
 constexpr size_t kMinLargeBlock = kLargePage / 2;
+static_assert(kMinLargeBlock <= SmallBlockPool::MaxBlockBytes + 1);
+
+// The address sanitizer sees overruns only between blocks of the heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+void *SmallBlock(size_t bytes)
+{
+    if (kPooled)
+        return SmallBlockPool::Allocate(bytes);
+    void *block = std::calloc(1, bytes == 0 ? 1 : bytes);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+void ReleaseSmallBlock(void *block)
+{
+    if (kPooled)
+        SmallBlockPool::Release(block);
+    else
+        std::free(block);
+}
 
 size_t WholeLargePages(size_t bytes)
 {
@@ -28,12 +62,8 @@ namespace LargePages {
 // Maps a large page more than needed and trims it to an aligned stretch of whole large pages.
 void *Allocate(size_t bytes)
 {
-    if (bytes < kMinLargeBlock) {
-        void *block = std::calloc(1, bytes == 0 ? 1 : bytes);
-        if (!block)
-            throw std::bad_alloc();
-        return block;
-    }
+    if (bytes < kMinLargeBlock)
+        return SmallBlock(bytes);
     const size_t size = WholeLargePages(bytes);
     void *mapped = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -52,7 +82,7 @@ void *Allocate(size_t bytes)
 void Release(void *block, size_t bytes)
 {
     if (bytes < kMinLargeBlock)
-        std::free(block);
+        ReleaseSmallBlock(block);
     else if (block)
         ::munmap(block, WholeLargePages(bytes));
 }
