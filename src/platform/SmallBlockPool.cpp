@@ -33,7 +33,8 @@ PageHeader *PageOf(void *block)
                                           ~(kPageBytes - 1));
 }
 
-// Maps a page more than needed and trims it to one aligned page.
+// Maps a page more than needed and trims it to one aligned page. It stays in 4 KiB pages: on
+// the virtual machines measured, fresh 2 MiB pages cost from half to four times as much.
 PageHeader *MapPage()
 {
     void *mapped =
@@ -46,9 +47,6 @@ PageHeader *MapPage()
         ::munmap(mapped, aligned - begin);
     if (const std::size_t tail = kPageBytes - (aligned - begin); tail > 0)
         ::munmap(reinterpret_cast<void *>(aligned + kPageBytes), tail);
-#if defined(MADV_HUGEPAGE)
-    ::madvise(reinterpret_cast<void *>(aligned), kPageBytes, MADV_HUGEPAGE);
-#endif
     auto *page = reinterpret_cast<PageHeader *>(aligned);
     *page = {kHeaderBytes, kHeaderBytes, 0};
     return page;

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 
-// Blocks below half a large page, packed into shared 2 MiB pages: a project of thousands of small
-// measurements then costs a page fault per 2 MiB instead of one per 4 KiB of each table, and the
-// pages of spectra that were let go are used again. A page goes back to the system once it holds
-// no block and is not the one being filled.
+// Blocks below 1 MiB, packed into shared stretches of 2 MiB ("pages") mapped from the system: a
+// project of thousands of small measurements gets its tables without clearing memory that the
+// system has just cleared, without growing the heap a few KiB at a time, and the stretch being
+// filled is used again once its blocks are given back. A stretch goes back to the system once it
+// holds no block and is not the one being filled.
 namespace SmallBlockPool {
 
 // Largest block the pool hands out; larger ones belong in pages of their own.
