@@ -13,7 +13,8 @@
 namespace {
 
 constexpr size_t kLargePage = size_t{1} << 21;
-// Smaller blocks share large pages: a large page of their own would waste its rest.
+// Smaller blocks share stretches of the small-block pool: a large page of their own would waste
+// its rest.
 constexpr size_t kMinLargeBlock = kLargePage / 2;
 static_assert(kMinLargeBlock <= SmallBlockPool::MaxBlockBytes + 1);
 

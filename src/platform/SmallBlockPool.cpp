@@ -33,8 +33,9 @@ PageHeader *PageOf(void *block)
                                           ~(kPageBytes - 1));
 }
 
-// Maps a page more than needed and trims it to one aligned page. It stays in 4 KiB pages: on
-// the virtual machines measured, fresh 2 MiB pages cost from half to four times as much.
+// Maps a page more than needed and trims it to one aligned page. It stays in 4 KiB pages: on the
+// virtual machine measured, fresh 2 MiB pages cost between half and five times as much,
+// unpredictably.
 PageHeader *MapPage()
 {
     void *mapped =
