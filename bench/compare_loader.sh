@@ -5,7 +5,7 @@
 #
 #   bench/compare_loader.sh [ROUNDS]      (default 5; exits 1 when a target is missed)
 #
-# Targets: at least 5x faster than numpy.loadtxt, peak memory at most 96 MB. Builds ondulis-cli
+# Targets: at least 7x faster than numpy.loadtxt, peak memory at most 96 MB. Builds ondulis-cli
 # in Release in build-bench and installs python3-numpy when Debian's python3 lacks it. The
 # generated file and project stay in build-bench/bench-data.
 set -euo pipefail
@@ -86,8 +86,8 @@ print("ondulis-cli fits is %.1fx faster than numpy.loadtxt and takes %.1fx the t
       % (speedup, wall["ondulis-cli fits"] / wall["wc -l"]))
 print("ondulis-cli fits peak memory %.1f MB (limit 96 MB)" % (peak / 1e6))
 missed = []
-if speedup < 5:
-    missed.append("less than 5x faster than numpy.loadtxt")
+if speedup < 7:
+    missed.append("less than 7x faster than numpy.loadtxt")
 if peak > 96e6:
     missed.append("peak memory over 96 MB")
 measure.report(missed)

@@ -3,7 +3,7 @@
 # ondulis-cli (fits on) and once with numpy.loadtxt + matplotlib (Agg), several rounds in turn,
 # and prints the medians and the ratio.
 #
-#   bench/compare_render.sh [ROUNDS]      (default 5; exits 1 when ondulis-cli is not 5x faster)
+#   bench/compare_render.sh [ROUNDS]      (default 5; exits 1 when ondulis-cli is not 8x faster)
 #
 # Builds ondulis-cli in Release in build-bench and installs python3-matplotlib when Debian's
 # python3 lacks it. The generated files stay in build-bench/render-data.
@@ -79,5 +79,5 @@ result = measure.compare(
     rounds)
 ratio = result["numpy + matplotlib"][0] / result["ondulis-cli render"][0]
 print("ondulis-cli render is %.1fx faster than numpy + matplotlib" % ratio)
-measure.report(["less than 5x faster"] if ratio < 5 else [])
+measure.report(["less than 8x faster"] if ratio < 8 else [])
 PY

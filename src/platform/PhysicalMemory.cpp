@@ -28,10 +28,12 @@ std::size_t ReportedBytes()
 
 namespace PhysicalMemory {
 
+// Asked once per process: the check runs for every file read, and each question is a system call.
 std::size_t Bytes()
 {
+    static const std::size_t reported = ReportedBytes();
     const std::size_t pretended = pretendedBytes.load();
-    return pretended > 0 ? pretended : ReportedBytes();
+    return pretended > 0 ? pretended : reported;
 }
 
 void RequireRoomFor(std::size_t count, std::size_t elementBytes)

@@ -45,6 +45,27 @@ size_t FirstBlockSize(const struct stat &status, size_t blockSize)
     return blockSize;
 }
 
+// The block of the reader that ended last on this thread, kept for the next one: a project of
+// thousands of files would otherwise allocate and clear a fresh block for every file.
+thread_local std::string t_spareBlock;
+// A block grown for one very long line is not kept.
+constexpr size_t kMaxSpareBytes = 4 * TextFileReader::DefaultBlockSize;
+
+// A block of size bytes; what an earlier reader left in it is overwritten by reading.
+std::string TakeBlock(size_t size)
+{
+    std::string block = std::move(t_spareBlock);
+    t_spareBlock = std::string();
+    block.resize(size);
+    return block;
+}
+
+void KeepBlock(std::string &block)
+{
+    if (block.capacity() <= kMaxSpareBytes && block.capacity() > t_spareBlock.capacity())
+        t_spareBlock = std::move(block);
+}
+
 // The line feeds of one stretch of a file: how many, and where the first one is (-1: none).
 struct StretchCount
 {
@@ -105,8 +126,10 @@ TextFileReader::TextFileReader(const std::string &fileName, size_t blockSize)
 {
     struct stat status;
     m_fd = FileErrors::OpenForReading(fileName, &status);
+    if (S_ISREG(status.st_mode))
+        m_regularFileBytes = status.st_size;
     try {
-        m_buffer.resize(FirstBlockSize(status, m_blockSize));
+        m_buffer = TakeBlock(FirstBlockSize(status, m_blockSize));
         ReadMore();
     } catch (...) {
         ::close(m_fd);
@@ -125,7 +148,8 @@ TextFileReader TextFileReader::FromText(std::string text)
 TextFileReader::TextFileReader(TextFileReader &&other) noexcept
     : m_fileName(std::move(other.m_fileName)), m_blockSize(other.m_blockSize),
       m_buffer(std::move(other.m_buffer)), m_fd(std::exchange(other.m_fd, -1)),
-      m_ownsFd(other.m_ownsFd), m_partEnd(other.m_partEnd), m_readOffset(other.m_readOffset),
+      m_ownsFd(other.m_ownsFd), m_regularFileBytes(other.m_regularFileBytes),
+      m_partEnd(other.m_partEnd), m_readOffset(other.m_readOffset),
       m_endedShort(other.m_endedShort), m_exhausted(other.m_exhausted), m_pos(other.m_pos),
       m_filled(other.m_filled), m_scratch(std::move(other.m_scratch))
 {
@@ -137,6 +161,7 @@ TextFileReader::~TextFileReader()
 {
     if (m_fd >= 0 && m_ownsFd)
         ::close(m_fd);
+    KeepBlock(m_buffer);
 }
 
 TextFileReader TextFileReader::PartReader(const Part &part) const
@@ -149,7 +174,8 @@ TextFileReader TextFileReader::PartReader(const Part &part) const
     reader.m_readOffset = part.Begin;
     reader.m_partEnd = part.End;
     reader.m_exhausted = false;
-    reader.m_buffer.resize(std::min(m_blockSize, static_cast<size_t>(part.End - part.Begin) + 1));
+    reader.m_buffer =
+        TakeBlock(std::min(m_blockSize, static_cast<size_t>(part.End - part.Begin) + 1));
     reader.ReadMore();
     return reader;
 }
@@ -277,14 +303,13 @@ off_t TextFileReader::RestOffset() const
 
 // The rest is counted in stretches of partBytes at once, each read by position. A part starts
 // after the first line feed of each stretch but the first; a stretch without one joins the part
-// before it.
+// before it. The file's size is the one it had when it was opened.
 TextFileReader::Rest TextFileReader::SplitRest(size_t partBytes) const
 {
-    struct stat status;
     const off_t start = m_fd >= 0 && m_partEnd < 0 ? RestOffset() : -1;
-    if (start < 0 || ::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (start < 0 || m_regularFileBytes < 0)
         return {CountLineFeeds(m_buffer.data() + m_pos, m_buffer.data() + m_filled) + 1, {}};
-    const off_t end = std::max(start, status.st_size);
+    const off_t end = std::max(start, m_regularFileBytes);
     const size_t stretches =
         partBytes == 0 ? 1 : std::max<size_t>(1, static_cast<size_t>(end - start) / partBytes);
     if (stretches == 1) {

@@ -80,6 +80,8 @@ private:
     std::string m_buffer;
     int m_fd = -1;
     bool m_ownsFd = true;
+    // The file's size when it was opened; -1 when it is no regular file.
+    off_t m_regularFileBytes = -1;
     off_t m_partEnd = -1;      // a part's reader reads by position up to here
     off_t m_readOffset = 0;    // where the next read starts: the file's offset, or in a part
     bool m_endedShort = false; // the file ended before the part's end
