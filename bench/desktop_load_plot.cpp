@@ -49,6 +49,10 @@ public:
         ok = false;
         return initial;
     }
+    QList<int> chooseScans(QWidget *, const QString &, const std::vector<TScanInfo> &) override
+    {
+        return {};
+    }
 
 private:
     QString project;
