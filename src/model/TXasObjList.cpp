@@ -92,12 +92,12 @@ std::vector<int> TXasObjList::PlottableIndices() const
         throw EOndulisError("Es ist kein Eintrag zum Plotten ausgewählt.");
     if (indices.empty())
         throw EOndulisError("Keiner der ausgewählten Einträge enthält Messwerte.");
-    // Without a numerator every value is the same, which a plot cannot scale; a denominator
-    // may be left out for a file that holds the absorption itself.
+    // Without any column every value is 1, which a plot cannot scale; a numerator alone (a file
+    // that holds the absorption itself) or a denominator alone (its reciprocal) is a choice.
     for (int i : indices) {
-        if (Xas(i).HasNumeratorColumn())
+        if (Xas(i).HasChosenColumn())
             continue;
-        EOndulisError error("Keine Zählerspalte gewählt");
+        EOndulisError error("Keine Zähler- und keine Nennerspalte gewählt");
         error.Where = SpectrumName(Xas(i));
         throw error;
     }

@@ -46,8 +46,8 @@ public:
     // List indices of the selected spectra that have points, in list order: the ones a render
     // draws. Raises "Es ist kein Eintrag zum Plotten ausgewählt." when no spectrum is selected,
     // "Keiner der ausgewählten Einträge enthält Messwerte." when none of them has points and
-    // "Keine Zählerspalte gewählt" naming the first of them whose numerator holds no column of
-    // its file.
+    // "Keine Zähler- und keine Nennerspalte gewählt" naming the first of them whose numerator and
+    // denominator hold no column of its file.
     std::vector<int> PlottableIndices() const;
 
     // The spectrum at list index i is drawn in CurveColors[i % CurveColorCount].

@@ -270,10 +270,10 @@ bool TXasObject::IsDenominator(int column) const
     return HasBit(NSelected, column);
 }
 
-bool TXasObject::HasNumeratorColumn() const
+bool TXasObject::HasChosenColumn() const
 {
     for (int c = 0; c < static_cast<int>(Data->Columns.size()); ++c)
-        if (IsNumerator(c))
+        if (IsNumerator(c) || IsDenominator(c))
             return true;
     return false;
 }

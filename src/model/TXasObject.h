@@ -83,8 +83,8 @@ public:
     void SetDenominator(int column, bool on);
     bool IsNumerator(int column) const;
     bool IsDenominator(int column) const;
-    // Whether the numerator holds at least one column of the file.
-    bool HasNumeratorColumn() const;
+    // Whether the numerator or the denominator holds at least one column of the file.
+    bool HasChosenColumn() const;
 
     // Paints the pre-edge line and the post-edge curve (black, when switched on) and then the
     // spectrum's own curve in color; nothing for a spectrum without points.

@@ -225,10 +225,11 @@ private slots:
             << QByteArray("[0]\r\nFileName=line.txt\r\nSelected=1\r\nZSelected=2\r\n"
                           "NormPre=1\r\nNormPreRangeA=50\r\nNormPreRangeB=60\r\n")
             << 1 << QByteArray("ondulis-cli: Spektrum line.txt: Ungültige Gleitkommaoperation.\n");
-        QTest::newRow("no numerator column")
+        QTest::newRow("no column chosen")
             << QStringList{"render", "@", "-o", "x.bmp"}
-            << QByteArray("[0]\r\nFileName=line.txt\r\nSelected=1\r\nNSelected=4\r\n") << 1
-            << QByteArray("ondulis-cli: Spektrum line.txt: Keine Zählerspalte gewählt.\n");
+            << QByteArray("[0]\r\nFileName=line.txt\r\nSelected=1\r\n") << 1
+            << QByteArray("ondulis-cli: Spektrum line.txt: Keine Zähler- und keine Nennerspalte "
+                          "gewählt.\n");
         QTest::newRow("nothing selected")
             << QStringList{"fits", "@"} << QByteArray("[0]\r\nFileName=line.txt\r\n") << 1
             << QByteArray("ondulis-cli: Es ist kein Eintrag zum Plotten ausgewählt.\n");
@@ -563,6 +564,16 @@ private slots:
         QCOMPARE(RunCli({"export", project, "-o", m_dir.path(), "--format", "xdi"}).exitCode, 0);
         const QByteArray xdi = TestSupport::ReadFile(m_dir.filePath("s.spec_1.1.nor.xdi"));
         QVERIFY2(xdi.contains("# Ondulis.source: s.spec\n# Ondulis.scan: 1.1\n"), xdi.constData());
+    }
+
+    // A denominator alone is a choice (the reciprocal of its sum), not the missing-column error.
+    void denominatorAloneGivesTheReciprocal()
+    {
+        const QString project =
+            WriteProject("[0]\r\nFileName=line.txt\r\nSelected=1\r\nNSelected=2\r\n");
+        const CliResult r = RunCli({"export", project}, m_dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("\n0,0,1,0.333333333333333333342\n"), r.out.constData());
     }
 
     void versionLine()
