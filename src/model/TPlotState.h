@@ -3,11 +3,10 @@
 #include "TPlotTransform.h"
 
 // What the list keeps of its renders: the picture size, the ranges and scales of the last
-// render, the range marker and whether a zoom's re-render is running. The list owns it and
-// hands it to the renderer, which leaves in it what the render reached, also on an error.
+// render and the range marker. The list owns it and hands it to the renderer, which leaves in it
+// what the render reached, also on an error.
 struct TPlotState
 {
-    bool Zooming = false; // only while the re-render of a zoom runs
     long double MarkerEnergy = 0;
     bool MarkerVisible = false; // the range marker is in the picture
     long double PlotMinEnergy = 0;

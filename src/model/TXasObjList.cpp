@@ -162,7 +162,6 @@ void TXasObjList::PaintPlot(ICanvas &canvas)
 // A spectrum answers from its stored values only while they belong to its present settings.
 void TXasObjList::SetZooming(bool value)
 {
-    m_plotState.Zooming = value;
     for (const auto &xas : m_items)
         xas->UseCache = value && xas->StoredValuesCurrent();
 }

@@ -1,13 +1,11 @@
 #include "TXasObject.h"
 
 #include "LeastSquares.h"
-#include "ProjectFile.h"
 #include "TCurveDrawing.h"
 #include "TXasObjList.h"
 #include "platform/FloatMath.h"
 #include "platform/ParallelTasks.h"
 #include "platform/PhysicalMemory.h"
-#include "platform/TIniFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -93,19 +91,6 @@ std::string TXasObject::DisplayName() const
 {
     const std::string name = TXasObjList::NameOfPath(FileName);
     return ScanKey.empty() ? name : name + " " + ScanKey;
-}
-
-std::unique_ptr<TXasObject> TXasObject::CreateFromIni(const std::string &iniFileName,
-                                                      const std::string &section)
-{
-    return ProjectFile::ReadSection(TIniFile(iniFileName), section);
-}
-
-void TXasObject::SaveToIni(const std::string &iniFileName, const std::string &section) const
-{
-    TIniFile ini(iniFileName);
-    ProjectFile::WriteSection(*this, ini, section);
-    ini.UpdateFile();
 }
 
 // Numerator sum over denominator sum after ln and negation; an empty set counts as 1.

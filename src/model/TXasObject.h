@@ -33,11 +33,6 @@ public:
     explicit TXasObject(const std::string &fileName, const std::string &scanKey = {});
     // A spectrum of a scan already read from the file.
     TXasObject(const std::string &fileName, ScanFiles::TScan scan);
-    // Reads the spectrum of one project file section: its measurement file, then its settings.
-    static std::unique_ptr<TXasObject> CreateFromIni(const std::string &iniFileName,
-                                                     const std::string &section);
-    // Writes the settings into the section of the INI file, replacing keys of the same name.
-    void SaveToIni(const std::string &iniFileName, const std::string &section) const;
 
     // The value of each point as last computed by Value (0 before).
     LargeArray<long double> ValueCache;

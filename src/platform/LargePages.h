@@ -4,7 +4,7 @@
 
 // Large tables (a million-row measurement is 64 MB of 80-bit numbers) are filled far faster in
 // 2 MiB pages than in 4 KiB ones: fresh memory costs a page fault per page when it is first
-// written, and here a 4 KiB fault costs about 8 µs.
+// written (about 12 µs for a 4 KiB fault on the benchmark host).
 namespace LargePages {
 
 // Fresh memory of at least bytes, reading as zeros until written; a large block starts on a

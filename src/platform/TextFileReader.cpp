@@ -290,11 +290,6 @@ std::string_view TextFileReader::WithoutCarriageReturns(std::string_view line)
     return m_scratch;
 }
 
-size_t TextFileReader::RemainingLineBound() const
-{
-    return SplitRest(0).LineBound;
-}
-
 // File offset of the next line's first byte: the block holds the bytes before the next read.
 off_t TextFileReader::RestOffset() const
 {

@@ -33,9 +33,6 @@ public:
     bool Eof() const { return m_pos == m_filled || m_buffer[m_pos] == '\x1a'; }
     // The next line; valid until the next call. Call only while !Eof().
     std::string_view ReadLine();
-    // Upper bound of the lines still to come in a regular file (for reserving storage); counts
-    // ahead through the rest of the file without moving the read position.
-    size_t RemainingLineBound() const;
 
     // A stretch of the rest of a file that starts at a line start and ends after a line feed
     // (or at the end of the file), and the number of lines of the rest before it.
@@ -47,13 +44,14 @@ public:
     };
     struct Rest
     {
-        size_t LineBound; // as RemainingLineBound
+        // Upper bound of the lines still to come (for reserving storage).
+        size_t LineBound;
         std::vector<Part> Parts;
     };
-    // Counts the rest of a regular file as RemainingLineBound does (in stretches of partBytes, on
-    // several threads) and, when it holds two stretches or more, cuts it at line starts into Parts
-    // of about partBytes, whose lines together are the rest's lines. No parts for a shorter rest,
-    // a pipe or text in memory.
+    // Counts ahead through the rest of a regular file without moving the read position (in
+    // stretches of partBytes, on several threads) and, when it holds two stretches or more, cuts it
+    // at line starts into Parts of about partBytes, whose lines together are the rest's lines. No
+    // parts for a shorter rest, a pipe or text in memory.
     Rest SplitRest(size_t partBytes) const;
     // Reads the lines of one part of this reader's file by the same rules, independently of this
     // reader and of other parts (each from its own thread), while this reader lives.

@@ -7,9 +7,7 @@
 #include "UiFonts.h"
 #include "platform/ProgramVersion.h"
 
-#include <QCoreApplication>
 #include <QEnterEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -25,25 +23,9 @@
 #include <QScreen>
 #include <QStyle>
 
-#include <algorithm>
-#include <array>
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
-#define ONDULIS_TEXT(x) #x
-#define ONDULIS_NUMBER_TEXT(x) ONDULIS_TEXT(x)
-#define ONDULIS_FILE_VERSION                                                                       \
-    ONDULIS_NUMBER_TEXT(ONDULIS_VERSION_MAJOR)                                                     \
-    "." ONDULIS_NUMBER_TEXT(ONDULIS_VERSION_MINOR) "." ONDULIS_NUMBER_TEXT(                        \
-        ONDULIS_VERSION_PATCH) "." ONDULIS_NUMBER_TEXT(ONDULIS_VERSION_TWEAK)
-
 namespace {
-
-// The program file carries its version in this text, where GetVersionText finds it again. The
-// prefix to look for is taken from this very array, so that the binary holds no second copy of it.
-[[gnu::used]] constexpr char versionMarker[] = "ONDULIS-FILE-VERSION:" ONDULIS_FILE_VERSION;
-constexpr qsizetype versionMarkerPrefixLength = sizeof("ONDULIS-FILE-VERSION:") - 1;
 
 const char *const freewareNotice = "Dieses Programm ist Freeware.";
 constexpr QSize clientSize(377, 240);
@@ -136,43 +118,6 @@ QPixmap LogoPicture()
     return picture;
 }
 
-bool IsBlank(const QString &text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= u' '; });
-}
-
-// Four numbers of 16 bits, joined by dots and ended by the marker's terminating zero byte.
-std::optional<std::array<unsigned, 4>> ParseVersion(QByteArrayView text)
-{
-    std::array<unsigned, 4> parts{};
-    qsizetype pos = 0;
-    for (std::size_t part = 0; part < parts.size(); ++part) {
-        if (part > 0 && (pos >= text.size() || text[pos++] != '.'))
-            return std::nullopt;
-        const qsizetype start = pos;
-        unsigned value = 0;
-        while (pos < text.size() && pos - start < 5 && text[pos] >= '0' && text[pos] <= '9')
-            value = value * 10 + unsigned(text[pos++] - '0');
-        if (pos == start || value > 0xFFFF)
-            return std::nullopt;
-        parts[part] = value;
-    }
-    if (pos >= text.size() || text[pos] != '\0')
-        return std::nullopt;
-    return parts;
-}
-
-std::optional<std::array<unsigned, 4>> FindVersion(QByteArrayView contents)
-{
-    const QByteArrayView prefix(versionMarker, versionMarkerPrefixLength);
-    for (qsizetype at = contents.indexOf(prefix); at >= 0;
-         at = contents.indexOf(prefix, at + prefix.size())) {
-        if (auto version = ParseVersion(contents.sliced(at + prefix.size())))
-            return version;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 TAboutForm::TAboutForm(const TUiContext &context, QWidget *owner)
@@ -261,7 +206,7 @@ void TAboutForm::Fill(const QString &text, const QPixmap &picture)
     IconImage->setPixmap(ApplicationIcon());
     BgImage->setPixmap(picture);
     FillMemo(text);
-    SetLabelText(VersionLabel, GetVersionText(QString()));
+    SetLabelText(VersionLabel, QString::fromStdString(ProgramVersion::ProgramVersionLine()));
 }
 
 int TAboutForm::VisibleMemoLines() const
@@ -371,16 +316,4 @@ void ShowAbout(const QString &text, const QPixmap &picture, QWidget *owner,
     form.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form.size(),
                                          screen->availableGeometry()));
     form.exec();
-}
-
-QString GetVersionText(const QString &fileName)
-{
-    QFile file(IsBlank(fileName) ? QCoreApplication::applicationFilePath() : fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const auto version = FindVersion(file.readAll());
-    if (!version)
-        return {};
-    const auto [a, b, c, d] = *version;
-    return QString::fromStdString(ProgramVersion::VersionLine(a, b, c, d));
 }

@@ -86,7 +86,3 @@ AboutMemoContent AboutMemoLines(const QString &text, int visibleLines);
 // picture area empty.
 void ShowAbout(const QString &text, const QPixmap &picture, QWidget *owner,
                const TUiContext &context);
-
-// "Version a.b.c    built d" of the named program file, of the running program when the name
-// is blank, or the empty text for a file that carries no version.
-QString GetVersionText(const QString &fileName);

@@ -13,7 +13,8 @@ class IDialogs;
 // request, and its own frames must never be unwound by our errors. Every such entry runs its
 // code through a guard: an error ends the code there and is shown in the application's error box
 // (captioned with the application title, error icon, one "OK" button, the message with its final
-// period and below it the file or spectrum concerned); then the event loop goes on.
+// period and below it the file or spectrum concerned); then the event loop goes on. Paint and
+// resize handlers only draw and place widgets and need no guard.
 class TErrorGuard
 {
 public:
@@ -66,6 +67,8 @@ public:
     }
 
     // The message with its final period, and the file or spectrum concerned on a line of its own.
+    // One box at a time: an error raised while a box is open (from a timer or a queued call run
+    // by the box's event loop) is dropped, since it would cover the first one or recurse.
     void ShowError(const std::string &message, const std::string &where = {}) const;
 
 private:

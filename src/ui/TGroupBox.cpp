@@ -13,10 +13,7 @@ constexpr int captionGap = 2; // frame left out on either side of the caption
 
 } // namespace
 
-TGroupBox::TGroupBox(const QString &caption, const TErrorGuard &errorGuard, QWidget *parent)
-    : QGroupBox(caption, parent), errorGuard(errorGuard)
-{
-}
+TGroupBox::TGroupBox(const QString &caption, QWidget *parent) : QGroupBox(caption, parent) {}
 
 QRect TGroupBox::CaptionRect() const
 {
@@ -32,11 +29,6 @@ QRect TGroupBox::FrameRect() const
 }
 
 void TGroupBox::paintEvent(QPaintEvent *)
-{
-    errorGuard.Run([this] { Paint(); });
-}
-
-void TGroupBox::Paint()
 {
     QPainter painter(this);
     const QRect caption = CaptionRect();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TErrorGuard.h"
-
 #include <QGroupBox>
 
 // A group box drawn as the window layouts expect: the frame line runs through the middle of
@@ -12,7 +10,7 @@ class TGroupBox : public QGroupBox
     Q_OBJECT
 
 public:
-    TGroupBox(const QString &caption, const TErrorGuard &errorGuard, QWidget *parent = nullptr);
+    TGroupBox(const QString &caption, QWidget *parent = nullptr);
 
     // Where the caption is drawn; the frame leaves it out.
     QRect CaptionRect() const;
@@ -21,9 +19,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    void Paint();
-
-    TErrorGuard errorGuard;
 };

@@ -14,10 +14,8 @@ TPlotImage::TPlotImage(const TBitmap &bitmap, const TErrorGuard &errorGuard, QWi
 
 void TPlotImage::paintEvent(QPaintEvent *event)
 {
-    errorGuard.Run([&] {
-        QPainter painter(this);
-        painter.drawImage(event->rect(), BitmapImage(bitmap), event->rect());
-    });
+    QPainter painter(this);
+    painter.drawImage(event->rect(), BitmapImage(bitmap), event->rect());
 }
 
 void TPlotImage::mouseMoveEvent(QMouseEvent *event)

@@ -87,12 +87,10 @@ bool TUpDown::eventFilter(QObject *watched, QEvent *event)
 // The arrows share the height; the upper one takes the odd pixel.
 void TUpDown::resizeEvent(QResizeEvent *event)
 {
-    errorGuard.Run([&] {
-        const int upHeight = (height() + 1) / 2;
-        upArrow->setGeometry(0, 0, width(), upHeight);
-        downArrow->setGeometry(0, upHeight, width(), height() - upHeight);
-        QWidget::resizeEvent(event);
-    });
+    const int upHeight = (height() + 1) / 2;
+    upArrow->setGeometry(0, 0, width(), upHeight);
+    downArrow->setGeometry(0, upHeight, width(), height() - upHeight);
+    QWidget::resizeEvent(event);
 }
 
 QToolButton *TUpDown::CreateArrow(Qt::ArrowType arrow, UpDownDirection direction)

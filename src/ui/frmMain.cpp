@@ -97,10 +97,10 @@ QLabel *NewLabel(QWidget *parent, QByteArrayView name, const QString &caption, i
     return FitCaption(Place(new QLabel(caption, parent), name, left, top, width, 13));
 }
 
-QGroupBox *NewGroupBox(const TErrorGuard &errorGuard, QWidget *parent, QByteArrayView name,
-                       const QString &caption, int left, int top, int width, int height)
+QGroupBox *NewGroupBox(QWidget *parent, QByteArrayView name, const QString &caption, int left,
+                       int top, int width, int height)
 {
-    return Place(new TGroupBox(caption, errorGuard, parent), name, left, top, width, height);
+    return Place(new TGroupBox(caption, parent), name, left, top, width, height);
 }
 
 // A box of a regression range: the fit check box, the plot check box, the range label and the
@@ -159,8 +159,8 @@ void CreateRegressionBox(const TErrorGuard &errorGuard, QWidget *parent,
                          const RegressionBoxLayout &layout, const RegressionBoxControls &controls)
 {
     const auto name = [&](const char *role) { return QByteArray(layout.prefix) + role; };
-    QGroupBox *box = NewGroupBox(errorGuard, parent, layout.name, layout.caption, 11, layout.top,
-                                 225, layout.height);
+    QGroupBox *box =
+        NewGroupBox(parent, layout.name, layout.caption, 11, layout.top, 225, layout.height);
     controls.box = box;
     controls.fitBox = NewCheckBox(box, name("ChkBox"), layout.fitBox.caption, 8, layout.fitBox.top,
                                   layout.fitBox.width);
@@ -218,7 +218,7 @@ void TMainForm::CreatePanel()
 {
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    OptionsGroupBox = new TGroupBox(QString(), errorGuard, client);
+    OptionsGroupBox = new TGroupBox(QString(), client);
     OptionsGroupBox->setObjectName(u"OptionsGroupBox"_s);
     // Only this box follows the window's size: 8 pixels from the top, left and bottom edges, 6
     // from the right one.
@@ -256,8 +256,7 @@ void TMainForm::CreatePanel()
 
 void TMainForm::CreateValueGroupBox()
 {
-    ValueGroupBox =
-        NewGroupBox(errorGuard, OptionsGroupBox, "ValueGroupBox", u"Werte"_s, 11, 50, 225, 175);
+    ValueGroupBox = NewGroupBox(OptionsGroupBox, "ValueGroupBox", u"Werte"_s, 11, 50, 225, 175);
     // The bevels show only their top edge: the fraction bar between numerator and denominator.
     for (QFrame **line : {&Line1Bevel, &Line2Bevel}) {
         *line = new QFrame(ValueGroupBox);
@@ -272,8 +271,7 @@ void TMainForm::CreateValueGroupBox()
 
 void TMainForm::CreateAlignGroupBox()
 {
-    GroupBox3 =
-        NewGroupBox(errorGuard, OptionsGroupBox, "GroupBox3", u"align"_s, 242, 231, 152, 158);
+    GroupBox3 = NewGroupBox(OptionsGroupBox, "GroupBox3", u"align"_s, 242, 231, 152, 158);
     Label1 = Place(new QLabel(u"Verschiebe des Graphen um den Faktor (In Energie) Achtung: Die "
                               u"Bereiche für die Regressionen müssen entsprechend angepasst "
                               u"werden!"_s,
@@ -289,7 +287,7 @@ void TMainForm::CreateAlignGroupBox()
 
 void TMainForm::CreatePictureGroupBox()
 {
-    GroupBox4 = NewGroupBox(errorGuard, OptionsGroupBox, "GroupBox4", QString(), 242, 395, 152, 80);
+    GroupBox4 = NewGroupBox(OptionsGroupBox, "GroupBox4", QString(), 242, 395, 152, 80);
     Image = Place(new QLabel(GroupBox4), "Image", 1, 6, 148, 71);
     Image->setPixmap(QPixmap(u":/ondulis-name.png"_s));
     Image->setCursor(Qt::PointingHandCursor);

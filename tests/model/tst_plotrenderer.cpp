@@ -357,7 +357,6 @@ void TestPlotRenderer::zoomSizes()
 
     QCOMPARE(QSize(list.PlotState().PlotWidth, list.PlotState().PlotHeight), size);
     QCOMPARE(Picture(list).size(), size);
-    QVERIFY(!list.PlotState().Zooming);
     QVERIFY(!list.Xas(0).UseCache && !list.Xas(1).UseCache);
 }
 
@@ -547,7 +546,6 @@ void TestPlotRenderer::zoomWithNothingSelected()
     QCOMPARE(ErrorOf([&] { list.Zoom(200); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
     QCOMPARE(QSize(list.PlotState().PlotWidth, list.PlotState().PlotHeight), QSize(1200, 800));
     QCOMPARE(Picture(list), picture);
-    QVERIFY(!list.PlotState().Zooming);
     QVERIFY(!xas.UseCache);
 }
 

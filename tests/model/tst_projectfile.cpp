@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
+#include "model/ProjectFile.h"
 #include "model/TXasObjList.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
+#include "platform/TIniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -383,8 +385,10 @@ private slots:
         xas.Negate = true;
         xas.Shift = 3.5L;
         WriteProject("[other]\r\nkey=1\r\n");
-        xas.SaveToIni(m_project, "7");
-        const auto back = TXasObject::CreateFromIni(m_project, "7");
+        TIniFile ini(m_project);
+        ProjectFile::WriteSection(xas, ini, "7");
+        ini.UpdateFile();
+        const auto back = ProjectFile::ReadSection(TIniFile(m_project), "7");
         QVERIFY(back->Negate);
         QCOMPARE(back->Shift, 3.5L);
         QVERIFY(TestSupport::ReadFile(QString::fromStdString(m_project))

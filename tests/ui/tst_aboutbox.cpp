@@ -2,7 +2,6 @@
 #include "TestApplication.h"
 #include "TestSupport.h"
 
-#include "platform/ProgramVersion.h"
 #include "ui/AboutBox.h"
 #include "ui/DesktopShell.h"
 
@@ -26,13 +25,6 @@ namespace {
 const QString notice = QStringLiteral("Dieses Programm ist Freeware.");
 const QString description = QStringLiteral("Plotter zum Auswerten von XAS-Messdaten.");
 
-// Built at run time: a literal of the whole marker would put a second version into this very
-// program file, which the tests read as their own.
-QByteArray VersionMarker(const char *version)
-{
-    return QByteArray("ONDULIS-FILE-") + "VERSION:" + version;
-}
-
 } // namespace
 
 class TestAboutBox : public QObject
@@ -43,8 +35,6 @@ private slots:
     void init();
     void cleanup();
 
-    void versionText_data();
-    void versionText();
     void memoLines_data();
     void memoLines();
     void boxShowsNameVersionAndNoticeOnLastVisibleLine();
@@ -80,38 +70,6 @@ void TestAboutBox::cleanup()
 {
     context.reset();
     dialogs.reset();
-}
-
-void TestAboutBox::versionText_data()
-{
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QString>("versionText");
-    const QString own = QString::fromStdString(ProgramVersion::ProgramVersionLine());
-    const auto file = [this](const char *name, const QByteArray &bytes) {
-        return QString::fromStdString(
-            TestSupport::WriteFile(dir, QString::fromLatin1(name), bytes));
-    };
-
-    QTest::newRow("empty name: the program itself") << QString() << own;
-    QTest::newRow("blanks and control characters: the program itself")
-        << QStringLiteral("  \t\r\n ") << own;
-    QTest::newRow("this test program by name") << QCoreApplication::applicationFilePath() << own;
-    QTest::newRow("version 2.10.3.215")
-        << file("a.exe", QByteArray("MZ\0\0", 4) + VersionMarker("2.10.3.215") + '\0' + "rest")
-        << QStringLiteral("Version 2.10.3    built 215");
-    QTest::newRow("broken markers before a good one")
-        << file("b.exe", VersionMarker("1.2.3") + '\0' + VersionMarker("1.2.3.70000") + '\0' +
-                             VersionMarker("4.0.0.1x") + '\0' + VersionMarker("65535.0.0.1") + '\0')
-        << QStringLiteral("Version 65535.0.0    built 1");
-    QTest::newRow("no marker") << file("c.exe", "MZ plain program") << QString();
-    QTest::newRow("missing file") << dir.filePath(QStringLiteral("missing.exe")) << QString();
-}
-
-void TestAboutBox::versionText()
-{
-    QFETCH(QString, fileName);
-    QFETCH(QString, versionText);
-    QCOMPARE(GetVersionText(fileName), versionText);
 }
 
 void TestAboutBox::memoLines_data()
@@ -150,8 +108,7 @@ void TestAboutBox::boxShowsNameVersionAndNoticeOnLastVisibleLine()
     const QRawFont title = QRawFont::fromFont(form.NameLabel->font());
     QCOMPARE(title.familyName(), QStringLiteral("Tahoma"));
     QCOMPARE(title.styleName(), QStringLiteral("Bold"));
-    QCOMPARE(form.VersionLabel->text(),
-             QString::fromStdString(ProgramVersion::ProgramVersionLine()));
+    QCOMPARE(form.VersionLabel->text(), QStringLiteral("Version 1.0.0    built 7"));
     QVERIFY(form.BgImage->pixmap().isNull());
     QVERIFY(!form.IconImage->pixmap().isNull());
     QCOMPARE(form.size(), QSize(377, 240));
@@ -213,9 +170,8 @@ void TestAboutBox::clicksOpenTheirAddress_data()
     QTest::newRow("home page") << QStringLiteral("Label6")
                                << QUrl(QStringLiteral("https://" ONDULIS_HOMEPAGE));
     QTest::newRow("mail") << QStringLiteral("Label7")
-                          << QUrl(QString::fromStdString(
-                                 "mailto:" ONDULIS_EMAIL "?subject=Ondulis" +
-                                 ProgramVersion::ProgramVersionLine().substr(7)));
+                          << QUrl(QStringLiteral("mailto:" ONDULIS_EMAIL
+                                                 "?subject=Ondulis 1.0.0    built 7"));
     QTest::newRow("logo") << QStringLiteral("LogoImage") << QUrl(QStringLiteral(ONDULIS_LOGO_URL));
 }
 

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 // Every kind of place where Qt calls our code, driven with an operation that fails: the error
@@ -34,7 +35,32 @@ private slots:
     void errorInEventFilterIsShownAndTheZoomMovesOn();
     void errorWhileArrowRepeatsReleasesTheArrow();
     void errorInQueuedCommandIsShownAndCommandsGoOn();
+    void errorWhileTheBoxIsOpenOpensNoSecondBox();
 };
+
+namespace {
+
+// A box that, like a modal one, runs the calls queued meanwhile before the user closes it.
+class TEventLoopDialogs : public TFakeDialogs
+{
+public:
+    int deepestBoxes = 0;
+
+    void messageBox(QWidget *parent, const QString &caption, const QString &text,
+                    QMessageBox::Icon icon) override
+    {
+        ++openBoxes;
+        deepestBoxes = std::max(deepestBoxes, openBoxes);
+        TFakeDialogs::messageBox(parent, caption, text, icon);
+        QCoreApplication::sendPostedEvents();
+        --openBoxes;
+    }
+
+private:
+    int openBoxes = 0;
+};
+
+} // namespace
 
 void TestErrorBox::errorInSlotIsShownAndCommandsGoOn_data()
 {
@@ -178,6 +204,31 @@ void TestErrorBox::errorInQueuedCommandIsShownAndCommandsGoOn()
     QCOMPARE(form.XasList->PlotForm(), nullptr);
     QCOMPARE(form.XasList->Count(), 1);
     QCOMPARE(form.ObjectComboBox->currentText(), "a.txt");
+}
+
+// A timer or queued call failing while the box is shown: the first error stays alone on screen,
+// the later one is dropped; once the box is closed errors are shown again.
+void TestErrorBox::errorWhileTheBoxIsOpenOpensNoSecondBox()
+{
+    TEventLoopDialogs dialogs;
+    const TErrorGuard guard(dialogs);
+    QObject receiver;
+    bool laterRan = false;
+    QMetaObject::invokeMethod(&receiver, guard.Guarded([&] {
+        laterRan = true;
+        throw EOndulisError("Zweiter Fehler");
+    }),
+                              Qt::QueuedConnection);
+
+    guard.Run([] { throw EOndulisError("Erster Fehler"); });
+
+    QVERIFY(laterRan);
+    QCOMPARE(dialogs.deepestBoxes, 1);
+    QCOMPARE(dialogs.messageBoxes.size(), 1);
+    QCOMPARE(dialogs.messageBoxes.front().text, "Erster Fehler.");
+    guard.Run([] { throw EOverflow(); });
+    QCOMPARE(dialogs.messageBoxes.size(), 2);
+    QCOMPARE(dialogs.messageBoxes.back().text, "Gleitkommaüberlauf.");
 }
 
 ONDULIS_WIDGET_TEST_MAIN(TestErrorBox)
