@@ -1,6 +1,7 @@
 #include "model/TXasData.h"
 #include "platform/TextFileReader.h"
 
+#include "TableSupport.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -14,13 +15,8 @@ Q_DECLARE_METATYPE(Rows)
 
 namespace {
 
-QStringList ToStringList(const std::vector<std::string> &entries)
-{
-    QStringList list;
-    for (const std::string &entry : entries)
-        list.append(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
-    return list;
-}
+using TableSupport::TableDifference;
+using TableSupport::ToStringList;
 
 Rows ToRows(const TValueTable &table)
 {
@@ -28,26 +24,6 @@ Rows ToRows(const TValueTable &table)
     for (size_t r = 0; r < table.RowCount(); ++r)
         rows.emplace_back(table[r], table[r] + table.ColumnCount());
     return rows;
-}
-
-// Where two tables differ, bit for bit; empty when they are the same.
-QString TableDifference(const TValueTable &actual, const TValueTable &expected)
-{
-    if (actual.RowCount() != expected.RowCount() || actual.ColumnCount() != expected.ColumnCount())
-        return QString("%1 × %2 instead of %3 × %4")
-            .arg(actual.RowCount())
-            .arg(actual.ColumnCount())
-            .arg(expected.RowCount())
-            .arg(expected.ColumnCount());
-    for (size_t r = 0; r < actual.RowCount(); ++r)
-        for (size_t c = 0; c < actual.ColumnCount(); ++c)
-            if (!TestSupport::SameBits(actual[r][c], expected[r][c]))
-                return QString("row %1 column %2: %3 instead of %4")
-                    .arg(r)
-                    .arg(c)
-                    .arg(TestSupport::ExactText(actual[r][c]),
-                         TestSupport::ExactText(expected[r][c]));
-    return {};
 }
 
 // Number texts of every form the own format reads, and some it reads as 0.

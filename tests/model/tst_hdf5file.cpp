@@ -2,6 +2,7 @@
 #include "model/TXasData.h"
 #include "platform/Exceptions.h"
 
+#include "TableSupport.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace {
+
+using TableSupport::ScanList;
+using TableSupport::ToStringList;
 
 // Writes test files with libhdf5 itself: groups that keep their creation order, datasets of
 // any type, string attributes and datasets.
@@ -102,25 +106,6 @@ private:
 
     hid_t m_file;
 };
-
-QStringList ToStringList(const std::vector<std::string> &entries)
-{
-    QStringList list;
-    for (const std::string &entry : entries)
-        list.append(QString::fromStdString(entry));
-    return list;
-}
-
-QString ScanList(const std::vector<TScanInfo> &scans)
-{
-    QStringList rows;
-    for (const TScanInfo &scan : scans)
-        rows.append(QString("%1|%2|%3|%4")
-                        .arg(QString::fromStdString(scan.Key), QString::fromStdString(scan.Title))
-                        .arg(scan.Points)
-                        .arg(scan.Columns));
-    return rows.join('\n');
-}
 
 QString Column(const TValueTable &table, size_t column)
 {

@@ -3,6 +3,7 @@
 #include "model/TXasObjList.h"
 #include "model/TXasObject.h"
 
+#include "TableSupport.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -10,40 +11,9 @@
 
 namespace {
 
-QStringList ToStringList(const std::vector<std::string> &entries)
-{
-    QStringList list;
-    for (const std::string &entry : entries)
-        list.append(QString::fromStdString(entry));
-    return list;
-}
-
-QString ScanList(const std::vector<TScanInfo> &scans)
-{
-    QStringList rows;
-    for (const TScanInfo &scan : scans)
-        rows.append(QString("%1|%2|%3|%4")
-                        .arg(QString::fromStdString(scan.Key), QString::fromStdString(scan.Title))
-                        .arg(scan.Points)
-                        .arg(scan.Columns));
-    return rows.join('\n');
-}
-
-// Where two tables differ, bit for bit; empty when they are the same.
-QString TableDifference(const TValueTable &actual, const TValueTable &expected)
-{
-    if (actual.RowCount() != expected.RowCount() || actual.ColumnCount() != expected.ColumnCount())
-        return QString("%1 × %2 instead of %3 × %4")
-            .arg(actual.RowCount())
-            .arg(actual.ColumnCount())
-            .arg(expected.RowCount())
-            .arg(expected.ColumnCount());
-    for (size_t r = 0; r < actual.RowCount(); ++r)
-        for (size_t c = 0; c < actual.ColumnCount(); ++c)
-            if (!TestSupport::SameBits(actual[r][c], expected[r][c]))
-                return QString("row %1 column %2").arg(r).arg(c);
-    return {};
-}
+using TableSupport::ScanList;
+using TableSupport::TableDifference;
+using TableSupport::ToStringList;
 
 // Repeated scan numbers, an aborted scan, one without "#L", one without rows, multichannel
 // lines with continuations.

@@ -1,6 +1,7 @@
 #include "model/TXasData.h"
 #include "platform/Exceptions.h"
 
+#include "TableSupport.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -15,13 +16,7 @@ Q_DECLARE_METATYPE(Rows)
 
 namespace {
 
-QStringList ToStringList(const std::vector<std::string> &entries)
-{
-    QStringList list;
-    for (const std::string &entry : entries)
-        list.append(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
-    return list;
-}
+using TableSupport::ToStringList;
 
 Rows ToRows(const TValueTable &table)
 {
