@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Holds `ondulis-cli scans` and `table` against the community's reference readers: silx.io.specfile
-for SPEC files and h5py for HDF5 files (Debian's python3-silx and python3-h5py).
+for multi-scan text files and h5py for HDF5 files (Debian's python3-silx and python3-h5py).
 
     bench/compare_scan_readers.py ONDULIS_CLI FILE...
 
@@ -38,12 +38,12 @@ def double_roundings(ours, reference):
     return int(differ.sum())
 
 
-def reference_spec(path):
+def reference_scan_text(path):
     from silx.io.specfile import SpecFile
 
-    spec = SpecFile(path)
-    for key in spec.keys():
-        scan = spec[key]
+    scan_file = SpecFile(path)
+    for key in scan_file.keys():
+        scan = scan_file[key]
         data = scan.data.T if scan.data.size else numpy.zeros((0, len(scan.labels)))
         title = scan.scan_header_dict["S"].split(None, 1)
         # silx keeps a CR that ends the "#L" line in the last name; the line rules drop it.
@@ -72,7 +72,7 @@ def compare(path):
     if open(path, "rb").read(8) == b"\x89HDF\r\n\x1a\n":
         reference = list(reference_hdf5(path, [(s["scan"], s["title"]) for s in listed]))
     else:
-        reference = list(reference_spec(path))
+        reference = list(reference_scan_text(path))
     assert [s["scan"] for s in listed] == [r[0] for r in reference], (path, "keys")
     values = 0
     twice_rounded = 0

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Scan files, whole processes, several rounds in turn:
-#  - `ondulis-cli scans` of a 100 MB SPEC file of 2,000 scans against `ondulis-cli scans` of the
-#    same rows as one own-format file (which reads them all), and silx's index of the SPEC file;
+#  - `ondulis-cli scans` of a 100 MB multi-scan text file of 2,000 scans against `ondulis-cli scans` of the
+#    same rows as one own-format file (which reads them all), and silx's index of that file;
 #    the peak memory of listing a quarter of the file beside that of the whole;
 #  - `ondulis-cli fits` of a 1,000,000-point HDF5 scan against the same numbers as own-format
 #    text (written with 17 digits, so both hold the same doubles).
 #
 #   bench/compare_scans.sh [ROUNDS]      (default 5; exits 1 when a target is missed)
 #
-# Targets: listing the SPEC file takes no longer than reading the own-format file; its peak memory
+# Targets: listing the multi-scan file takes no longer than reading the own-format file; its peak memory
 # grows by at most 16 MB from a quarter of the file to all of it; the HDF5 fits are at least as
 # fast as the text ones. Builds ondulis-cli in Release in build-bench; the generated files stay in
 # build-bench/bench-data.
@@ -18,7 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ROUNDS=${1:-5}
 DATA_DIR="$BUILD_DIR/bench-data"
 
-# SPEC: 2,000 scans of 1,000 rows and five columns (energy, three counters, seconds); the own
+# Multi-scan text: 2,000 scans of 1,000 rows and five columns (energy, three counters, seconds); the own
 # format: the same rows under one header. HDF5: energy, i0 and i1 of 1,000,000 points as float64
 # in /1.1/measurement, and the same numbers as text. The projects plot ln(i0 / i1) with both fits.
 generate_data() {
@@ -35,20 +35,20 @@ def rows(scan, count):
         i0 = 1.21e5 + 900.0 * math.sin(i * 0.013 + scan)
         yield "%.4f %.6e %.6e %.1e %.3f\n" % (e, i0, i0 * math.exp(-0.5 - 0.001 * i), 1.5e3 + i % 97, 1.0)
 
-def write_spec(path, scans):
-    with open(path, "w") as spec, open(path.replace(".spec", "_own.txt"), "w") as own:
-        spec.write("#F %s\n#E 1765900000\n#D Wed Dec 16 10:00:00 2026\n\n" % path)
+def write_scan_text(path, scans):
+    with open(path, "w") as scan_text, open(path.replace(".dat", "_own.txt"), "w") as own:
+        scan_text.write("#F %s\n#E 1765900000\n#D Wed Dec 16 10:00:00 2026\n\n" % path)
         own.write("%d\nCol 1 Energy eV\nCol 2 I0 counts\nCol 3 I1 counts\nCol 4 IF counts\nCol 5 Seconds s\n#\n")
         for scan in range(1, scans + 1):
-            spec.write("#S %d  ascan  energy 8900 9150 1000 1\n#D Wed Dec 16 10:00:00 2026\n"
+            scan_text.write("#S %d  ascan  energy 8900 9150 1000 1\n#D Wed Dec 16 10:00:00 2026\n"
                        "#N 5\n#L Energy  I0  I1  IF  Seconds\n" % scan)
             text = "".join(rows(scan, 1000))
-            spec.write(text)
+            scan_text.write(text)
             own.write(text)
-            spec.write("\n")
+            scan_text.write("\n")
 
-write_spec(folder + "/scans_2000.spec", 2000)
-write_spec(folder + "/scans_500.spec", 500)
+write_scan_text(folder + "/scans_2000.dat", 2000)
+write_scan_text(folder + "/scans_500.dat", 500)
 
 n = 1000000
 energy = 6900.0011 + numpy.arange(n) * 0.0011
@@ -78,17 +78,17 @@ import os, sys
 import measure
 
 source_dir, cli, folder, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-spec = folder + "/scans_2000.spec"
+scan_text = folder + "/scans_2000.dat"
 listing = measure.compare(
-    "listing a SPEC file of 2,000 scans, %.1f MB, against reading its rows as one own-format file"
-    % (os.path.getsize(spec) / 1e6),
+    "listing a multi-scan text file of 2,000 scans, %.1f MB, against reading its rows as one own-format file"
+    % (os.path.getsize(scan_text) / 1e6),
     source_dir,
     {
-        "ondulis-cli scans SPEC": ([cli, "scans", spec], None, None),
+        "ondulis-cli scans multi": ([cli, "scans", scan_text], None, None),
         "ondulis-cli scans own": ([cli, "scans", folder + "/scans_2000_own.txt"], None, None),
-        "ondulis-cli scans 1/4": ([cli, "scans", folder + "/scans_500.spec"], None, None),
+        "ondulis-cli scans 1/4": ([cli, "scans", folder + "/scans_500.dat"], None, None),
         "silx SpecFile index": (["/usr/bin/python3", "-c",
-                                 "from silx.io.specfile import SpecFile; len(SpecFile(%r).keys())" % spec],
+                                 "from silx.io.specfile import SpecFile; len(SpecFile(%r).keys())" % scan_text],
                                 measure.PYTHON_ENV, None),
     },
     rounds)
@@ -101,15 +101,15 @@ fits = measure.compare(
     },
     rounds)
 wall = {name: r[0] for name, r in {**listing, **fits}.items()}
-growth = listing["ondulis-cli scans SPEC"][2] - listing["ondulis-cli scans 1/4"][2]
-print("listing the SPEC file takes %.2fx the time of reading the own-format file; silx's index %.2fx"
-      % (wall["ondulis-cli scans SPEC"] / wall["ondulis-cli scans own"],
-         wall["silx SpecFile index"] / wall["ondulis-cli scans SPEC"]))
+growth = listing["ondulis-cli scans multi"][2] - listing["ondulis-cli scans 1/4"][2]
+print("listing the multi-scan file takes %.2fx the time of reading the own-format file; silx's index %.2fx"
+      % (wall["ondulis-cli scans multi"] / wall["ondulis-cli scans own"],
+         wall["silx SpecFile index"] / wall["ondulis-cli scans multi"]))
 print("peak memory of listing grows by %.1f MB from a quarter of the file to all of it" % (growth / 1e6))
 print("fits of the HDF5 scan take %.2fx the time of the text" % (wall["ondulis-cli fits HDF5"] / wall["ondulis-cli fits text"]))
 missed = []
-if wall["ondulis-cli scans SPEC"] > wall["ondulis-cli scans own"]:
-    missed.append("listing the SPEC file slower than reading the own-format file")
+if wall["ondulis-cli scans multi"] > wall["ondulis-cli scans own"]:
+    missed.append("listing the multi-scan file slower than reading the own-format file")
 if growth > 16e6:
     missed.append("peak memory of listing grows with the file")
 if wall["ondulis-cli fits HDF5"] > wall["ondulis-cli fits text"]:
