@@ -42,8 +42,9 @@ std::string FindReader()
 }
 
 // libhdf5 looping on a damaged file is stopped by the CPU limit, allocating without end by the
-// address space. Both stay far above what reading a sound file takes: 20 s and 1 s per 10 MB,
-// and the machine's memory (a table beyond it is refused anyway) with room for the libraries.
+// address space, a reply without end by the output's size. All stay far above what reading a
+// sound file takes: 20 s and 1 s per 10 MB, and the machine's memory (a table beyond it is
+// refused anyway), with room for the libraries in the address space.
 // Sanitizers reserve terabytes of address space for their shadow memory, so there the address
 // space stays free.
 ChildProcess::TLimits LimitsFor(const std::string &fileName)
@@ -52,6 +53,7 @@ ChildProcess::TLimits LimitsFor(const std::string &fileName)
     ::stat(fileName.c_str(), &status);
     ChildProcess::TLimits limits;
     limits.CpuSeconds = 20 + static_cast<rlim_t>(std::max<off_t>(status.st_size, 0) / 10'000'000);
+    limits.OutputBytes = PhysicalMemory::Bytes();
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     limits.AddressSpaceBytes = PhysicalMemory::Bytes() + (rlim_t{1} << 30);
 #endif
@@ -121,7 +123,7 @@ Hdf5Stream::TReply Run(const std::string &reader, const std::vector<std::string>
         RaiseMissingReader(result.StartError);
     if (!result.ExitedCleanly())
         throw Hdf5Stream::DamagedFile(fileName);
-    return Hdf5Stream::Decode(result.Output, fileName);
+    return Hdf5Stream::Decode(result.Output(), fileName);
 }
 
 } // namespace Hdf5Reader

@@ -1,19 +1,18 @@
 #include "ChildProcess.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char **environ;
 
 namespace {
-
-// Replies are read in blocks of this size; the pipe is widened to it where the system allows.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 class TSpawnSetup
 {
@@ -70,23 +69,10 @@ void ApplyLimits(pid_t pid, const ChildProcess::TLimits &limits)
         const rlimit space = {limits.AddressSpaceBytes, limits.AddressSpaceBytes};
         ::prlimit(pid, RLIMIT_AS, &space, nullptr);
     }
-}
-
-std::string ReadAll(int fd)
-{
-    std::string output;
-    std::size_t size = 0;
-    for (;;) {
-        if (output.size() - size < kBlockBytes)
-            output.resize(std::max(2 * output.size(), size + kBlockBytes));
-        const ssize_t got = ::read(fd, output.data() + size, output.size() - size);
-        if (got > 0)
-            size += static_cast<std::size_t>(got);
-        else if (got == 0 || errno != EINTR)
-            break;
+    if (limits.OutputBytes > 0) {
+        const rlimit output = {limits.OutputBytes, limits.OutputBytes};
+        ::prlimit(pid, RLIMIT_FSIZE, &output, nullptr);
     }
-    output.resize(size);
-    return output;
 }
 
 int WaitFor(pid_t pid)
@@ -101,37 +87,54 @@ int WaitFor(pid_t pid)
 
 namespace ChildProcess {
 
+TResult::TResult(TResult &&other) noexcept
+    : StartError(other.StartError), Status(other.Status),
+      m_output(std::exchange(other.m_output, nullptr)),
+      m_outputBytes(std::exchange(other.m_outputBytes, 0))
+{
+}
+
+TResult::~TResult()
+{
+    if (m_output)
+        ::munmap(m_output, m_outputBytes);
+}
+
 bool TResult::ExitedCleanly() const
 {
     return StartError == 0 && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
+void TResult::MapOutput(int fd)
+{
+    struct stat status = {};
+    if (::fstat(fd, &status) < 0 || status.st_size <= 0)
+        return;
+    void *output =
+        ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (output == MAP_FAILED)
+        return;
+    m_output = output;
+    m_outputBytes = static_cast<std::size_t>(status.st_size);
 }
 
 TResult Run(const std::string &program, const std::vector<std::string> &arguments,
             const TLimits &limits)
 {
     TResult result;
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) < 0) {
+    const int output = ::memfd_create("ondulis-child-output", MFD_CLOEXEC);
+    if (output < 0) {
         result.StartError = errno;
         return result;
     }
-    ::fcntl(pipeFds[0], F_SETPIPE_SZ, static_cast<int>(kBlockBytes));
     pid_t pid = 0;
-    result.StartError = TSpawnSetup(pipeFds[1]).Spawn(pid, program, arguments);
-    ::close(pipeFds[1]);
+    result.StartError = TSpawnSetup(output).Spawn(pid, program, arguments);
     if (result.StartError == 0) {
         ApplyLimits(pid, limits);
-        try {
-            result.Output = ReadAll(pipeFds[0]);
-        } catch (...) {
-            ::kill(pid, SIGKILL);
-            WaitFor(pid);
-            ::close(pipeFds[0]);
-            throw;
-        }
         result.Status = WaitFor(pid);
+        result.MapOutput(output);
     }
-    ::close(pipeFds[0]);
+    ::close(output);
     return result;
 }
 
