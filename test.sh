@@ -19,17 +19,22 @@ configure() {
 
 # Warnings in the project's own code fail the build.
 strict=-DONDULIS_WARNINGS_AS_ERRORS=ON
+# Line tables only: enough for the sanitizers' stack traces, and a third less compile time than
+# full debug information.
+optimised_lines=-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+debug_lines=-DCMAKE_CXX_FLAGS_DEBUG=-g1
 
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$strict"
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$optimised_lines" "$strict"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 if [ "${ONDULIS_SKIP_SANITIZE:-0}" != 1 ]; then
-    configure build-asan -DCMAKE_BUILD_TYPE=Debug -DONDULIS_SANITIZE=ON -DONDULIS_BUILD_BENCH=OFF "$strict"
+    configure build-asan -DCMAKE_BUILD_TYPE=Debug "$debug_lines" -DONDULIS_SANITIZE=ON -DONDULIS_BUILD_BENCH=OFF "$strict"
     cmake --build build-asan -j"$jobs"
     ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE nosanitize
 
-    configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDULIS_SANITIZE=thread -DONDULIS_BUILD_BENCH=OFF "$strict"
+    configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "$optimised_lines" -DONDULIS_SANITIZE=thread \
+        -DONDULIS_BUILD_BENCH=OFF "$strict"
     cmake --build build-tsan -j"$jobs" --target platform_tests model_tests ondulis-manual
     ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L "platform|model"
 fi
