@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +16,7 @@ constexpr const char *kReaderName = "ondulis-hdf5-reader";
 [[noreturn]] void RaiseMissingReader(int errorCode)
 {
     throw EInOutError(std::string("Die HDF5-Bibliothek ") + ONDULIS_HDF5_SONAME +
-                          " fehlt: " + kReaderName + ": " + std::strerror(errorCode),
+                          " fehlt: " + kReaderName + ": " + FileErrors::SystemReason(errorCode),
                       errorCode);
 }
 

@@ -3,6 +3,7 @@
 #include "model/TXasData.h"
 #include "platform/ChildProcess.h"
 #include "platform/Exceptions.h"
+#include "platform/FileErrors.h"
 
 #include "TableSupport.h"
 #include "TestSupport.h"
@@ -394,10 +395,10 @@ private slots:
         const QString message = TestSupport::RaisedMessage([] {
             Hdf5Reader::Run("/nonexistent/ondulis-hdf5-reader", {"list", "a.h5"}, "a.h5");
         });
-        QVERIFY2(
-            message.startsWith("Die HDF5-Bibliothek ") &&
-                message.endsWith(QString(" fehlt: ondulis-hdf5-reader: ") + std::strerror(ENOENT)),
-            qPrintable(message));
+        QVERIFY2(message.startsWith("Die HDF5-Bibliothek ") &&
+                     message.endsWith(QString::fromStdString(" fehlt: ondulis-hdf5-reader: " +
+                                                             FileErrors::SystemReason(ENOENT))),
+                 qPrintable(message));
     }
 };
 
