@@ -3,8 +3,8 @@
 # main build and by the fuzz project, which compile the core each in their own way.
 find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)
-# Debian's libhdf5 (C API, package libhdf5-dev) reads HDF5 and NeXus scan files. The core loads
-# it by its soname when it meets the first HDF5 file; tests that write HDF5 files link it.
+# Debian's libhdf5 (C API, package libhdf5-dev) reads HDF5 and NeXus scan files, in the reader
+# program only (src/hdf5), which loads it by its soname; tests that write HDF5 files link it.
 find_path(ONDULIS_HDF5_INCLUDE_DIR hdf5.h PATH_SUFFIXES hdf5/serial REQUIRED)
 find_library(ONDULIS_HDF5_LIBRARY NAMES hdf5_serial hdf5 PATH_SUFFIXES hdf5/serial REQUIRED)
 file(REAL_PATH "${ONDULIS_HDF5_LIBRARY}" ondulis_hdf5_file)
@@ -45,7 +45,7 @@ function(ondulis_link_core_libraries target)
         VERBATIM)
     target_sources(${target} PRIVATE "${fontSource}")
     target_include_directories(${target} PRIVATE ${ONDULIS_CAIRO_INCLUDE_DIR})
-    target_include_directories(${target} PRIVATE ${ONDULIS_HDF5_INCLUDE_DIR})
+    # The core names the library in the message for a missing HDF5 reader.
     target_compile_definitions(${target} PRIVATE ONDULIS_HDF5_SONAME="${ONDULIS_HDF5_SONAME}")
     if(ondulis_picture_archive_count EQUAL 5)
         set(static "$<BOOL:$<TARGET_PROPERTY:ONDULIS_STATIC_PICTURE_LIBRARIES>>")
@@ -59,4 +59,11 @@ function(ondulis_link_core_libraries target)
     else()
         target_link_libraries(${target} PRIVATE Freetype::Freetype PNG::PNG)
     endif()
+endfunction()
+
+# The HDF5 reader's code (src/hdf5) compiles against libhdf5's header and loads the library.
+function(ondulis_use_hdf5 target)
+    target_include_directories(${target} PRIVATE ${ONDULIS_HDF5_INCLUDE_DIR})
+    target_compile_definitions(${target} PRIVATE ONDULIS_HDF5_SONAME="${ONDULIS_HDF5_SONAME}")
+    target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()

@@ -1,6 +1,9 @@
+#include "model/Hdf5Reader.h"
 #include "model/ScanFiles.h"
 #include "model/TXasData.h"
+#include "platform/ChildProcess.h"
 #include "platform/Exceptions.h"
+#include "platform/FileErrors.h"
 
 #include "TableSupport.h"
 #include "TestSupport.h"
@@ -10,6 +13,7 @@
 
 #include <hdf5.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -157,6 +161,19 @@ size_t PassThrough(unsigned, size_t, const unsigned[], size_t bytes, size_t *, v
 
 constexpr H5Z_filter_t kPrivateFilter = 32100;
 
+QString DamagedMessage(const std::string &path)
+{
+    return "Die HDF5-Datei " + QString::fromStdString(path) + " ist beschädigt oder unvollständig";
+}
+
+// A stand-in for the reader program: a shell script with the body.
+std::string StandInReader(const QTemporaryDir &dir, const QByteArray &body)
+{
+    const std::string path = TestSupport::WriteFile(dir, "reader", "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::ExeOwner);
+    return path;
+}
+
 } // namespace
 
 class TestHdf5File : public QObject
@@ -299,6 +316,89 @@ private slots:
             throw EInOutError("read without an error", 0);
         });
         QVERIFY2(message.contains(QString::fromStdString(path)), qPrintable(message));
+    }
+
+    // Files on which libhdf5 1.10.8 itself crashes (found by fuzzing): one damaged byte in a
+    // string attribute's global heap reference. The reader dies, the test lives on.
+    void fileCrashingTheLibraryIsAnError_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("value");
+        QTest::newRow("heap object read past its end") << 8142 << 0xF2;
+        QTest::newRow("heap copied from a wrong address") << 2212 << 0x18;
+    }
+    void fileCrashingTheLibraryIsAnError()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, value);
+        QTemporaryDir dir;
+        QByteArray bytes = TestSupport::ReadFile(ONDULIS_SOURCE_DIR "/fuzz/corpus/hdf5/layouts.h5");
+        QVERIFY(bytes.size() > offset);
+        bytes[offset] = static_cast<char>(value);
+        const std::string path = TestSupport::WriteFile(dir, "crashing.h5", bytes);
+        QVERIFY(!ChildProcess::Run(Hdf5Reader::ReaderPath(), {"list", path}, {}).ExitedCleanly());
+        QCOMPARE(TestSupport::RaisedMessage([&] { ScanFiles::ListScans(path); }),
+                 DamagedMessage(path));
+    }
+
+    // Whatever way the reader ends without a whole reply, the file is reported as damaged.
+    void readerEndingBadlyIsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("killed") << QByteArray("kill -KILL $$");
+        QTest::newRow("segmentation fault") << QByteArray("printf L; kill -SEGV $$");
+        QTest::newRow("CPU time used up") << QByteArray("kill -XCPU $$");
+        QTest::newRow("exit status") << QByteArray("printf Z; exit 3");
+        QTest::newRow("no reply") << QByteArray("exit 0");
+        QTest::newRow("nonsense") << QByteArray("printf 'Scan 1.1'");
+    }
+    void readerEndingBadlyIsAnError()
+    {
+        QFETCH(QByteArray, body);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("scans.h5").toStdString();
+        WriteBothLayouts(path);
+        const std::string reader = StandInReader(dir, body);
+        QCOMPARE(TestSupport::RaisedMessage([&] {
+                     Hdf5Reader::Run(reader, {"list", path}, path);
+                 }),
+                 DamagedMessage(path));
+    }
+
+    // An endless loop of libhdf5 ends at the CPU limit: 20 s and 1 s per 10 MB of the file. The
+    // limits are set just after the start, so the stand-in waits for them.
+    void readerRunsUnderCpuLimit_data()
+    {
+        QTest::addColumn<qint64>("fileBytes");
+        QTest::addColumn<QByteArray>("limits");
+        QTest::newRow("small file") << qint64(12000) << QByteArray("20 0\n");
+        QTest::newRow("25 MB") << qint64(25'000'000) << QByteArray("22 0\n");
+    }
+    void readerRunsUnderCpuLimit()
+    {
+        QFETCH(qint64, fileBytes);
+        QFETCH(QByteArray, limits);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("big.h5"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(fileBytes));
+        file.close();
+        const std::string reader = StandInReader(
+            dir, "i=0; while [ \"$(ulimit -t)\" = unlimited ] && [ $i -lt 10000 ]; do i=$((i+1)); "
+                 "done; echo $(ulimit -t) $(ulimit -c) > \"$0.limits\"; printf Z");
+        const std::string path = file.fileName().toStdString();
+        Hdf5Reader::Run(reader, {"list", path}, path);
+        QCOMPARE(TestSupport::ReadFile(QString::fromStdString(reader + ".limits")), limits);
+    }
+
+    void missingReaderIsNamed()
+    {
+        const QString message = TestSupport::RaisedMessage([] {
+            Hdf5Reader::Run("/nonexistent/ondulis-hdf5-reader", {"list", "a.h5"}, "a.h5");
+        });
+        QVERIFY2(message.startsWith("Die HDF5-Bibliothek ") &&
+                     message.endsWith(QString::fromStdString(" fehlt: ondulis-hdf5-reader: " +
+                                                             FileErrors::SystemReason(ENOENT))),
+                 qPrintable(message));
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TScanInfo.h"
+#include "model/TScanInfo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,8 @@ class TXasData;
 // every group that directly holds at least two one-dimensional integer or float datasets of
 // one length; its key is the group's path. Groups and datasets are taken in link order:
 // creation order where the file keeps it, otherwise name order. Values convert exactly to
-// 80 bits. A file HDF5 cannot read gives a German message naming the file.
+// 80 bits. A file HDF5 cannot read gives a German message naming the file. Used only inside the
+// reader program (ondulis-hdf5-reader), where a crash of libhdf5 ends that program alone.
 class THdf5File
 {
 public:
@@ -22,10 +23,6 @@ public:
     THdf5File(const THdf5File &) = delete;
     THdf5File &operator=(const THdf5File &) = delete;
     ~THdf5File();
-
-    // Whether the file starts with the HDF5 signature (at 0 or after a user block); raises the
-    // German file errors when it cannot be opened.
-    static bool HasSignature(const std::string &fileName);
 
     const std::vector<TScanInfo> &Scans() const { return m_scans; }
     // Reads scan `index` (of Scans): columns named by their datasets, described by their

@@ -1,18 +1,16 @@
 #include "THdf5File.h"
 
 #include "Hdf5Library.h"
-#include "TXasData.h"
 
+#include "model/Hdf5Stream.h"
+#include "model/TXasData.h"
 #include "platform/Exceptions.h"
-#include "platform/FileErrors.h"
-#include "platform/FloatMath.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <map>
 #include <type_traits>
-#include <unistd.h>
 
 static_assert(std::is_same_v<hid_t, std::int64_t>);
 
@@ -308,23 +306,6 @@ std::string ChildPath(const std::string &path, const std::string &name)
 
 } // namespace
 
-bool THdf5File::HasSignature(const std::string &fileName)
-{
-    static constexpr char signature[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
-    struct stat status;
-    const int fd = FileErrors::OpenForReading(fileName, &status);
-    bool found = false;
-    // The superblock stands at 0 or after a user block of 512, 1024, 2048, ... bytes.
-    for (off_t offset = 0; !found && offset + 8 <= status.st_size;
-         offset = offset == 0 ? 512 : 2 * offset) {
-        char head[8];
-        found =
-            ::pread(fd, head, sizeof head, offset) == 8 && std::equal(head, head + 8, signature);
-    }
-    ::close(fd);
-    return found;
-}
-
 THdf5File::THdf5File(const std::string &fileName) : m_fileName(fileName)
 {
     m_file = Hdf5().H5Fopen(fileName.c_str(), ReadOnly, H5P_DEFAULT);
@@ -441,7 +422,7 @@ std::string THdf5File::Description(size_t index) const
 
 void THdf5File::RaiseUnreadable() const
 {
-    throw EInOutError("Die HDF5-Datei " + m_fileName + " ist beschädigt oder unvollständig", EIO);
+    throw Hdf5Stream::DamagedFile(m_fileName);
 }
 
 // A dataset compressed with a filter this HDF5 lacks is named as such; anything else is damage.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Hdf5Stream.h"
+#include "ScanFiles.h"
+#include "TScanInfo.h"
+
+#include <string>
+#include <vector>
+
+// HDF5 files are read by a program of their own, ondulis-hdf5-reader: libhdf5 can crash or loop
+// on a damaged file, and a user's file must never end the program. Each call here is one run of
+// the reader; a reader that dies, runs out of its limits or answers nonsense gives the message of
+// a damaged file.
+namespace Hdf5Reader {
+
+// Whether the file starts with the HDF5 signature (at 0 or after a user block); raises the
+// German file errors when it cannot be opened.
+bool HasSignature(const std::string &fileName);
+
+std::vector<TScanInfo> ListScans(const std::string &fileName);
+// The scans with the keys (an empty key: the first), in the order of the keys.
+std::vector<ScanFiles::TScan> ReadScans(const std::string &fileName,
+                                        const std::vector<std::string> &keys);
+// The scan's path, title, columns with units and points; empty for a file without scans.
+std::string Description(const std::string &fileName, const std::string &key);
+
+// The reader program: beside the running program, else where it is installed, else where the
+// build made it. Raises "Die HDF5-Bibliothek ... fehlt" when there is none.
+std::string ReaderPath();
+
+// One run of the reader program at reader with the arguments, for fileName; its reply.
+Hdf5Stream::TReply Run(const std::string &reader, const std::vector<std::string> &arguments,
+                       const std::string &fileName);
+
+} // namespace Hdf5Reader
