@@ -52,7 +52,7 @@ void MakeFolder(const std::string &folder)
     std::filesystem::create_directories(folder, error);
     if (error)
         throw EInOutError("Ordner " + folder + " kann nicht angelegt werden. " +
-                              FileErrors::SystemReason(error.value()),
+                              FileErrors::SystemReason(error.value(), folder),
                           error.value());
 }
 
@@ -167,11 +167,13 @@ void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
 }
 
 // The values are computed for all spectra at once; a spectrum whose values failed is written
-// computing them again, so the output stops at the failing point as it did point by point.
+// computing them again, so the output stops at the failing point as it did point by point. The
+// failure stays raised should that pass not meet it.
 void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
 {
     const std::vector<int> indices = FittedSpectra(list);
-    SpectrumTasks::PrecomputeValues(Spectra(list, indices));
+    const ParallelTasks::Outcome precomputed =
+        SpectrumTasks::PrecomputeValues(Spectra(list, indices));
     if (options.output.empty()) {
         m_out << "spectrum,index,energy,value\n";
         for (int i : indices) {
@@ -183,6 +185,7 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
                           << NumberText::FormatExact(xas.Value(p)) << '\n';
             });
         }
+        precomputed.Raise();
         return;
     }
     // Everything is computed before the first file is written, so a failing spectrum
@@ -199,6 +202,7 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
                                           : NormalisedSpectrumFile::Text(xas);
                            }));
     }
+    precomputed.Raise();
     MakeFolder(options.output);
     for (const auto &[name, text] : files)
         AtomicFile::WriteFile(PathInFolder(options.output, name), text,
