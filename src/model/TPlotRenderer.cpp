@@ -13,7 +13,6 @@
 #include "platform/TCanvasRecording.h"
 
 #include <algorithm>
-#include <exception>
 
 using FloatMath::Divide;
 using FloatMath::Finite;

@@ -1,5 +1,6 @@
 #include "TXasData.h"
 
+#include "TColumn.h"
 #include "TColumnTextReader.h"
 
 #include "platform/NumberText.h"
@@ -31,10 +32,9 @@ std::string ColumnEntry(std::string_view line)
         rest = rest.substr(space + 1);
     rest = SkipSpaces(rest);
     const auto nameEnd = std::min(rest.find(' '), rest.size());
-    std::string entry(rest.substr(0, nameEnd));
-    entry += '=';
-    entry += SkipSpaces(rest.substr(nameEnd));
-    return entry;
+    return TColumn{std::string(rest.substr(0, nameEnd)),
+                   std::string(SkipSpaces(rest.substr(nameEnd)))}
+        .Entry();
 }
 
 // How one part of the data rows went: the rows it should fill and those it filled (fewer when

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -6,6 +6,7 @@
 #include "model/PlotPictureFile.h"
 #include "model/ScanFiles.h"
 #include "model/SpectrumTasks.h"
+#include "model/TColumn.h"
 #include "model/TStoredValuesScope.h"
 #include "model/TXasObjList.h"
 #include "platform/AtomicFile.h"
@@ -242,10 +243,8 @@ void CliRunner::Table(const CliOptions &options) const
     }
     const ScanFiles::TScan scan = ScanFiles::ReadScan(options.project, options.scanKey);
     const TXasData &data = *scan.Data;
-    for (size_t c = 0; c < data.Columns.size(); ++c) {
-        const std::string &entry = data.Columns[c];
-        m_out << (c > 0 ? "," : "") << CsvField(std::string_view(entry).substr(0, entry.find('=')));
-    }
+    for (size_t c = 0; c < data.Columns.size(); ++c)
+        m_out << (c > 0 ? "," : "") << CsvField(TColumn::FromEntry(data.Columns[c]).Name);
     m_out << '\n';
     for (size_t row = 0; row < data.Values.RowCount(); ++row) {
         for (size_t c = 0; c < data.Values.ColumnCount(); ++c)
