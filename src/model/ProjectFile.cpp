@@ -77,24 +77,23 @@ std::vector<std::string> SectionsToLoad(const TIniFile &ini)
     }
 }
 
-// Reading files at once pays only when they hold this much text together.
-constexpr off_t MinBytesForHelpers = off_t{1} << 20;
-
-bool WorthHelpers(const TIniFile &ini, const std::vector<std::string> &sections)
+// Reading the files is the work of loading a project; counting stops once it pays for helpers,
+// and does not start where no helper is to be had.
+size_t MeasurementPoints(const TIniFile &ini, const std::vector<std::string> &sections)
 {
+    size_t points = 0;
     if (sections.size() < 2 || ParallelTasks::MaxHelpers() == 0)
-        return false;
-    off_t bytes = 0;
+        return points;
     for (const std::string &section : sections) {
         struct stat status;
         if (::stat(
                 ProjectFile::MeasurementPath(MeasurementFile(ini, section), ini.FileName()).c_str(),
                 &status) == 0)
-            bytes += status.st_size;
-        if (bytes >= MinBytesForHelpers)
-            return true;
+            points += static_cast<size_t>(status.st_size) / ParallelTasks::TextBytesPerPoint;
+        if (ParallelTasks::WorthHelpers(points))
+            break;
     }
-    return false;
+    return points;
 }
 
 } // namespace
@@ -217,19 +216,12 @@ void Load(TXasObjList &list, const TIniFile &ini)
 {
     const std::vector<std::string> sections = SectionsToLoad(ini);
     std::vector<std::unique_ptr<TXasObject>> spectra(sections.size());
-    const auto appendRead = [&] {
-        for (size_t k = 0; k < spectra.size() && spectra[k]; ++k)
-            list.Append(std::move(spectra[k]));
-    };
-    try {
-        ParallelTasks::Run(
-            sections.size(), [&](size_t k) { spectra[k] = ReadSection(ini, sections[k]); },
-            WorthHelpers(ini, sections));
-    } catch (...) {
-        appendRead();
-        throw;
-    }
-    appendRead();
+    const ParallelTasks::Outcome outcome = ParallelTasks::RunToFirstError(
+        sections.size(), [&](size_t k) { spectra[k] = ReadSection(ini, sections[k]); },
+        MeasurementPoints(ini, sections));
+    for (size_t k = 0; k < spectra.size() && k < outcome.FailedTask; ++k)
+        list.Append(std::move(spectra[k]));
+    outcome.Raise();
 }
 
 } // namespace ProjectFile

@@ -4,69 +4,53 @@
 #include "TXasObject.h"
 
 #include "platform/Exceptions.h"
-#include "platform/ParallelTasks.h"
-
-#include <exception>
 
 namespace {
 
-// Runs work on every spectrum concurrently; the spectra after the first that fails get their
-// settings and coefficients back, and that first error is raised.
-template <typename Work> void AsInTurn(const std::vector<TXasObject *> &spectra, Work work)
+// Runs work on every spectrum concurrently, naming the spectrum in a value error.
+ParallelTasks::Outcome OnEverySpectrum(const std::vector<TXasObject *> &spectra,
+                                       void (*work)(TXasObject &))
 {
-    std::vector<TSpectrumSettings> before;
-    for (const TXasObject *xas : spectra)
-        before.push_back(*xas);
-    std::vector<std::exception_ptr> errors(spectra.size());
-    ParallelTasks::Run(
+    return ParallelTasks::RunToFirstError(
         spectra.size(),
         [&](size_t k) {
-            try {
-                NamingWhere<EMathError>(TXasObjList::SpectrumName(*spectra[k]),
-                                        [&] { work(*spectra[k]); });
-            } catch (...) {
-                errors[k] = std::current_exception();
-            }
+            NamingWhere<EMathError>(TXasObjList::SpectrumName(*spectra[k]),
+                                    [&] { work(*spectra[k]); });
         },
-        SpectrumTasks::WorthHelpers(spectra));
-    for (size_t k = 0; k < spectra.size(); ++k) {
-        if (!errors[k])
-            continue;
-        for (size_t later = k + 1; later < spectra.size(); ++later)
-            static_cast<TSpectrumSettings &>(*spectra[later]) = before[later];
-        std::rethrow_exception(errors[k]);
-    }
+        SpectrumTasks::Points(spectra));
 }
 
 } // namespace
 
 namespace SpectrumTasks {
 
-bool WorthHelpers(const std::vector<TXasObject *> &spectra)
+std::size_t Points(const std::vector<TXasObject *> &spectra)
 {
     size_t points = 0;
     for (const TXasObject *xas : spectra)
         points += xas->PointCount();
-    return points >= 2 * TXasObject::ValuePartPoints;
+    return points;
 }
 
+// The spectra after the first that fails get their settings and coefficients back.
 void UpdateFits(const std::vector<TXasObject *> &spectra)
 {
-    AsInTurn(spectra, [](TXasObject &xas) { xas.UpdateFits(); });
+    std::vector<TSpectrumSettings> before;
+    for (const TXasObject *xas : spectra)
+        before.push_back(*xas);
+    const ParallelTasks::Outcome outcome =
+        OnEverySpectrum(spectra, [](TXasObject &xas) { xas.UpdateFits(); });
+    if (!outcome.Failed())
+        return;
+    for (size_t later = outcome.FailedTask + 1; later < spectra.size(); ++later)
+        static_cast<TSpectrumSettings &>(*spectra[later]) = before[later];
+    outcome.Raise();
 }
 
-void PrecomputeValues(const std::vector<TXasObject *> &spectra)
+ParallelTasks::Outcome PrecomputeValues(const std::vector<TXasObject *> &spectra)
 {
-    ParallelTasks::Run(
-        spectra.size(),
-        [&](size_t k) {
-            try {
-                spectra[k]->ComputeValues(0, spectra[k]->PointCount());
-            } catch (...) {
-                // met again, at its point, by the pass that follows
-            }
-        },
-        WorthHelpers(spectra));
+    return OnEverySpectrum(spectra,
+                           [](TXasObject &xas) { xas.ComputeValues(0, xas.PointCount()); });
 }
 
 } // namespace SpectrumTasks

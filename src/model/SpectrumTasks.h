@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/ParallelTasks.h"
+
+#include <cstddef>
 #include <vector>
 
 class TXasObject;
@@ -7,18 +10,18 @@ class TXasObject;
 // Work on several spectra at once.
 namespace SpectrumTasks {
 
-// Whether the spectra together have points enough to pay for starting a thread.
-bool WorthHelpers(const std::vector<TXasObject *> &spectra);
+// The points of the spectra together: the work of a pass over all of them.
+std::size_t Points(const std::vector<TXasObject *> &spectra);
 
 // UpdateFits of every spectrum, with the outcome of fitting them one after the other in the
 // given order: when one fails, its error is raised and the spectra after it keep their
 // coefficients.
 void UpdateFits(const std::vector<TXasObject *> &spectra);
 
-// Computes and stores the value of every point of every spectrum, ahead of a pass that takes
-// the values spectrum after spectrum: the spectra whose values are then current (see
-// StoredValuesCurrent) can be read from their stored values. A spectrum whose values fail is
-// left to that pass, which meets the error at its own point; nothing is raised here.
-void PrecomputeValues(const std::vector<TXasObject *> &spectra);
+// Computes and stores the value of every point of the spectra up to the first whose values
+// fail, ahead of a pass that takes the values spectrum after spectrum: the spectra whose values
+// are then current (see StoredValuesCurrent) can be read from their stored values. Returns the
+// failed spectrum and its error, which the pass meets again at its own point.
+[[nodiscard]] ParallelTasks::Outcome PrecomputeValues(const std::vector<TXasObject *> &spectra);
 
 } // namespace SpectrumTasks

@@ -1,5 +1,6 @@
 #include "TColumnTextReader.h"
 
+#include "TColumn.h"
 #include "TColumnTextLines.h"
 #include "TXasData.h"
 
@@ -171,10 +172,9 @@ std::string ColumnEntry(std::string_view value)
     size_t nameEnd = 0;
     while (nameEnd < value.size() && !TextTrim::IsBlankOrControl(value[nameEnd]))
         ++nameEnd;
-    std::string entry(value.substr(0, nameEnd));
-    entry += '=';
-    entry += TrimLeft(value.substr(nameEnd));
-    return entry;
+    return TColumn{std::string(value.substr(0, nameEnd)),
+                   std::string(TrimLeft(value.substr(nameEnd)))}
+        .Entry();
 }
 
 // Tokens beyond the columns are ignored; missing ones and those that are no number stay 0.
@@ -266,9 +266,9 @@ std::vector<std::string> TColumnTextReader::ColumnEntries(size_t columnCount) co
         if (const auto named = m_namedColumns.find(c); named != m_namedColumns.end())
             entries.push_back(named->second);
         else if (labels.size() == columnCount)
-            entries.push_back(std::string(labels[c]) + "=");
+            entries.push_back(TColumn{std::string(labels[c]), {}}.Entry());
         else
-            entries.push_back("Spalte" + std::to_string(c + 1) + "=");
+            entries.push_back(TColumn{"Spalte" + std::to_string(c + 1), {}}.Entry());
     }
     return entries;
 }

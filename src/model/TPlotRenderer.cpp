@@ -13,7 +13,6 @@
 #include "platform/TCanvasRecording.h"
 
 #include <algorithm>
-#include <exception>
 
 using FloatMath::Divide;
 using FloatMath::Finite;
@@ -37,26 +36,19 @@ struct SpectrumRanges
 {
     long double extremes[4]; // MinEnergy, MaxEnergy, MinValue, MaxValue
     int reached = 0;
-    std::exception_ptr error;
 };
 
-SpectrumRanges RangesOf(TXasObject &xas)
+void CollectRangesOf(TXasObject &xas, SpectrumRanges &ranges)
 {
-    SpectrumRanges ranges;
     const auto take = [&ranges](long double extreme) {
         ranges.extremes[ranges.reached++] = extreme;
     };
-    try {
-        NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
-            take(xas.MinEnergy());
-            take(xas.MaxEnergy());
-            take(xas.MinValue());
-            take(MaxValueFromStored(xas));
-        });
-    } catch (...) {
-        ranges.error = std::current_exception();
-    }
-    return ranges;
+    NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
+        take(xas.MinEnergy());
+        take(xas.MaxEnergy());
+        take(xas.MinValue());
+        take(MaxValueFromStored(xas));
+    });
 }
 
 // Enough spectra to keep every core busy, few enough that their recordings' memory is reused
@@ -68,20 +60,15 @@ TColor CurveColor(int listIndex)
     return TXasObjList::CurveColors[listIndex % TXasObjList::CurveColorCount];
 }
 
-// Records the spectrum's curves from its stored values; returns the error that stopped it.
-std::exception_ptr RecordCurve(TXasObject &xas, TColor color, const TPlotTransform &transform,
-                               TCanvasRecording &recording)
+// Records the spectrum's curves from its stored values, as far as it gets.
+void RecordCurve(TXasObject &xas, TColor color, const TPlotTransform &transform,
+                 TCanvasRecording &recording)
 {
-    try {
-        const TStoredValuesScope stored(xas);
-        NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
-            xas.Draw(recording, color, transform.PlotMinEnergy, transform.PlotMinValue,
-                     transform.EnergyScale, transform.ValueScale);
-        });
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
+    const TStoredValuesScope stored(xas);
+    NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
+        xas.Draw(recording, color, transform.PlotMinEnergy, transform.PlotMinValue,
+                 transform.EnergyScale, transform.ValueScale);
+    });
 }
 
 } // namespace
@@ -160,21 +147,20 @@ void TPlotRenderer::CollectRanges()
     for (const int i : m_drawn)
         spectra.push_back(&m_list.Xas(i));
     std::vector<SpectrumRanges> ranges(spectra.size());
-    ParallelTasks::Run(
-        spectra.size(), [&](size_t k) { ranges[k] = RangesOf(*spectra[k]); },
-        SpectrumTasks::WorthHelpers(spectra));
+    const ParallelTasks::Outcome outcome = ParallelTasks::RunToFirstError(
+        spectra.size(), [&](size_t k) { CollectRangesOf(*spectra[k], ranges[k]); },
+        SpectrumTasks::Points(spectra));
     long double *const fields[4] = {&m_state.PlotMinEnergy, &m_state.PlotMaxEnergy,
                                     &m_state.PlotMinValue, &m_state.PlotMaxValue};
-    for (size_t k = 0; k < ranges.size(); ++k) {
+    for (size_t k = 0; k < ranges.size() && k <= outcome.FailedTask; ++k) {
         for (int e = 0; e < ranges[k].reached; ++e) {
             const long double v = ranges[k].extremes[e];
             const bool better = e % 2 == 0 ? v < *fields[e] : v > *fields[e];
             if (k == 0 || better)
                 *fields[e] = v;
         }
-        if (ranges[k].error)
-            std::rethrow_exception(ranges[k].error);
     }
+    outcome.Raise();
 }
 
 // A single energy or a single value gives a zero span: "Gleitkommadivision durch Null".
@@ -225,23 +211,21 @@ void TPlotRenderer::DrawCurves(ICanvas &canvas, IPlotView *legend)
     const TPlotTransform transform = m_state.Transform();
     const size_t atOnce = std::min(CurvesRecordedAtOnce, m_drawn.size());
     std::vector<TCanvasRecording> recordings(atOnce, TCanvasRecording(canvas));
-    std::vector<std::exception_ptr> errors(atOnce);
     for (size_t first = 0; first < m_drawn.size(); first += atOnce) {
         std::vector<TXasObject *> spectra;
         for (size_t k = first; k < std::min(first + atOnce, m_drawn.size()); ++k)
             spectra.push_back(&m_list.Xas(m_drawn[k]));
-        ParallelTasks::Run(
+        const ParallelTasks::Outcome outcome = ParallelTasks::RunToFirstError(
             spectra.size(),
             [&](size_t k) {
                 recordings[k].Restart();
-                errors[k] = RecordCurve(*spectra[k], CurveColor(m_drawn[first + k]), transform,
-                                        recordings[k]);
+                RecordCurve(*spectra[k], CurveColor(m_drawn[first + k]), transform, recordings[k]);
             },
-            SpectrumTasks::WorthHelpers(spectra));
+            SpectrumTasks::Points(spectra));
         for (size_t k = 0; k < spectra.size(); ++k) {
             recordings[k].ReplayOnto(canvas);
-            if (errors[k])
-                std::rethrow_exception(errors[k]);
+            if (k == outcome.FailedTask)
+                outcome.Raise();
             if (legend)
                 legend->AddLegendEntry(CurveColor(m_drawn[first + k]), spectra[k]->DisplayName(),
                                        spectra[k]->FileName);

@@ -1,5 +1,6 @@
 #include "TSpecFile.h"
 
+#include "TColumn.h"
 #include "TXasData.h"
 
 #include "platform/TextFileReader.h"
@@ -178,7 +179,7 @@ std::vector<std::string> TSpecFile::ColumnEntries(size_t index) const
             names.push_back("Spalte" + std::to_string(names.size() + 1));
     }
     for (std::string &name : names)
-        name += '=';
+        name = TColumn{std::move(name), {}}.Entry();
     return names;
 }
 

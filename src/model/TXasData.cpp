@@ -1,5 +1,6 @@
 #include "TXasData.h"
 
+#include "TColumn.h"
 #include "TColumnTextReader.h"
 
 #include "platform/NumberText.h"
@@ -7,7 +8,6 @@
 #include "platform/TextFileReader.h"
 #include "platform/TextTrim.h"
 
-#include <exception>
 #include <vector>
 
 namespace {
@@ -32,19 +32,17 @@ std::string ColumnEntry(std::string_view line)
         rest = rest.substr(space + 1);
     rest = SkipSpaces(rest);
     const auto nameEnd = std::min(rest.find(' '), rest.size());
-    std::string entry(rest.substr(0, nameEnd));
-    entry += '=';
-    entry += SkipSpaces(rest.substr(nameEnd));
-    return entry;
+    return TColumn{std::string(rest.substr(0, nameEnd)),
+                   std::string(SkipSpaces(rest.substr(nameEnd)))}
+        .Entry();
 }
 
-// How one part of the data rows went: the rows it should fill, those it filled (fewer when the
-// text ends inside it) and its read error.
+// How one part of the data rows went: the rows it should fill and those it filled (fewer when
+// the text ends inside it).
 struct PartOutcome
 {
     size_t lines = 0;
     size_t rows = 0;
-    std::exception_ptr error;
 };
 
 } // namespace
@@ -147,24 +145,20 @@ void TXasData::ReadRowsInParts(const TextFileReader &reader, const TextFileReade
     const size_t columnCount = Columns.size();
     const std::vector<TextFileReader::Part> &parts = rest.Parts;
     std::vector<PartOutcome> outcomes(parts.size());
-    ParallelTasks::Run(parts.size(), [&](size_t k) {
+    const ParallelTasks::Outcome read = ParallelTasks::RunToFirstError(parts.size(), [&](size_t k) {
         PartOutcome &outcome = outcomes[k];
         const size_t first = parts[k].FirstLine;
         outcome.lines = (k + 1 < parts.size() ? parts[k + 1].FirstLine : rest.LineBound) - first;
-        try {
-            TextFileReader part = reader.PartReader(parts[k]);
-            for (; outcome.rows < outcome.lines && !part.Eof(); ++outcome.rows)
-                ParseRow(part.ReadLine(), Values.ReservedRow(first + outcome.rows), columnCount);
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
+        TextFileReader part = reader.PartReader(parts[k]);
+        for (; outcome.rows < outcome.lines && !part.Eof(); ++outcome.rows)
+            ParseRow(part.ReadLine(), Values.ReservedRow(first + outcome.rows), columnCount);
     });
     size_t rows = 0;
-    for (const PartOutcome &outcome : outcomes) {
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-        rows += outcome.rows;
-        if (outcome.rows < outcome.lines)
+    for (size_t k = 0; k < outcomes.size(); ++k) {
+        if (k == read.FailedTask)
+            read.Raise();
+        rows += outcomes[k].rows;
+        if (outcomes[k].rows < outcomes[k].lines)
             break;
     }
     Values.TakeReservedRows(rows);

@@ -2,6 +2,7 @@
 
 #include "TValueTable.h"
 
+#include "platform/ParallelTasks.h"
 #include "platform/TextFileReader.h"
 
 #include <string>
@@ -16,7 +17,7 @@ class TXasData
 public:
     // Rows of more than two parts of partBytes are converted in parts, in parallel; the
     // table is bit for bit the one that converting row after row gives.
-    static constexpr size_t DefaultPartBytes = size_t{1} << 20;
+    static constexpr size_t DefaultPartBytes = ParallelTasks::TextBytesPerTask;
 
     explicit TXasData(const std::string &fileName, size_t partBytes = DefaultPartBytes);
     explicit TXasData(TextFileReader &reader, size_t partBytes = DefaultPartBytes);

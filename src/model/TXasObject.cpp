@@ -152,7 +152,7 @@ void TXasObject::ComputeValues(size_t first, size_t last)
     if (!StoredValuesCurrent())
         m_storedFor.reset();
     const size_t count = last - first;
-    const size_t parts = ParallelTasks::TaskCount(count, ValuePartPoints);
+    const size_t parts = ParallelTasks::TaskCount(count);
     ParallelTasks::Run(parts, [&](size_t k) {
         const size_t end = first + count * (k + 1) / parts;
         for (size_t i = first + count * k / parts; i < end; ++i)

@@ -26,8 +26,6 @@ class TXasObject : public TSpectrumSettings
 public:
     // Column sets hold columns 0 to 15; higher columns are never combined.
     static constexpr int MaxSetColumns = 16;
-    // Longer stretches of values are computed in parallel parts of this many points.
-    static constexpr size_t ValuePartPoints = 16384;
 
     // Reads the scan with the key from the file; an empty key reads its only table or first scan.
     explicit TXasObject(const std::string &fileName, const std::string &scanKey = {});

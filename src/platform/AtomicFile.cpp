@@ -104,14 +104,31 @@ AtomicFile::AtomicFile(std::string target, FailureMessage failureMessage)
     }
     unsigned mode = NewFileMode;
     if (::stat(m_path.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode))
-            Fail(EISDIR);
-        if (::access(m_path.c_str(), W_OK) != 0)
-            Fail(errno);
+        if (const int refusal = ReplaceRefusal(m_path))
+            Fail(refusal);
         mode = status.st_mode & 07777;
     }
     CreateTemporary(mode);
     m_buffer.reserve(BufferSize);
+}
+
+// Windows refuses to replace or delete a file with the read-only attribute. The owner's write
+// bit plays that part here, so that the refusal holds for root as well.
+int AtomicFile::ReplaceRefusal(const std::string &path)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+        return 0;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    if ((status.st_mode & S_IWUSR) == 0)
+        return EACCES;
+    if (::access(path.c_str(), W_OK) != 0)
+        return errno;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 AtomicFile::~AtomicFile()

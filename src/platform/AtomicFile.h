@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileErrors.h"
+
 #include <string>
 #include <string_view>
 
@@ -7,7 +9,7 @@
 // the target's folder, every write checked; Commit flushes and syncs it and renames it over the
 // target. On any failure the temporary file is removed, an existing target stays byte for byte,
 // and EInOutError is raised with the message that failureMessage makes of the target's name and
-// the system's error number. An existing target that the process may not write is not replaced;
+// the system's error number. An existing target that may not be replaced (ReplaceRefusal) is not;
 // a symbolic link is followed, so the file it points to is replaced and the link stays. A device
 // or a pipe as the target (/dev/stdout, a FIFO) is no file that could be replaced: the bytes go
 // into it directly, every write checked. A process killed while it writes leaves its temporary
@@ -15,7 +17,7 @@
 class AtomicFile
 {
 public:
-    using FailureMessage = std::string (*)(const std::string &target, int error);
+    using FailureMessage = FileErrors::FailureMessage;
 
     AtomicFile(std::string target, FailureMessage failureMessage);
     // Removes the temporary file unless Commit succeeded.
@@ -29,6 +31,11 @@ public:
     // The whole content in one go.
     static void WriteFile(const std::string &target, std::string_view content,
                           FailureMessage failureMessage);
+
+    // Why an existing file may not be replaced or deleted: EISDIR for a folder, EACCES for a
+    // read-only file, or the error that refuses writing the file or its folder; 0 when it may
+    // be, or when there is no such file.
+    static int ReplaceRefusal(const std::string &path);
 
 private:
     void CreateTemporary(unsigned mode);

@@ -3,7 +3,6 @@
 #include "Exceptions.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,23 +23,32 @@ bool ParentFolderExists(const std::string &path)
     return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// strerror_r comes in a GNU form (returns the text) and an XSI form (fills the buffer).
-[[maybe_unused]] std::string StrerrorText(const char *text, const char *)
-{
-    return text;
-}
+// The system error numbers a Windows program reports for the same causes; the others keep errno.
+constexpr int FileNotFound = 2;
+constexpr int PathNotFound = 3;
+constexpr int TooManyOpenFiles = 4;
+constexpr int AccessDenied = 5;
 
-[[maybe_unused]] std::string StrerrorText(int result, const char *buffer)
+struct KnownError
 {
-    return result == 0 ? std::string(buffer) : std::string();
-}
+    int error;
+    int code;
+    const char *text;
+};
 
-std::string SystemText(int error)
-{
-    char buffer[256] = "";
-    const std::string text = StrerrorText(::strerror_r(error, buffer, sizeof buffer), buffer);
-    return text.empty() ? "Unbekannter Fehler " + std::to_string(error) : text;
-}
+constexpr KnownError KnownErrors[] = {
+    {ENOENT, FileNotFound, "Datei nicht gefunden"},
+    {ENOTDIR, PathNotFound, "Ungültiger Dateiname"},
+    {ENAMETOOLONG, PathNotFound, "Ungültiger Dateiname"},
+    {EMFILE, TooManyOpenFiles, "Zu viele geöffnete Dateien"},
+    {ENFILE, TooManyOpenFiles, "Zu viele geöffnete Dateien"},
+    {EACCES, AccessDenied, "Dateizugriff verweigert"},
+    {EPERM, AccessDenied, "Dateizugriff verweigert"},
+    {EISDIR, AccessDenied, "Dateizugriff verweigert"},
+    {ENOSPC, ENOSPC, "Kein Speicherplatz mehr auf dem Datenträger"},
+    {EROFS, EROFS, "Das Dateisystem ist schreibgeschützt"},
+    {EFBIG, EFBIG, "Datei zu groß"},
+};
 
 class FileDescriptor
 {
@@ -62,86 +70,80 @@ private:
 
 } // namespace
 
-std::string SystemReason(int error)
+TFileError Describe(int error, const std::string &path)
 {
-    switch (error) {
-    case ENOENT:
-        return "Datei oder Ordner nicht gefunden";
-    case EACCES:
-    case EPERM:
-        return "Zugriff verweigert";
-    case ENOSPC:
-        return "Kein Speicherplatz mehr auf dem Datenträger";
-    case EROFS:
-        return "Das Dateisystem ist schreibgeschützt";
-    case EISDIR:
-        return "Ist ein Ordner";
-    case ENOTDIR:
-        return "Ist kein Ordner";
-    case EFBIG:
-        return "Datei zu groß";
-    case EMFILE:
-    case ENFILE:
-        return "Zu viele geöffnete Dateien";
-    case EIO:
-        return "Ein-/Ausgabefehler";
-    default:
-        return SystemText(error);
-    }
+    // A missing folder on the way is a path not found, as on Windows.
+    if (error == ENOENT && (path.empty() || !ParentFolderExists(path)))
+        error = ENOTDIR;
+    for (const KnownError &known : KnownErrors)
+        if (known.error == error)
+            return {known.code, known.text};
+    return {error, "E/A-Fehler " + std::to_string(error)};
+}
+
+std::string SystemReason(int error, const std::string &path)
+{
+    return Describe(error, path).Text;
 }
 
 void RaiseInOutError(int error, const std::string &path)
 {
-    switch (error) {
-    case ENOENT:
-        if (!path.empty() && ParentFolderExists(path))
-            throw EInOutError("Datei nicht gefunden", 2, path);
-        throw EInOutError("Ungültiger Dateiname", 3, path);
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        throw EInOutError("Ungültiger Dateiname", 3, path);
-    case EMFILE:
-    case ENFILE:
-        throw EInOutError("Zu viele geöffnete Dateien", 4, path);
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-        throw EInOutError("Dateizugriff verweigert", 5, path);
-    default:
-        throw EInOutError("E/A-Fehler " + std::to_string(error), error, path);
-    }
+    TFileError described = Describe(error, path);
+    throw EInOutError(std::move(described.Text), described.Code, path);
 }
 
-int OpenForReading(const std::string &path, struct stat *status)
+namespace {
+
+// A reader's failure: the German file error, or the caller's own message.
+[[noreturn]] void Fail(int error, const std::string &path, FailureMessage failureMessage)
+{
+    if (failureMessage)
+        throw EInOutError(failureMessage(path, error), error);
+    RaiseInOutError(error, path);
+}
+
+int Open(const std::string &path, struct stat *status, FailureMessage failureMessage)
 {
     if (path.empty())
-        RaiseInOutError(ENOENT, path);
+        Fail(ENOENT, path, failureMessage);
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
-        RaiseInOutError(errno, path);
+        Fail(errno, path, failureMessage);
     struct stat st
     {
     };
     if (::fstat(fd.get(), &st) != 0)
-        RaiseInOutError(errno, path);
+        Fail(errno, path, failureMessage);
     if (S_ISDIR(st.st_mode))
-        RaiseInOutError(EISDIR, path);
+        Fail(EISDIR, path, failureMessage);
     if (status)
         *status = st;
     return fd.release();
 }
 
-std::string CannotCreateMessage(const std::string &path, int error)
+} // namespace
+
+int OpenForReading(const std::string &path, struct stat *status)
 {
-    return "Datei " + path + " kann nicht erstellt werden. " + SystemReason(error);
+    return Open(path, status, nullptr);
 }
 
-std::string ReadWholeFile(const std::string &path)
+std::string CannotCreateMessage(const std::string &path, int error)
+{
+    return "Datei " + path + " kann nicht erstellt werden. " + SystemReason(error, path);
+}
+
+std::string CannotOpenMessage(const std::string &path, int error)
+{
+    return "Datei " + path + " kann nicht geöffnet werden. " + SystemReason(error, path);
+}
+
+std::string ReadWholeFile(const std::string &path, FailureMessage failureMessage)
 {
     struct stat st
     {
     };
-    FileDescriptor fd(OpenForReading(path, &st));
+    FileDescriptor fd(Open(path, &st, failureMessage));
 
     std::string content;
     if (S_ISREG(st.st_mode) && st.st_size > 0)
@@ -152,7 +154,7 @@ std::string ReadWholeFile(const std::string &path)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            RaiseInOutError(errno, path);
+            Fail(errno, path, failureMessage);
         }
         if (n == 0)
             break;

@@ -47,19 +47,16 @@ void GiveBackCore()
     IdleCores().fetch_add(1);
 }
 
-// What the threads of one Run share: the next task to take and the first error.
+// What the threads of one run share: the next task to take and the first error.
 class TaskQueue
 {
 public:
-    TaskQueue(std::size_t count, const std::function<void(std::size_t)> &task)
-        : m_count(count), m_task(task)
-    {
-    }
+    TaskQueue(std::size_t count, const ParallelTasks::Task &task) : m_count(count), m_task(task) {}
 
     // The next task not yet taken, or count when all are taken.
     std::size_t Take() { return std::min(m_next.fetch_add(1), m_count); }
-    bool MoreAfter(std::size_t k) const { return k + 1 < m_count; }
-    std::size_t Count() const { return m_count; }
+    // Whether a task is left that no thread has taken yet.
+    bool AnyLeft() const { return m_next.load() < m_count; }
 
     void RunTask(std::size_t k)
     {
@@ -82,20 +79,36 @@ public:
             RunTask(k);
     }
 
-    void RaiseFirstError() const
+    // Called once every thread has ended.
+    ParallelTasks::Outcome Outcome() const
     {
-        if (m_error)
-            std::rethrow_exception(m_error);
+        return {m_error ? m_firstFailed.load() : m_count, m_error};
     }
 
 private:
     const std::size_t m_count;
-    const std::function<void(std::size_t)> &m_task;
+    const ParallelTasks::Task &m_task;
     std::atomic<std::size_t> m_next{0};
     std::atomic<std::size_t> m_firstFailed{std::numeric_limits<std::size_t>::max()};
     std::mutex m_mutex;
     std::exception_ptr m_error;
 };
+
+// Starts helpers up to `wanted` while cores are idle and tasks are left for them.
+void StartHelpers(TaskQueue &queue, std::vector<std::jthread> &helpers, std::size_t wanted)
+{
+    while (helpers.size() < wanted && queue.AnyLeft() && TakeIdleCore()) {
+        try {
+            helpers.emplace_back([&queue] {
+                queue.RunUntilEmpty();
+                GiveBackCore();
+            });
+        } catch (...) {
+            GiveBackCore(); // no thread to be had: the work stays on this one
+            return;
+        }
+    }
+}
 
 } // namespace
 
@@ -107,34 +120,54 @@ unsigned CoreCount()
     return cores;
 }
 
-// Before each of its own tasks the calling thread starts a helper if a core has become idle
-// and a further task is left for it, so a nested Run picks up a core that an outer one frees.
-void Run(std::size_t count, const std::function<void(std::size_t)> &task, bool useHelpers)
+bool WorthHelpers(std::size_t points)
+{
+    return points >= 2 * PointsPerTask;
+}
+
+std::size_t TaskCount(std::size_t points)
+{
+    return std::max<std::size_t>(1, points / PointsPerTask);
+}
+
+void Outcome::Raise() const
+{
+    if (Error)
+        std::rethrow_exception(Error);
+}
+
+// All helpers start before the first task; before each of its own tasks the calling thread
+// starts one more if a core has become idle since, so a nested run picks up a core that an outer
+// one frees.
+Outcome RunToFirstError(std::size_t count, const Task &task, std::size_t points)
 {
     TaskQueue queue(count, task);
-    const std::size_t maxHelpers = useHelpers ? MaxHelpers() : 0;
+    const std::size_t wanted =
+        WorthHelpers(points) && count > 1 ? std::min<std::size_t>(MaxHelpers(), count - 1) : 0;
     std::vector<std::jthread> helpers;
-    helpers.reserve(maxHelpers);
+    helpers.reserve(wanted);
+    StartHelpers(queue, helpers, wanted);
     for (std::size_t k = queue.Take(); k < count; k = queue.Take()) {
-        if (queue.MoreAfter(k) && helpers.size() < maxHelpers && TakeIdleCore()) {
-            try {
-                helpers.emplace_back([&queue] {
-                    queue.RunUntilEmpty();
-                    GiveBackCore();
-                });
-            } catch (...) {
-                GiveBackCore(); // no thread to be had: the work stays on this one
-            }
-        }
+        StartHelpers(queue, helpers, wanted);
         queue.RunTask(k);
     }
     helpers.clear(); // joins
-    queue.RaiseFirstError();
+    return queue.Outcome();
 }
 
-std::size_t TaskCount(std::size_t items, std::size_t itemsPerTask)
+Outcome RunToFirstError(std::size_t count, const Task &task)
 {
-    return std::max<std::size_t>(1, items / std::max<std::size_t>(1, itemsPerTask));
+    return RunToFirstError(count, task, count * PointsPerTask);
+}
+
+void Run(std::size_t count, const Task &task, std::size_t points)
+{
+    RunToFirstError(count, task, points).Raise();
+}
+
+void Run(std::size_t count, const Task &task)
+{
+    RunToFirstError(count, task).Raise();
 }
 
 void LimitHelpers(unsigned maxHelpers)

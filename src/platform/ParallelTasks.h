@@ -1,33 +1,61 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 
 // Big work spread over the machine's cores with plain threads. A caller cuts its work into
-// tasks numbered in their sequential order; Run runs them on the calling thread and on helper
-// threads, which all take the next task not yet taken. Helpers are limited to the cores there
-// are: a Run inside a task gets a helper only when a core is idle, so nested work never
-// oversubscribes the machine, and a single task never starts a thread.
+// tasks numbered in their sequential order; a run starts its helper threads at once, and the
+// calling thread and the helpers all take the next task not yet taken. Helpers are limited to
+// the cores there are: a run inside a task gets a helper only when a core is idle, so nested work
+// never oversubscribes the machine, and a single task never starts a thread.
 namespace ParallelTasks {
 
 // The cores this process may run on (at least 1).
 unsigned CoreCount();
 
-// Runs task(0) … task(count − 1) and returns when all have ended; without helpers (work too
-// small to pay for a thread) all on the calling thread, in order. Errors behave as in a loop
-// that stops at its first error: when tasks raise, the error of the lowest-numbered one is
-// raised, and tasks numbered after a failed one may or may not have run.
-void Run(std::size_t count, const std::function<void(std::size_t)> &task, bool useHelpers = true);
+// Work is counted in points of a spectrum; reading text costs about a point per
+// TextBytesPerPoint bytes. A thread pays for itself from two tasks of PointsPerTask on.
+constexpr std::size_t PointsPerTask = 16384;
+constexpr std::size_t TextBytesPerPoint = 64;
+constexpr std::size_t TextBytesPerTask = PointsPerTask * TextBytesPerPoint;
 
-// The number of tasks for items worth itemsPerTask each: one task below two such shares.
-std::size_t TaskCount(std::size_t items, std::size_t itemsPerTask);
+// Whether work of this many points pays for helper threads.
+bool WorthHelpers(std::size_t points);
 
-// Caps the helpers of every later Run, for a process that must not start threads (a fuzz run
+// The number of tasks of about PointsPerTask each for that many points: one below two tasks.
+std::size_t TaskCount(std::size_t points);
+
+using Task = std::function<void(std::size_t)>;
+
+// How a run of tasks ended, as a loop over them in order would have met it: the lowest-numbered
+// task that raised, with its error. Every task before it has run and ended well; tasks after it
+// may or may not have run.
+struct Outcome
+{
+    std::size_t FailedTask; // the task count when none raised
+    std::exception_ptr Error;
+
+    bool Failed() const { return Error != nullptr; }
+    // Raises the error, if there is one.
+    void Raise() const;
+};
+
+// Runs task(0) … task(count − 1) and returns when all have ended, with helpers when the tasks
+// together hold `points` worth of them (WorthHelpers); else all on the calling thread, in order.
+[[nodiscard]] Outcome RunToFirstError(std::size_t count, const Task &task, std::size_t points);
+// Tasks cut to about PointsPerTask (or TextBytesPerTask) each: helpers from two tasks on.
+[[nodiscard]] Outcome RunToFirstError(std::size_t count, const Task &task);
+// The same, raising the outcome's error.
+void Run(std::size_t count, const Task &task, std::size_t points);
+void Run(std::size_t count, const Task &task);
+
+// Caps the helpers of every later run, for a process that must not start threads (a fuzz run
 // cuts tiny inputs into many parts, and a thread costs more than its work); 0 runs everything on
 // the calling thread. NoHelperLimit lifts the cap.
 constexpr unsigned NoHelperLimit = ~0u;
 void LimitHelpers(unsigned maxHelpers);
-// The helpers a Run may start at most: the cores beyond the first, within that limit.
+// The helpers a run may start at most: the cores beyond the first, within that limit.
 unsigned MaxHelpers();
 
 } // namespace ParallelTasks

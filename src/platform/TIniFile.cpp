@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,28 +55,10 @@ std::string ReadFileContent(const std::string &fileName)
     return FileErrors::ReadWholeFile(fileName);
 }
 
-// Windows refuses to replace or delete a file with the read-only attribute. The owner's write
-// bit plays that part here, so that the refusal holds for root as well.
-bool IsReadOnly(const std::string &fileName, const struct stat &status)
-{
-    return (status.st_mode & S_IWUSR) == 0 || ::access(fileName.c_str(), W_OK) != 0;
-}
-
-bool IsFolderWritable(const std::string &fileName)
-{
-    std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
-    if (folder.empty())
-        folder = ".";
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
 // An existing file that may not be replaced is refused before anything is written.
 void CheckReplaceable(const std::string &fileName)
 {
-    struct stat status;
-    if (::stat(fileName.c_str(), &status) != 0)
-        return;
-    if (S_ISDIR(status.st_mode) || IsReadOnly(fileName, status) || !IsFolderWritable(fileName))
+    if (AtomicFile::ReplaceRefusal(fileName) != 0)
         RaiseAccessDenied(fileName);
 }
 
@@ -245,7 +226,7 @@ void TIniFile::DeleteFile(const std::string &fileName)
     struct stat status;
     if (::stat(fileName.c_str(), &status) != 0)
         FileErrors::RaiseInOutError(errno, fileName);
-    if (S_ISDIR(status.st_mode) || IsReadOnly(fileName, status))
+    if (AtomicFile::ReplaceRefusal(fileName) != 0)
         RaiseAccessDenied(fileName);
     if (::unlink(fileName.c_str()) != 0)
         FileErrors::RaiseInOutError(errno, fileName);

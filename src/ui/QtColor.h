@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/TBitmap.h"
 #include "platform/TColor.h"
 
 #include <QPalette>
@@ -7,16 +8,16 @@
 
 class QWidget;
 
-// Opaque QRgb (0xAARRGGBB) of a colour; the top byte of the TColor is ignored.
+// A bitmap's pixel is an opaque QRgb (0xFFRRGGBB), so both convert as the bitmap does.
 constexpr QRgb TColorToQRgb(TColor color)
 {
-    return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    return TBitmap::PixelOf(color);
 }
 
 // TColor of the red, green and blue of a QRgb; its alpha is dropped.
 constexpr TColor QRgbToTColor(QRgb rgb)
 {
-    return TColor(qRed(rgb)) | TColor(qGreen(rgb)) << 8 | TColor(qBlue(rgb)) << 16;
+    return TBitmap::ColorOf(rgb);
 }
 
 // Gives the widget's palette the colour in that role.

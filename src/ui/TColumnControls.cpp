@@ -1,6 +1,7 @@
 #include "TColumnControls.h"
 
 #include "AnsiText.h"
+#include "model/TColumn.h"
 #include "model/TXasObject.h"
 
 #include <QCheckBox>
@@ -20,14 +21,12 @@ constexpr int denominatorTop = 80;
 constexpr int boxSize = 13;
 constexpr int leastLineWidth = 180;
 
-// The hint of a column: its name and, in brackets, the rest of its description.
-QString ColumnHint(const std::string &description)
+// The hint of a column: its name and, in brackets, its description. Decoded as a whole, so
+// that name and description are read in the same code page.
+QString ColumnHint(const std::string &entry)
 {
-    const QString text = AnsiText::Decode(description);
-    const qsizetype equals = text.indexOf(u'=');
-    if (equals < 0)
-        return text + QStringLiteral(" ()");
-    return text.left(equals) + QStringLiteral(" (") + text.mid(equals + 1) + u')';
+    const TColumn column = TColumn::FromEntry(entry);
+    return AnsiText::Decode(column.Name + " (" + column.Description + ")");
 }
 
 } // namespace

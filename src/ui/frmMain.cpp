@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "AnsiText.h"
 #include "DesktopShell.h"
+#include "FilePath.h"
 #include "IDialogs.h"
 #include "MenuItems.h"
 #include "TColumnControls.h"
@@ -24,7 +25,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDropEvent>
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -187,11 +187,6 @@ QString ShownNumber(long double value)
 long double FieldNumber(const QLineEdit *field)
 {
     return NumberText::StrToFloat(field->text().toStdString());
-}
-
-std::string FilePath(const QString &fileName)
-{
-    return QFile::encodeName(fileName).toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "frmPlot.h"
 
 #include "AnsiText.h"
+#include "FilePath.h"
 #include "IDialogs.h"
 #include "QtColor.h"
 #include "TLegendModel.h"
@@ -259,7 +260,7 @@ void TPlotForm::SaveBtnClick()
         QStringLiteral("bmp"), options);
     if (fileName.isEmpty())
         return;
-    PlotPictureFile::Save(bitmap, painter, fileName.toStdString());
+    PlotPictureFile::Save(bitmap, painter, FilePath(fileName));
 }
 
 // The legend is for looking only and never keeps the focus.

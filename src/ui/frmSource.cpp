@@ -6,7 +6,6 @@
 #include "QtColor.h"
 #include "UiFonts.h"
 #include "model/ScanFiles.h"
-#include "platform/Exceptions.h"
 #include "platform/FileErrors.h"
 
 #include <QAction>
@@ -17,44 +16,10 @@
 #include <QPlainTextEdit>
 #include <QtDebug>
 
-#include <array>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int ClientWidth = 720;
 constexpr int ClientHeight = 405;
-
-[[noreturn]] void RaiseCannotOpen(const std::string &fileName, int error)
-{
-    throw EInOutError("Datei " + fileName + " kann nicht geöffnet werden. " +
-                          FileErrors::SystemReason(error),
-                      error);
-}
-
-QByteArray ReadRawBytes(const std::string &fileName)
-{
-    const int file = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        RaiseCannotOpen(fileName, errno);
-    QByteArray bytes;
-    std::array<char, 65536> buffer;
-    ssize_t count;
-    while ((count = ::read(file, buffer.data(), buffer.size())) != 0) {
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            const int error = errno;
-            ::close(file);
-            RaiseCannotOpen(fileName, error);
-        }
-        bytes.append(buffer.data(), count);
-    }
-    ::close(file);
-    return bytes;
-}
 
 // The text control breaks lines only at LF, but the files may end their lines with CR LF,
 // a lone CR or a lone LF.
@@ -113,9 +78,9 @@ void TSourceForm::CreateMenus()
 
 void TSourceForm::ShowFile(const std::string &fileName, const std::string &scanKey)
 {
-    const QByteArray text =
-        scanKey.empty() ? ReadRawBytes(fileName)
-                        : QByteArray::fromStdString(ScanFiles::ScanSource(fileName, scanKey));
+    const QByteArray text = QByteArray::fromStdString(
+        scanKey.empty() ? FileErrors::ReadWholeFile(fileName, FileErrors::CannotOpenMessage)
+                        : ScanFiles::ScanSource(fileName, scanKey));
     Memo->setPlainText(WithLfLineBreaks(AnsiText::Decode(text)));
     show();
     raise();

@@ -260,13 +260,12 @@ private slots:
             << QByteArray(
                    "ondulis-cli: --format gilt nur für export in einen Ordner (-o ORDNER)\n");
         for (const char *name : {"missing/x.svg", "missing/x.pdf"})
-            QTest::newRow(name)
-                << QStringList{"render", "@", "-o", name}
-                << QByteArray("[0]\r\nFileName=line.txt\r\nSelected=1\r\n"
-                              "ZSelected=2\r\nNSelected=4\r\n")
-                << 1
-                << "ondulis-cli: Datei " + QByteArray(name) +
-                       " kann nicht erstellt werden. Datei oder Ordner nicht gefunden";
+            QTest::newRow(name) << QStringList{"render", "@", "-o", name}
+                                << QByteArray("[0]\r\nFileName=line.txt\r\nSelected=1\r\n"
+                                              "ZSelected=2\r\nNSelected=4\r\n")
+                                << 1
+                                << "ondulis-cli: Datei " + QByteArray(name) +
+                                       " kann nicht erstellt werden. Ungültiger Dateiname";
     }
 
     void errorsAndExitCodes()

@@ -2,7 +2,6 @@
 
 #include "model/TXasObjList.h"
 #include "platform/Exceptions.h"
-#include "platform/FileErrors.h"
 #include "platform/NumberText.h"
 #include "platform/TBitmap.h"
 
@@ -535,38 +534,40 @@ void TestBadInput::failedSavesKeepTheOldFile_data()
     QTest::addColumn<QString>("situation");
     QTest::addColumn<qint64>("fileSizeLimit"); // 0: none
     QTest::addColumn<QString>("message");      // %1: the file name; a plot's message goes on
-    QTest::addColumn<int>("reason");           // with the system's text for this errno; 0: any
+    QTest::addColumn<QString>("reason");       // after a plot's message
 
     const QString cannotWrite = QStringLiteral("In %1 kann nicht geschrieben werden");
     const QString cannotCreate = QStringLiteral("Datei %1 kann nicht erstellt werden. ");
     QTest::newRow("project on a full disk") << "project"
-                                            << "full disk" << qint64(0) << cannotWrite << 0;
+                                            << "full disk" << qint64(0) << cannotWrite << "";
     QTest::newRow("project beyond the file size limit")
         << "project"
-        << "file size limit" << qint64(1024) << cannotWrite << 0;
+        << "file size limit" << qint64(1024) << cannotWrite << "";
     QTest::newRow("project named below a file")
         << "project"
-        << "name below a file" << qint64(0) << cannotWrite << 0;
+        << "name below a file" << qint64(0) << cannotWrite << "";
     QTest::newRow("empty project over a read-only file")
         << "empty project"
-        << "read-only file" << qint64(0) << "Dateizugriff verweigert" << 0;
+        << "read-only file" << qint64(0) << "Dateizugriff verweigert"
+        << "";
     QTest::newRow("plot on a full disk") << "plot"
-                                         << "full disk" << qint64(0) << cannotCreate << ENOSPC;
+                                         << "full disk" << qint64(0) << cannotCreate
+                                         << "Kein Speicherplatz mehr auf dem Datenträger";
     QTest::newRow("plot beyond the file size limit")
         << "plot"
-        << "file size limit" << qint64(1024) << cannotCreate << EFBIG;
+        << "file size limit" << qint64(1024) << cannotCreate << "Datei zu groß";
     QTest::newRow("plot one byte beyond the file size limit")
         << "plot"
-        << "file size limit" << kPictureFileBytes - 1 << cannotCreate << EFBIG;
+        << "file size limit" << kPictureFileBytes - 1 << cannotCreate << "Datei zu groß";
     QTest::newRow("plot named below a file")
         << "plot"
-        << "name below a file" << qint64(0) << cannotCreate << ENOTDIR;
+        << "name below a file" << qint64(0) << cannotCreate << "Ungültiger Dateiname";
     QTest::newRow("plot in a read-only folder")
         << "plot"
-        << "read-only folder" << qint64(0) << cannotCreate << EACCES;
+        << "read-only folder" << qint64(0) << cannotCreate << "Dateizugriff verweigert";
     QTest::newRow("plot over a read-only file")
         << "plot"
-        << "read-only file" << qint64(0) << cannotCreate << 0;
+        << "read-only file" << qint64(0) << cannotCreate << "Dateizugriff verweigert";
 }
 
 // A failed save tells why, leaves the old file byte for byte and no temporary file behind.
@@ -576,7 +577,7 @@ void TestBadInput::failedSavesKeepTheOldFile()
     QFETCH(QString, situation);
     QFETCH(qint64, fileSizeLimit);
     QFETCH(QString, message);
-    QFETCH(int, reason);
+    QFETCH(QString, reason);
     ONDULIS_STRESS_CASE_IF(situation == "full disk");
 
     const bool plot = saving == "plot";
@@ -605,8 +606,6 @@ void TestBadInput::failedSavesKeepTheOldFile()
 
     QString name = old;
     if (situation == "read-only file") {
-        if (plot && IsRoot())
-            QSKIP("root replaces read-only files");
         QVERIFY(QFile::setPermissions(old, QFile::ReadOwner | QFile::ReadGroup));
     }
     if (situation == "read-only folder") {
@@ -638,14 +637,8 @@ void TestBadInput::failedSavesKeepTheOldFile()
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner);
 
-    QString expected = message.contains("%1") ? message.arg(name) : message;
-    if (reason != 0)
-        expected += QString::fromStdString(FileErrors::SystemReason(reason));
-    if (plot && reason == 0)
-        QVERIFY2(raised.startsWith(expected) && raised.size() > expected.size(),
-                 qPrintable(raised));
-    else
-        QCOMPARE(raised, expected);
+    const QString expected = (message.contains("%1") ? message.arg(name) : message) + reason;
+    QCOMPARE(raised, expected);
     QCOMPARE(TestSupport::ReadFile(old), oldBytes);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), entries);
 }

@@ -1,3 +1,4 @@
+#include "model/TColumn.h"
 #include "model/TXasData.h"
 #include "platform/TextFileReader.h"
 
@@ -115,6 +116,8 @@ private slots:
     void sameDigitsSameBitsAsOwnFormat_data();
     void sameDigitsSameBitsAsOwnFormat();
     void realXdiFiles();
+    void columnEntryParts_data();
+    void columnEntryParts();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -290,6 +293,43 @@ void TestColumnText::realXdiFiles()
              std::vector<long double>{8779.0L, 149013.7L, 550643.089065L, -1.3070486L}));
     QVERIFY((rows.back() ==
              std::vector<long double>{10145.86L, 93726.7L, 73074.0996945L, 0.24890911L}));
+}
+
+void TestColumnText::columnEntryParts_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("name and unit") << "energy=eV"
+                                   << "energy"
+                                   << "eV";
+    QTest::newRow("no description") << "mu="
+                                    << "mu"
+                                    << "";
+    QTest::newRow("no equals sign") << "i0"
+                                    << "i0"
+                                    << "";
+    QTest::newRow("equals sign in the description") << "ratio=a=b"
+                                                    << "ratio"
+                                                    << "a=b";
+    QTest::newRow("no name") << "=counts"
+                             << ""
+                             << "counts";
+}
+
+// The first "=" parts an entry, and an entry with one reads back from its parts.
+void TestColumnText::columnEntryParts()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+
+    const TColumn column = TColumn::FromEntry(entry.toStdString());
+    QCOMPARE(QString::fromStdString(column.Name), name);
+    QCOMPARE(QString::fromStdString(column.Description), description);
+    if (entry.contains(u'='))
+        QCOMPARE(QString::fromStdString(column.Entry()), entry);
 }
 
 QTEST_GUILESS_MAIN(TestColumnText)

@@ -150,15 +150,17 @@ void TestAtomicFile::targetThatCannotBeAFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("a folder") << "folder" << EISDIR;
-    QTest::newRow("below a file") << "file/out.txt" << ENOTDIR;
+    QTest::newRow("a folder") << "folder" << EISDIR << "Dateizugriff verweigert";
+    QTest::newRow("below a file") << "file/out.txt" << ENOTDIR << "Ungültiger Dateiname";
 }
 
 void TestAtomicFile::targetThatCannotBeAFile()
 {
     QFETCH(QString, name);
     QFETCH(int, error);
+    QFETCH(QString, reason);
 
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("folder"));
@@ -168,8 +170,8 @@ void TestAtomicFile::targetThatCannotBeAFile()
         AtomicFile::WriteFile(target, "new", FileErrors::CannotCreateMessage);
         QFAIL("no error");
     } catch (const EInOutError &raised) {
-        QCOMPARE(raised.what(), "Datei " + target + " kann nicht erstellt werden. " +
-                                    FileErrors::SystemReason(error));
+        QCOMPARE(raised.what(),
+                 "Datei " + target + " kann nicht erstellt werden. " + reason.toStdString());
         QCOMPARE(raised.code, error);
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

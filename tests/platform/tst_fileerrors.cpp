@@ -3,43 +3,47 @@
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 
 class TestFileErrors : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void systemReason_data();
-    void systemReason();
+    void describe_data();
+    void describe();
 };
 
-void TestFileErrors::systemReason_data()
+void TestFileErrors::describe_data()
 {
     QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
 
-    QTest::newRow("no such file") << ENOENT << "Datei oder Ordner nicht gefunden";
-    QTest::newRow("permission denied") << EACCES << "Zugriff verweigert";
-    QTest::newRow("operation not permitted") << EPERM << "Zugriff verweigert";
-    QTest::newRow("no space left") << ENOSPC << "Kein Speicherplatz mehr auf dem Datenträger";
-    QTest::newRow("read-only file system") << EROFS << "Das Dateisystem ist schreibgeschützt";
-    QTest::newRow("is a folder") << EISDIR << "Ist ein Ordner";
-    QTest::newRow("file too large") << EFBIG << "Datei zu groß";
-    QTest::newRow("too many open files") << EMFILE << "Zu viele geöffnete Dateien";
-    QTest::newRow("too many open files in the system") << ENFILE << "Zu viele geöffnete Dateien";
-    QTest::newRow("I/O error") << EIO << "Ein-/Ausgabefehler";
-    // Rarer errors keep the system's own text.
-    QTest::newRow("not a folder") << ENOTDIR << "Ist kein Ordner";
-    QTest::newRow("unknown number") << 54321 << QString::fromLocal8Bit(std::strerror(54321));
+    QTest::newRow("missing file") << ENOENT << "gone.txt" << 2 << "Datei nicht gefunden";
+    QTest::newRow("missing folder")
+        << ENOENT << "/no such folder/gone.txt" << 3 << "Ungültiger Dateiname";
+    QTest::newRow("no name") << ENOENT << "" << 3 << "Ungültiger Dateiname";
+    QTest::newRow("below a file") << ENOTDIR << "file/gone.txt" << 3 << "Ungültiger Dateiname";
+    QTest::newRow("too many open files") << EMFILE << "a.txt" << 4 << "Zu viele geöffnete Dateien";
+    QTest::newRow("access denied") << EACCES << "a.txt" << 5 << "Dateizugriff verweigert";
+    QTest::newRow("a folder") << EISDIR << "folder" << 5 << "Dateizugriff verweigert";
+    QTest::newRow("full disk") << ENOSPC << "a.txt" << ENOSPC
+                               << "Kein Speicherplatz mehr auf dem Datenträger";
+    QTest::newRow("I/O error") << EIO << "a.txt" << EIO << "E/A-Fehler 5";
+    QTest::newRow("broken pipe") << EPIPE << "" << EPIPE << "E/A-Fehler 32";
 }
 
-void TestFileErrors::systemReason()
+void TestFileErrors::describe()
 {
     QFETCH(int, error);
-    QFETCH(QString, reason);
+    QFETCH(QString, path);
+    QFETCH(int, code);
+    QFETCH(QString, text);
 
-    QCOMPARE(QString::fromStdString(FileErrors::SystemReason(error)), reason);
+    const FileErrors::TFileError described = FileErrors::Describe(error, path.toStdString());
+    QCOMPARE(described.Code, code);
+    QCOMPARE(QString::fromStdString(described.Text), text);
 }
 
 QTEST_GUILESS_MAIN(TestFileErrors)

@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -19,6 +22,7 @@ private slots:
     void everyTaskOnce_data();
     void everyTaskOnce();
     void firstErrorInOrder();
+    void helpersJoinAtOnce();
     void nestedRunsFinish();
 };
 
@@ -50,6 +54,7 @@ void TestParallelTasks::everyTaskOnce()
     std::vector<size_t> order;
     std::atomic<bool> elsewhere = false;
     const std::thread::id caller = std::this_thread::get_id();
+    const std::size_t points = helpers ? 2 * ParallelTasks::PointsPerTask : 0;
     ParallelTasks::Run(
         static_cast<size_t>(count),
         [&](size_t k) {
@@ -59,7 +64,7 @@ void TestParallelTasks::everyTaskOnce()
             else
                 order.push_back(k);
         },
-        helpers);
+        points);
     for (const auto &run : runs)
         QCOMPARE(run.load(), 1);
     if (!helpers) {
@@ -74,8 +79,8 @@ void TestParallelTasks::everyTaskOnce()
 void TestParallelTasks::firstErrorInOrder()
 {
     std::vector<std::atomic<int>> runs(200);
-    const QString message = TestSupport::RaisedMessage([&] {
-        ParallelTasks::Run(runs.size(), [&](size_t k) {
+    const ParallelTasks::Outcome outcome =
+        ParallelTasks::RunToFirstError(runs.size(), [&](size_t k) {
             ++runs[k];
             if (k == 20) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -84,10 +89,34 @@ void TestParallelTasks::firstErrorInOrder()
             if (k == 150)
                 throw EOverflow();
         });
-    });
-    QCOMPARE(message, QString("Gleitkommadivision durch Null"));
+    QCOMPARE(outcome.FailedTask, size_t(20));
+    QCOMPARE(TestSupport::RaisedMessage([&] { outcome.Raise(); }),
+             QString("Gleitkommadivision durch Null"));
     for (size_t k = 0; k <= 20; ++k)
         QCOMPARE(runs[k].load(), 1);
+}
+
+// Every task waits until all have begun, so the run ends only if each ran on a thread of its
+// own: helpers that never start, or start one after another, stall it until the wait gives up.
+void TestParallelTasks::helpersJoinAtOnce()
+{
+    if (ParallelTasks::MaxHelpers() == 0)
+        QSKIP("one core: no helper is ever started");
+    const size_t threads = std::min<size_t>(ParallelTasks::MaxHelpers() + 1, 8);
+    std::mutex mutex;
+    std::condition_variable allBegun;
+    std::set<std::thread::id> seen;
+    bool stalled = false;
+    ParallelTasks::Run(threads, [&](size_t) {
+        std::unique_lock lock(mutex);
+        seen.insert(std::this_thread::get_id());
+        allBegun.notify_all();
+        if (!allBegun.wait_for(lock, std::chrono::seconds(30),
+                               [&] { return seen.size() == threads; }))
+            stalled = true;
+    });
+    QVERIFY(!stalled);
+    QCOMPARE(seen.size(), threads);
 }
 
 // Runs inside tasks share the cores with the run around them and all end.

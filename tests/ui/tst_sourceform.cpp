@@ -131,7 +131,7 @@ void TestSourceForm::unopenableFileKeepsTextAndVisibility()
     const QString message = TestSupport::RaisedMessage([&] { form->ShowFile(moved); });
 
     QCOMPARE(message, QString::fromStdString("Datei " + moved + " kann nicht geöffnet werden. ") +
-                          "Datei oder Ordner nicht gefunden");
+                          "Datei nicht gefunden");
     QCOMPARE(form->Memo->toPlainText(), QStringLiteral("old text"));
     QCOMPARE(form->isVisible(), visibleBefore);
 }

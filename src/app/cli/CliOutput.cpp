@@ -23,7 +23,7 @@ void CliOutput::Flush()
         if (written <= 0) {
             const int error = written < 0 ? errno : EIO;
             m_buffer.clear();
-            throw EInOutError(FileErrors::SystemReason(error), error);
+            throw EInOutError(FileErrors::SystemReason(error, {}), error);
         }
         rest.remove_prefix(static_cast<std::size_t>(written));
     }

@@ -6,6 +6,7 @@
 #include "model/PlotPictureFile.h"
 #include "model/ScanFiles.h"
 #include "model/SpectrumTasks.h"
+#include "model/TColumn.h"
 #include "model/TStoredValuesScope.h"
 #include "model/TXasObjList.h"
 #include "platform/AtomicFile.h"
@@ -52,7 +53,7 @@ void MakeFolder(const std::string &folder)
     std::filesystem::create_directories(folder, error);
     if (error)
         throw EInOutError("Ordner " + folder + " kann nicht angelegt werden. " +
-                              FileErrors::SystemReason(error.value()),
+                              FileErrors::SystemReason(error.value(), folder),
                           error.value());
 }
 
@@ -167,11 +168,13 @@ void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
 }
 
 // The values are computed for all spectra at once; a spectrum whose values failed is written
-// computing them again, so the output stops at the failing point as it did point by point.
+// computing them again, so the output stops at the failing point as it did point by point. The
+// failure stays raised should that pass not meet it.
 void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
 {
     const std::vector<int> indices = FittedSpectra(list);
-    SpectrumTasks::PrecomputeValues(Spectra(list, indices));
+    const ParallelTasks::Outcome precomputed =
+        SpectrumTasks::PrecomputeValues(Spectra(list, indices));
     if (options.output.empty()) {
         m_out << "spectrum,index,energy,value\n";
         for (int i : indices) {
@@ -183,6 +186,7 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
                           << NumberText::FormatExact(xas.Value(p)) << '\n';
             });
         }
+        precomputed.Raise();
         return;
     }
     // Everything is computed before the first file is written, so a failing spectrum
@@ -199,6 +203,7 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
                                           : NormalisedSpectrumFile::Text(xas);
                            }));
     }
+    precomputed.Raise();
     MakeFolder(options.output);
     for (const auto &[name, text] : files)
         AtomicFile::WriteFile(PathInFolder(options.output, name), text,
@@ -238,10 +243,8 @@ void CliRunner::Table(const CliOptions &options) const
     }
     const ScanFiles::TScan scan = ScanFiles::ReadScan(options.project, options.scanKey);
     const TXasData &data = *scan.Data;
-    for (size_t c = 0; c < data.Columns.size(); ++c) {
-        const std::string &entry = data.Columns[c];
-        m_out << (c > 0 ? "," : "") << CsvField(std::string_view(entry).substr(0, entry.find('=')));
-    }
+    for (size_t c = 0; c < data.Columns.size(); ++c)
+        m_out << (c > 0 ? "," : "") << CsvField(TColumn::FromEntry(data.Columns[c]).Name);
     m_out << '\n';
     for (size_t row = 0; row < data.Values.RowCount(); ++row) {
         for (size_t c = 0; c < data.Values.ColumnCount(); ++c)

@@ -2,6 +2,7 @@
 
 #include "ValueDescription.h"
 
+#include "model/TColumn.h"
 #include "model/TXasObject.h"
 #include "platform/NumberText.h"
 
@@ -19,11 +20,10 @@ std::string Exact(long double value)
 void WriteSourceColumns(std::ostringstream &text, const TXasObject &xas)
 {
     for (size_t c = 0; c < xas.Data->Columns.size(); ++c) {
-        const std::string &entry = xas.Data->Columns[c];
-        const size_t equals = std::min(entry.find('='), entry.size());
-        text << "# source column " << c + 1 << ": " << entry.substr(0, equals);
-        if (equals + 1 < entry.size())
-            text << " (" << entry.substr(equals + 1) << ")";
+        const TColumn column = TColumn::FromEntry(xas.Data->Columns[c]);
+        text << "# source column " << c + 1 << ": " << column.Name;
+        if (!column.Description.empty())
+            text << " (" << column.Description << ")";
         text << "\n";
     }
 }

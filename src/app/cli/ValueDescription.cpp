@@ -1,5 +1,6 @@
 #include "ValueDescription.h"
 
+#include "model/TColumn.h"
 #include "model/TXasObject.h"
 
 namespace {
@@ -12,8 +13,7 @@ std::string ColumnNames(const TXasObject &xas, bool numerator)
                                       : xas.IsDenominator(static_cast<int>(c));
         if (!chosen)
             continue;
-        const std::string &entry = xas.Data->Columns[c];
-        names += (names.empty() ? "" : " + ") + entry.substr(0, entry.find('='));
+        names += (names.empty() ? "" : " + ") + TColumn::FromEntry(xas.Data->Columns[c]).Name;
     }
     return names.empty() ? "1" : names;
 }
