@@ -3,6 +3,7 @@
 #include "Hdf5Library.h"
 
 #include "model/Hdf5Stream.h"
+#include "model/TColumn.h"
 #include "model/TXasData.h"
 #include "platform/Exceptions.h"
 
@@ -401,7 +402,8 @@ void THdf5File::ReadScan(size_t index, TXasData &data) const
             RaiseUnreadable();
         if (!ReadColumn(dataset.Id(), scan.Points, c, data.Values))
             RaiseReadError(dataset.Id());
-        data.Columns.push_back(column.Name.substr(column.Name.rfind('/') + 1) + "=" + column.Units);
+        data.Columns.push_back(
+            TColumn{column.Name.substr(column.Name.rfind('/') + 1), column.Units}.Entry());
     }
     data.Values.TakeReservedRows(scan.Points);
 }

@@ -15,8 +15,8 @@ constexpr const char *kReaderName = "ondulis-hdf5-reader";
 
 [[noreturn]] void RaiseMissingReader(int errorCode)
 {
-    throw EInOutError(std::string("Die HDF5-Bibliothek ") + ONDULIS_HDF5_SONAME +
-                          " fehlt: " + kReaderName + ": " + FileErrors::SystemReason(errorCode),
+    throw EInOutError(std::string("Die HDF5-Bibliothek ") + ONDULIS_HDF5_SONAME + " fehlt: " +
+                          kReaderName + ": " + FileErrors::SystemReason(errorCode, kReaderName),
                       errorCode);
 }
 

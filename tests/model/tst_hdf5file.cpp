@@ -3,7 +3,6 @@
 #include "model/TXasData.h"
 #include "platform/ChildProcess.h"
 #include "platform/Exceptions.h"
-#include "platform/FileErrors.h"
 
 #include "TableSupport.h"
 #include "TestSupport.h"
@@ -396,8 +395,7 @@ private slots:
             Hdf5Reader::Run("/nonexistent/ondulis-hdf5-reader", {"list", "a.h5"}, "a.h5");
         });
         QVERIFY2(message.startsWith("Die HDF5-Bibliothek ") &&
-                     message.endsWith(QString::fromStdString(" fehlt: ondulis-hdf5-reader: " +
-                                                             FileErrors::SystemReason(ENOENT))),
+                     message.endsWith(" fehlt: ondulis-hdf5-reader: Datei nicht gefunden"),
                  qPrintable(message));
     }
 };
