@@ -1,8 +1,8 @@
 #include "TXasObject.h"
 
 #include "LeastSquares.h"
+#include "PathNames.h"
 #include "TCurveDrawing.h"
-#include "TXasObjList.h"
 #include "platform/FloatMath.h"
 #include "platform/ParallelTasks.h"
 #include "platform/PhysicalMemory.h"
@@ -89,7 +89,7 @@ TXasObject::TXasObject(const std::string &fileName, ScanFiles::TScan scan)
 
 std::string TXasObject::DisplayName() const
 {
-    const std::string name = TXasObjList::NameOfPath(FileName);
+    const std::string name = PathNames::NameOfPath(FileName);
     return ScanKey.empty() ? name : name + " " + ScanKey;
 }
 

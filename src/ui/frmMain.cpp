@@ -16,6 +16,7 @@
 #include "frmSource.h"
 #include "model/ProjectFile.h"
 #include "model/ScanFiles.h"
+#include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -245,8 +246,8 @@ void TMainForm::CreatePanel()
     fitBoxRules = std::make_unique<TFitBoxRules>(PreChkBox, PlotPreChkBox, PostChkBox,
                                                  PlotPostChkBox, errorGuard);
     numberFieldRules = std::make_unique<TNumberFieldRules>(context.dialogs);
-    numberFieldRules->ShowMarker = [this](long double energy) { XasList->ShowMarker(energy); };
-    numberFieldRules->HideMarker = [this] { XasList->HideMarker(); };
+    numberFieldRules->ShowMarker = [this](long double energy) { PlotSession->ShowMarker(energy); };
+    numberFieldRules->HideMarker = [this] { PlotSession->HideMarker(); };
     numberFieldRules->AddRangeField(PreAEdit, PreAUpDown);
     numberFieldRules->AddRangeField(PreBEdit, PreBUpDown);
     numberFieldRules->AddRangeField(PostAEdit, PostAUpDown);
@@ -423,14 +424,17 @@ void TMainForm::LoadDroppedFiles(const TFileDrop &drop)
 void TMainForm::FormCreate()
 {
     XasList = std::make_unique<TXasObjList>();
-    XasList->SetPlotViewFactory(TPlotForm::Factory(context.dialogs));
+    PlotSession = std::make_unique<TPlotSession>(*XasList);
+    PlotSession->SetPlotViewFactory(TPlotForm::Factory(context.dialogs));
     NeuMenuClick();
 }
 
-// The field rules would otherwise still reach the list while the fields are destroyed.
+// The field rules would otherwise still reach the plot while the fields are destroyed; the plot
+// refers to the list.
 void TMainForm::FormDestroy()
 {
     numberFieldRules.reset();
+    PlotSession.reset();
     XasList.reset();
 }
 
@@ -510,7 +514,7 @@ void TMainForm::LoadProject(const std::string &fileName)
 // which keeps the focus.
 void TMainForm::RefreshPlotWindow()
 {
-    XasList->RefreshShownPlot();
+    PlotSession->RefreshShownPlot();
     if (isVisible())
         activateWindow();
 }
@@ -607,7 +611,7 @@ bool TMainForm::SaveProject()
         this, u"Projekt speichern..."_s, projectFilter, u"xas"_s, {.overwritePrompt = true});
     if (fileName.isEmpty())
         return false;
-    ProjectFile::SaveAs(*XasList, FilePath(fileName), ProjectFileName);
+    ProjectFile::SaveAs(XasList->Spectra(), FilePath(fileName), ProjectFileName);
     ProjectFileName = FilePath(fileName);
     savedProject = TProjectSnapshot(*XasList);
     return true;
@@ -691,7 +695,7 @@ void TMainForm::PlottMenuClick()
 {
     if (TXasObject *xas = SelectedXas())
         SetOptions(*xas);
-    XasList->Plot();
+    PlotSession->Plot();
 }
 
 void TMainForm::BedienungMenuClick()

@@ -2,6 +2,7 @@
 #include "TestApplication.h"
 #include "TestSupport.h"
 
+#include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -201,7 +202,7 @@ void TestErrorBox::errorInQueuedCommandIsShownAndCommandsGoOn()
 
     QCOMPARE(dialogs.messageBoxes.size(), 1);
     QCOMPARE(dialogs.messageBoxes.front().text, "Es ist kein Eintrag zum Plotten ausgewählt.");
-    QCOMPARE(form.XasList->PlotForm(), nullptr);
+    QCOMPARE(form.PlotSession->PlotForm(), nullptr);
     QCOMPARE(form.XasList->Count(), 1);
     QCOMPARE(form.ObjectComboBox->currentText(), "a.txt");
 }

@@ -3,9 +3,11 @@
 #include "CsvField.h"
 #include "NormalisedSpectrumFile.h"
 #include "XdiSpectrumFile.h"
+#include "model/PathNames.h"
 #include "model/PlotPictureFile.h"
 #include "model/ScanFiles.h"
 #include "model/SpectrumTasks.h"
+#include "model/TPlotSession.h"
 #include "model/TStoredValuesScope.h"
 #include "model/TXasObjList.h"
 #include "platform/AtomicFile.h"
@@ -69,7 +71,7 @@ std::string ScanNamePart(const std::string &key)
 std::string ExportFileName(const TXasObject &xas, int index, CliOptions::ExportFormat format,
                            std::set<std::string> &used)
 {
-    std::string name = TXasObjList::NameOfPath(xas.FileName);
+    std::string name = PathNames::NameOfPath(xas.FileName);
     if (!xas.ScanKey.empty())
         name += "_" + ScanNamePart(xas.ScanKey);
     name += format == CliOptions::ExportFormat::Xdi ? ".nor.xdi" : ".nor.txt";
@@ -160,9 +162,10 @@ void CliRunner::LoadProject(const CliOptions &options, TXasObjList &list) const
 // The same picture the plot window shows after "Plotten" at that zoom, as the window saves it.
 void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
 {
-    list.Zoom(options.zoomPercent);
+    TPlotSession plot(list);
+    plot.Zoom(options.zoomPercent);
     PlotPictureFile::Save(
-        list.PlotForm()->Bitmap(), [&list](ICanvas &canvas) { list.PaintPlot(canvas); },
+        plot.PlotForm()->Bitmap(), [&plot](ICanvas &canvas) { plot.PaintPlot(canvas); },
         options.output);
 }
 
