@@ -6,6 +6,7 @@
 #include "model/TXasObjList.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
+#include "ui/ApplicationTitle.h"
 #include "ui/TErrorGuard.h"
 #include "ui/TUpDown.h"
 #include "ui/frmMain.h"
@@ -110,10 +111,10 @@ void TestErrorBox::errorInSlotIsShownAndCommandsGoOn()
 void TestErrorBox::boxIsCaptionedWithTheApplicationTitle()
 {
     TFakeDialogs dialogs;
-    TApplication::SetTitle("Ondulis Test");
+    ApplicationTitle::Set("Ondulis Test");
 
     TErrorGuard(dialogs).Run([] { throw EInOutError("E/A-Fehler 5", 5); });
-    TApplication::SetTitle("Ondulis");
+    ApplicationTitle::Set("Ondulis");
 
     QCOMPARE(dialogs.messageBoxes.size(), 1);
     QCOMPARE(dialogs.messageBoxes.front().caption, "Ondulis Test");
