@@ -225,7 +225,7 @@ void TPlotForm::ImageMouseMove(int x, int y)
 
 // The up/down control holds requests at 50 and 500, so at either end the picture is rendered
 // again at the same size. A failed re-render still leaves the control at the requested zoom,
-// which the list has taken as its picture size; the error goes on to the error box.
+// which the plot session has taken as its picture size; the error goes on to the error box.
 void TPlotForm::ZoomUpDownChangingEx(TUpDown *, bool &, int newValue, UpDownDirection)
 {
     if (!onZoom)
