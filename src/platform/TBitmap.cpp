@@ -24,8 +24,8 @@ void TBitmap::SaveToPngFile(const std::string &fileName) const
 {
     const std::optional<std::string> png = PngFormat::Encode(*this);
     if (!png) {
-        const int error =
-            Width() == 0 || Height() == 0 ? EINVAL : ENOMEM; // PNG has no empty pictures
+        // PNG has no empty pictures.
+        const int error = Width() == 0 || Height() == 0 ? EINVAL : ENOMEM;
         throw EInOutError(FileErrors::CannotCreateMessage(fileName, error), error);
     }
     AtomicFile::WriteFile(fileName, *png, FileErrors::CannotCreateMessage);
