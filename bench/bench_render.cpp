@@ -2,7 +2,10 @@
 // (3000 × 2000): the whole render, a zoom re-render that reuses the stored values, and each step
 // of the render on its own (fits, value ranges, background and axes, curves, legend).
 
+#include "model/PathNames.h"
 #include "model/TPlotAxes.h"
+#include "model/TPlotRenderer.h"
+#include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
 #include "platform/TBitmap.h"
 
@@ -59,40 +62,46 @@ std::unique_ptr<TXasObject> NormalisedSpectrum(int index)
     return xas;
 }
 
+struct PlottedList
+{
+    TXasObjList list;
+    TPlotSession plot{list};
+};
+
 // One list for all cases, rendered once at 500 % so that the transform and the stored values
 // exist for the steps measured alone.
-TXasObjList &List()
+PlottedList &Plotted()
 {
-    static const std::unique_ptr<TXasObjList> list = [] {
-        auto spectra = std::make_unique<TXasObjList>();
+    static const std::unique_ptr<PlottedList> plotted = [] {
+        auto spectra = std::make_unique<PlottedList>();
         for (int i = 0; i < kSpectra; ++i)
-            spectra->Append(NormalisedSpectrum(i));
-        spectra->Zoom(kZoomPercent);
+            spectra->list.Append(NormalisedSpectrum(i));
+        spectra->plot.Zoom(kZoomPercent);
         return spectra;
     }();
-    return *list;
+    return *plotted;
 }
 
 void BM_Render(benchmark::State &state)
 {
-    TXasObjList &list = List();
+    TPlotSession &plot = Plotted().plot;
     for (auto _ : state)
-        list.Plot();
+        plot.Plot();
     state.SetItemsProcessed(state.iterations() * kSpectra * kPoints);
 }
 
 void BM_ZoomReusingStoredValues(benchmark::State &state)
 {
-    TXasObjList &list = List();
-    list.Plot();
+    TPlotSession &plot = Plotted().plot;
+    plot.Plot();
     for (auto _ : state)
-        list.Zoom(kZoomPercent);
+        plot.Zoom(kZoomPercent);
     state.SetItemsProcessed(state.iterations() * kSpectra * kPoints);
 }
 
 void BM_StepFits(benchmark::State &state)
 {
-    TXasObjList &list = List();
+    TXasObjList &list = Plotted().list;
     for (auto _ : state)
         for (int i = 0; i < list.Count(); ++i)
             list.Xas(i).UpdateFits();
@@ -100,7 +109,7 @@ void BM_StepFits(benchmark::State &state)
 
 void BM_StepRanges(benchmark::State &state)
 {
-    TXasObjList &list = List();
+    TXasObjList &list = Plotted().list;
     for (auto _ : state)
         for (int i = 0; i < list.Count(); ++i) {
             TXasObject &xas = list.Xas(i);
@@ -113,15 +122,15 @@ void BM_StepRanges(benchmark::State &state)
 
 void BM_StepBackgroundAndAxes(benchmark::State &state)
 {
-    TXasObjList &list = List();
-    TBitmap &image = list.PlotForm()->Bitmap();
+    TPlotSession &plot = Plotted().plot;
+    TBitmap &image = plot.PlotForm()->Bitmap();
     for (auto _ : state) {
         TCanvas &canvas = image.Canvas();
         canvas.Pen = TPen{clBlack, psSolid, pmCopy};
         canvas.Brush = TBrush{clWhite, bsSolid};
-        canvas.Rectangle(0, 0, list.PlotState().PlotWidth, list.PlotState().PlotHeight);
-        TPlotAxes axes(canvas, list.PlotState().Transform(), list.PlotState().PlotMaxEnergy,
-                       list.PlotState().PlotMaxValue);
+        canvas.Rectangle(0, 0, plot.PlotState().PlotWidth, plot.PlotState().PlotHeight);
+        TPlotAxes axes(canvas, plot.PlotState().Transform(), plot.PlotState().PlotMaxEnergy,
+                       plot.PlotState().PlotMaxValue);
         axes.DrawEnergyAxis();
         axes.DrawValueAxis();
     }
@@ -129,27 +138,28 @@ void BM_StepBackgroundAndAxes(benchmark::State &state)
 
 void BM_StepCurves(benchmark::State &state)
 {
-    TXasObjList &list = List();
-    TBitmap &image = list.PlotForm()->Bitmap();
+    TXasObjList &list = Plotted().list;
+    TPlotSession &plot = Plotted().plot;
+    TBitmap &image = plot.PlotForm()->Bitmap();
     for (auto _ : state)
         for (int i = 0; i < list.Count(); ++i)
             list.Xas(i).Draw(image.Canvas(),
-                             TXasObjList::CurveColors[i % TXasObjList::CurveColorCount],
-                             list.PlotState().PlotMinEnergy, list.PlotState().PlotMinValue,
-                             list.PlotState().EnergyScale, list.PlotState().ValueScale);
+                             TPlotRenderer::CurveColors[i % TPlotRenderer::CurveColorCount],
+                             plot.PlotState().PlotMinEnergy, plot.PlotState().PlotMinValue,
+                             plot.PlotState().EnergyScale, plot.PlotState().ValueScale);
     state.SetItemsProcessed(state.iterations() * kSpectra * kPoints);
 }
 
 void BM_StepLegend(benchmark::State &state)
 {
-    TXasObjList &list = List();
-    IPlotView &view = *list.PlotForm();
+    TXasObjList &list = Plotted().list;
+    TPlotSession &plot = Plotted().plot;
+    IPlotView &view = *plot.PlotForm();
     for (auto _ : state) {
         view.ClearLegend();
         for (int i = 0; i < list.Count(); ++i)
-            view.AddLegendEntry(TXasObjList::CurveColors[i % TXasObjList::CurveColorCount],
-                                TXasObjList::NameOfPath(list.Xas(i).FileName),
-                                list.Xas(i).FileName);
+            view.AddLegendEntry(TPlotRenderer::CurveColors[i % TPlotRenderer::CurveColorCount],
+                                PathNames::NameOfPath(list.Xas(i).FileName), list.Xas(i).FileName);
     }
 }
 

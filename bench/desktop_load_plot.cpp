@@ -5,7 +5,7 @@
 //   desktop_load_plot PROJECT
 //
 // The open dialog answers with PROJECT; any error box ends the run with its text and status 1.
-#include "model/TXasObjList.h"
+#include "model/TPlotSession.h"
 #include "ui/IDialogs.h"
 #include "ui/TApplication.h"
 #include "ui/frmMain.h"
@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     const qint64 loaded = timer.elapsed();
     mainForm.PlottMenuClick();
-    auto *plotForm = dynamic_cast<TPlotForm *>(mainForm.XasList->PlotForm());
+    auto *plotForm = dynamic_cast<TPlotForm *>(mainForm.PlotSession->PlotForm());
     if (!plotForm) {
         std::fprintf(stderr, "no plot window\n");
         return 1;

@@ -29,7 +29,7 @@ bool SameScans(const std::vector<TScanInfo> &a, const std::vector<TScanInfo> &b)
     return true;
 }
 
-bool SameTable(const ScanFiles::TScan &a, const ScanFiles::TScan &b)
+bool SameTable(const TScan &a, const TScan &b)
 {
     const TValueTable &x = a.Data->Values;
     const TValueTable &y = b.Data->Values;
@@ -50,7 +50,7 @@ std::string Written(const Hdf5Stream::TReply &reply)
     return FuzzMemoryFile::Written([&](int fd) {
         THdf5StreamWriter writer(fd);
         writer.ScanList(reply.Scans);
-        for (const ScanFiles::TScan &table : reply.Tables)
+        for (const TScan &table : reply.Tables)
             writer.Table(table);
         writer.Description(reply.Description);
         writer.End();
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     size_t cellBytes = 0;
-    for (const ScanFiles::TScan &table : reply.Tables)
+    for (const TScan &table : reply.Tables)
         cellBytes +=
             table.Data->Values.RowCount() * table.Data->Values.ColumnCount() * sizeof(long double);
     FUZZ_CHECK(cellBytes <= size);

@@ -71,6 +71,13 @@ void CheckDocumentText(const TIniFile &ini, bool throughFiles)
     }
 }
 
+// Appends the spectra of a project document already read, as LoadFromFile does for a file.
+void AppendProject(TXasObjList &list, const TIniFile &ini)
+{
+    ProjectFile::Load(ini,
+                      [&list](std::unique_ptr<TXasObject> xas) { list.Append(std::move(xas)); });
+}
+
 // Loads the project whose text the file holds (through files) or would hold (in memory).
 void LoadProject(TXasObjList &list, const std::string &fileName, const std::string &text,
                  bool throughFiles)
@@ -78,7 +85,7 @@ void LoadProject(TXasObjList &list, const std::string &fileName, const std::stri
     if (throughFiles)
         list.LoadFromFile(fileName);
     else
-        ProjectFile::Load(list, Document(fileName, text, false));
+        AppendProject(list, Document(fileName, text, false));
 }
 
 // The text that saving the list under the file name writes.
@@ -89,7 +96,7 @@ std::string SavedText(const TXasObjList &list, const std::string &fileName, bool
         return FuzzSupport::ReadFile(fileName);
     }
     TIniFile ini = TIniFile::Empty(fileName);
-    ProjectFile::WriteSections(list, ini);
+    ProjectFile::WriteSections(list.Spectra(), ini);
     return ini.Text();
 }
 
@@ -123,7 +130,7 @@ std::string CheckProject(const std::string &input, bool throughFiles)
         if (throughFiles)
             list.LoadFromFile(projectFile);
         else
-            ProjectFile::Load(list, ini);
+            AppendProject(list, ini);
     } catch (const EOndulisError &) {
         // A measurement file that cannot be read or a real beyond double precision ends the
         // loading with the spectra read so far.

@@ -245,7 +245,7 @@ void CheckFileReading(std::string_view input, const ReferenceFile &expected)
     std::vector<std::string> keys;
     for (const ReferenceScan &scan : expected.scans)
         keys.push_back(scan.key);
-    const std::vector<ScanFiles::TScan> scans = ScanFiles::ReadScans(path, keys);
+    const std::vector<TScan> scans = ScanFiles::ReadScans(path, keys);
     for (size_t k = 0; k < scans.size(); ++k) {
         FUZZ_CHECK(scans[k].Key == expected.scans[k].key);
         CheckScan(expected.scans[k], *scans[k].Data);

@@ -1,3 +1,4 @@
+#include "ui/ApplicationTitle.h"
 #include "ui/DesktopShell.h"
 #include "ui/LocaleSeparator.h"
 #include "ui/TApplication.h"
@@ -12,7 +13,7 @@ int main(int argc, char *argv[])
     TQtDialogs dialogs;
     TApplication app(argc, argv, dialogs);
     QApplication::setApplicationName(QStringLiteral("Ondulis"));
-    TApplication::SetTitle(QStringLiteral("Ondulis"));
+    ApplicationTitle::Set(QStringLiteral("Ondulis"));
     LocaleSeparator::InitFromLocale(QLocale::system());
     TMainForm mainForm({dialogs, DesktopShell::OpenUrl});
     mainForm.show();

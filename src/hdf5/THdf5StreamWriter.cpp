@@ -27,7 +27,7 @@ void THdf5StreamWriter::ScanList(const std::vector<TScanInfo> &scans)
     }
 }
 
-void THdf5StreamWriter::Table(const ScanFiles::TScan &scan)
+void THdf5StreamWriter::Table(const TScan &scan)
 {
     const TXasData &data = *scan.Data;
     PutTag(Hdf5Stream::Table);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ScanFiles.h"
+#include "model/TScan.h"
 #include "model/TScanInfo.h"
 #include "platform/Exceptions.h"
 
@@ -15,7 +15,7 @@ public:
     explicit THdf5StreamWriter(int fd) : m_fd(fd) {}
 
     void ScanList(const std::vector<TScanInfo> &scans);
-    void Table(const ScanFiles::TScan &scan);
+    void Table(const TScan &scan);
     void Description(const std::string &text);
     // The error with its class, so the program raises the same.
     void Error(const EOndulisError &error);

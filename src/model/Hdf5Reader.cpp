@@ -90,7 +90,7 @@ std::vector<TScanInfo> ListScans(const std::string &fileName)
     return RunReader({"list", fileName}, fileName).Scans;
 }
 
-std::vector<ScanFiles::TScan> ReadScans(const std::string &fileName,
+std::vector<TScan> ReadScans(const std::string &fileName,
                                         const std::vector<std::string> &keys)
 {
     std::vector<std::string> arguments = {"read", fileName};

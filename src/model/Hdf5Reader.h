@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Hdf5Stream.h"
-#include "ScanFiles.h"
+#include "TScan.h"
 #include "TScanInfo.h"
 
 #include <string>
@@ -19,8 +19,7 @@ bool HasSignature(const std::string &fileName);
 
 std::vector<TScanInfo> ListScans(const std::string &fileName);
 // The scans with the keys (an empty key: the first), in the order of the keys.
-std::vector<ScanFiles::TScan> ReadScans(const std::string &fileName,
-                                        const std::vector<std::string> &keys);
+std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std::string> &keys);
 // The scan's path, title, columns with units and points; empty for a file without scans.
 std::string Description(const std::string &fileName, const std::string &key);
 

@@ -80,9 +80,9 @@ void ReadValues(TCursor &cursor, TValueTable &values)
     values.TakeReservedRows(rows);
 }
 
-ScanFiles::TScan ReadTable(TCursor &cursor)
+TScan ReadTable(TCursor &cursor)
 {
-    ScanFiles::TScan scan{std::make_unique<TXasData>(), cursor.Text()};
+    TScan scan{std::make_unique<TXasData>(), cursor.Text()};
     TXasData &data = *scan.Data;
     data.Comments = cursor.Text();
     data.Columns.resize(cursor.Count(kTextBytes));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScanFiles.h"
+#include "TScan.h"
 #include "TScanInfo.h"
 
 #include "platform/Exceptions.h"
@@ -35,7 +35,7 @@ enum class ErrorKind : std::uint8_t {
 struct TReply
 {
     std::vector<TScanInfo> Scans;
-    std::vector<ScanFiles::TScan> Tables;
+    std::vector<TScan> Tables;
     std::string Description;
 };
 

@@ -44,7 +44,7 @@ public:
     virtual bool IsShown() const = 0;
     virtual void Hide() = 0;
 
-    // Given once by the list that owns the view, for saving the picture as vectors.
+    // Given once by the plot session that owns the view, for saving the picture as vectors.
     virtual void SetPainter(PlotPainter painter) = 0;
 };
 
@@ -52,5 +52,6 @@ public:
 using ZoomRequest = std::function<void(int percent)>;
 
 // Makes the plot view when the first render needs it. The view calls onZoom when the user asks
-// for another zoom. The list that asked owns the view from then on and keeps it for its lifetime.
+// for another zoom. The plot session that asked owns the view from then on and keeps it for its
+// lifetime.
 using PlotViewFactory = std::function<std::unique_ptr<IPlotView>(ZoomRequest onZoom)>;

@@ -1,6 +1,5 @@
 #include "ProjectFile.h"
 
-#include "TXasObjList.h"
 #include "TXasObject.h"
 #include "platform/FloatMath.h"
 #include "platform/IntegerText.h"
@@ -155,23 +154,23 @@ std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &
     return xas;
 }
 
-void WriteSections(const TXasObjList &list, TIniFile &ini)
+void WriteSections(const Spectra &spectra, TIniFile &ini)
 {
-    for (int i = 0; i < list.Count(); ++i)
-        WriteSection(list.Xas(i), ini, std::to_string(i));
+    for (size_t i = 0; i < spectra.size(); ++i)
+        WriteSection(*spectra[i], ini, std::to_string(i));
 }
 
 // The new project is written whole to a temporary file that then replaces the old one, so a
 // failure never loses the project that was there.
-void Save(const TXasObjList &list, const std::string &fileName)
+void Save(const Spectra &spectra, const std::string &fileName)
 {
-    if (list.Count() == 0) {
+    if (spectra.empty()) {
         if (FileExists(fileName))
             TIniFile::DeleteFile(fileName);
         return;
     }
     TIniFile ini = TIniFile::Empty(fileName);
-    WriteSections(list, ini);
+    WriteSections(spectra, ini);
     ini.UpdateFile();
 }
 
@@ -188,31 +187,30 @@ std::string NameForProject(const std::string &name, const std::string &previousP
     return relative.empty() ? file.string() : relative.string();
 }
 
-void SaveAs(TXasObjList &list, const std::string &fileName, const std::string &previousProject)
+void SaveAs(const Spectra &spectra, const std::string &fileName, const std::string &previousProject)
 {
     std::vector<std::string> held;
-    for (int i = 0; i < list.Count(); ++i) {
-        TXasObject &xas = list.Xas(i);
-        held.push_back(xas.FileName);
-        xas.FileName = NameForProject(xas.FileName, previousProject, fileName);
+    for (TXasObject *xas : spectra) {
+        held.push_back(xas->FileName);
+        xas->FileName = NameForProject(xas->FileName, previousProject, fileName);
     }
     try {
-        Save(list, fileName);
+        Save(spectra, fileName);
     } catch (...) {
-        for (int i = 0; i < list.Count(); ++i)
-            list.Xas(i).FileName = held[static_cast<size_t>(i)];
+        for (size_t i = 0; i < spectra.size(); ++i)
+            spectra[i]->FileName = held[i];
         throw;
     }
 }
 
-void Load(TXasObjList &list, const std::string &fileName)
+void Load(const std::string &fileName, const AppendSpectrum &append)
 {
-    Load(list, TIniFile(fileName));
+    Load(TIniFile(fileName), append);
 }
 
-// The sections are read at once; the list gets the spectra in order up to the first that
+// The sections are read at once; append gets the spectra in order up to the first that
 // failed, whose error is then raised, as reading them one after the other would leave it.
-void Load(TXasObjList &list, const TIniFile &ini)
+void Load(const TIniFile &ini, const AppendSpectrum &append)
 {
     const std::vector<std::string> sections = SectionsToLoad(ini);
     std::vector<std::unique_ptr<TXasObject>> spectra(sections.size());
@@ -220,7 +218,7 @@ void Load(TXasObjList &list, const TIniFile &ini)
         sections.size(), [&](size_t k) { spectra[k] = ReadSection(ini, sections[k]); },
         MeasurementPoints(ini, sections));
     for (size_t k = 0; k < spectra.size() && k < outcome.FailedTask; ++k)
-        list.Append(std::move(spectra[k]));
+        append(std::move(spectra[k]));
     outcome.Raise();
 }
 

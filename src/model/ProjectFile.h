@@ -1,11 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TIniFile;
 class TXasObject;
-class TXasObjList;
 
 // The project file: one INI section "0", "1", … per spectrum with its measurement file and
 // its 15 settings keys; "Scan" after "FileName" names the scan of a file of several. Measurement
@@ -25,11 +26,16 @@ std::string MeasurementPath(const std::string &name, const std::string &projectF
 // its settings. The spectrum's FileName is the name as the section writes it.
 std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section);
 
-// Writes sections "0", "1", … for the spectra of the list.
-void WriteSections(const TXasObjList &list, TIniFile &ini);
+// The spectra of a project, in list order.
+using Spectra = std::vector<TXasObject *>;
+// Takes each spectrum read from a project, in the project's order.
+using AppendSpectrum = std::function<void(std::unique_ptr<TXasObject> xas)>;
 
-// Replaces the file with the whole list in one step; an empty list deletes the file.
-void Save(const TXasObjList &list, const std::string &fileName);
+// Writes sections "0", "1", … for the spectra.
+void WriteSections(const Spectra &spectra, TIniFile &ini);
+
+// Replaces the file with all the spectra in one step; no spectra delete the file.
+void Save(const Spectra &spectra, const std::string &fileName);
 
 // The name under which a measurement file named in the project previousProject is written into
 // the project fileName: a relative name found beside previousProject (MeasurementPath) is made
@@ -38,14 +44,15 @@ void Save(const TXasObjList &list, const std::string &fileName);
 std::string NameForProject(const std::string &name, const std::string &previousProject,
                            const std::string &fileName);
 
-// Save into fileName for a list whose relative names belong to previousProject ("" for none):
-// the list's names become NameForProject, so that they still lead to their files from the new
+// Save into fileName for spectra whose relative names belong to previousProject ("" for none):
+// their names become NameForProject, so that they still lead to their files from the new
 // project. A failed save leaves the names as they were.
-void SaveAs(TXasObjList &list, const std::string &fileName, const std::string &previousProject);
+void SaveAs(const Spectra &spectra, const std::string &fileName,
+            const std::string &previousProject);
 
-// Appends the spectra of sections "0", "1", … up to the first without a FileName.
-void Load(TXasObjList &list, const std::string &fileName);
+// Hands the spectra of sections "0", "1", … up to the first without a FileName to append.
+void Load(const std::string &fileName, const AppendSpectrum &append);
 // The same for a document already read; measurement files are found beside ini.FileName().
-void Load(TXasObjList &list, const TIniFile &ini);
+void Load(const TIniFile &ini, const AppendSpectrum &append);
 
 } // namespace ProjectFile

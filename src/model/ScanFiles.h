@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TScan.h"
 #include "TScanInfo.h"
 #include "TXasData.h"
 
@@ -17,12 +18,6 @@ std::vector<TScanInfo> ListScans(const std::string &fileName);
 // The scans of a SPEC or HDF5 file; none for the own format and column text, whose data this
 // does not read.
 std::vector<TScanInfo> KeyedScans(const std::string &fileName);
-
-struct TScan
-{
-    std::unique_ptr<TXasData> Data;
-    std::string Key;
-};
 
 // Reads the scan with the key; an empty key reads the file's only table, or the first scan of
 // a SPEC or HDF5 file (whose key is then returned). Raises

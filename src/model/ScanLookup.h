@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ScanFiles.h"
+#include "TScan.h"
+#include "TScanInfo.h"
+#include "TXasData.h"
 
 #include "platform/Exceptions.h"
 
@@ -30,12 +32,12 @@ size_t IndexOf(const File &file, const std::string &fileName, const std::string 
 // The scan with the key (the first for an empty key); an empty table for an empty key in a file
 // without scans.
 template <typename File>
-ScanFiles::TScan ReadScanOf(File &file, const std::string &fileName, const std::string &key)
+TScan ReadScanOf(File &file, const std::string &fileName, const std::string &key)
 {
     if (key.empty() && file.Scans().empty())
         return {std::make_unique<TXasData>(), std::string()};
     const size_t index = IndexOf(file, fileName, key);
-    ScanFiles::TScan scan{std::make_unique<TXasData>(), file.Scans()[index].Key};
+    TScan scan{std::make_unique<TXasData>(), file.Scans()[index].Key};
     file.ReadScan(index, *scan.Data);
     return scan;
 }

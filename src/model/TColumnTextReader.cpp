@@ -2,7 +2,7 @@
 
 #include "TColumn.h"
 #include "TColumnTextLines.h"
-#include "TXasData.h"
+#include "TValueTable.h"
 
 #include "platform/NumberText.h"
 #include "platform/TextTrim.h"
@@ -195,18 +195,14 @@ void ReadRow(std::string_view line, long double *row, size_t columnCount)
 
 TColumnTextReader::TColumnTextReader(TextFileReader &source) : m_source(source) {}
 
-bool TColumnTextReader::ReadInto(TXasData &data)
+bool TColumnTextReader::ReadInto(TValueTable &values)
 {
     std::string firstRow;
     size_t rowCount = 0;
     if (!ReadHeaderAndCountRows(firstRow, rowCount))
         return false;
-    const size_t columnCount = Words(firstRow).size();
-    data.Comments = std::move(m_comments);
-    data.Parameters = std::move(m_parameters);
-    data.Columns = ColumnEntries(columnCount);
-    data.Values = TValueTable(columnCount);
-    ReadRows(data, rowCount);
+    values = TValueTable(Words(firstRow).size());
+    ReadRows(values, rowCount);
     return true;
 }
 
@@ -273,10 +269,10 @@ std::vector<std::string> TColumnTextReader::ColumnEntries(size_t columnCount) co
     return entries;
 }
 
-void TColumnTextReader::ReadRows(TXasData &data, size_t rowCount)
+void TColumnTextReader::ReadRows(TValueTable &values, size_t rowCount)
 {
-    const size_t columnCount = data.Values.ColumnCount();
-    data.Values.Reserve(rowCount);
+    const size_t columnCount = values.ColumnCount();
+    values.Reserve(rowCount);
     TColumnTextLines lines(m_source);
     std::string_view line;
     for (size_t i = 0; i < m_headerLines; ++i)
@@ -284,7 +280,7 @@ void TColumnTextReader::ReadRows(TXasData &data, size_t rowCount)
     // A file that grows meanwhile, as one being written by the beamline, gives the rows counted.
     for (size_t rows = 0; rows < rowCount && lines.Next(line);) {
         if (KindOf(line) == LineKind::Row) {
-            ReadRow(line, data.Values.AppendRow(), columnCount);
+            ReadRow(line, values.AppendRow(), columnCount);
             ++rows;
         }
     }

@@ -3,10 +3,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TextFileReader;
-class TXasData;
+class TValueTable;
 
 // Reads column text, as XDI files, plain text under a "#" header, bare numbers or
 // comma-separated values: a header of blank lines and comment lines ("#", ";", "%", "!"), then
@@ -18,15 +19,21 @@ class TColumnTextReader
 public:
     explicit TColumnTextReader(TextFileReader &source);
 
-    // Reads the source from its first byte into data. A text without a data row leaves data
-    // untouched and gives false.
-    bool ReadInto(TXasData &data);
+    // Reads the source from its first byte: the header, then the rows into values, one column
+    // per number of the first row. A text without a data row leaves values untouched and gives
+    // false.
+    bool ReadInto(TValueTable &values);
+
+    // What the header of a text that ReadInto read holds: its lines as the comment block, its
+    // "Family.key=value" parameters, and one "name=description" entry for each column.
+    std::string TakeComments() { return std::move(m_comments); }
+    std::vector<std::string> TakeParameters() { return std::move(m_parameters); }
+    std::vector<std::string> ColumnEntries(size_t columnCount) const;
 
 private:
     bool ReadHeaderAndCountRows(std::string &firstRow, size_t &rowCount);
     void ReadHeaderLine(std::string_view text);
-    std::vector<std::string> ColumnEntries(size_t columnCount) const;
-    void ReadRows(TXasData &data, size_t rowCount);
+    void ReadRows(TValueTable &values, size_t rowCount);
 
     TextFileReader &m_source;
     size_t m_headerLines = 0;

@@ -31,7 +31,7 @@ public:
     void ShowAndRaise() override { m_visible = true; }
     bool IsShown() const override { return m_visible; }
     void Hide() override { m_visible = false; }
-    // Vector copies are asked of the list (PaintPlot) directly.
+    // Vector copies are asked of the plot session (PaintPlot) directly.
     void SetPainter(PlotPainter) override {}
 
     const std::vector<LegendEntry> &Legend() const { return m_legend; }

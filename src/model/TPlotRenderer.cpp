@@ -57,7 +57,7 @@ constexpr size_t CurvesRecordedAtOnce = 64;
 
 TColor CurveColor(int listIndex)
 {
-    return TXasObjList::CurveColors[listIndex % TXasObjList::CurveColorCount];
+    return TPlotRenderer::CurveColors[listIndex % TPlotRenderer::CurveColorCount];
 }
 
 // Records the spectrum's curves from its stored values, as far as it gets.
@@ -73,16 +73,16 @@ void RecordCurve(TXasObject &xas, TColor color, const TPlotTransform &transform,
 
 } // namespace
 
-TPlotRenderer::TPlotRenderer(TXasObjList &list, TPlotState &state,
+TPlotRenderer::TPlotRenderer(const TXasObjList &spectra, TPlotState &state,
                              std::function<IPlotView &()> view)
-    : m_list(list), m_state(state), m_view(std::move(view))
+    : m_spectra(spectra), m_state(state), m_view(std::move(view))
 {
 }
 
 // The selection is checked before the fits: with nothing to draw no fit would run anyway.
 void TPlotRenderer::Render()
 {
-    m_drawn = m_list.PlottableIndices();
+    m_drawn = m_spectra.PlottableIndices();
     RunFits();
     IPlotView &view = m_view();
     view.ClearLegend();
@@ -99,7 +99,7 @@ void TPlotRenderer::Render()
 
 void TPlotRenderer::RenderInto(ICanvas &canvas)
 {
-    m_drawn = m_list.PlottableIndices();
+    m_drawn = m_spectra.PlottableIndices();
     RunFits();
     Measure();
     PaintBackground(canvas);
@@ -114,7 +114,7 @@ void TPlotRenderer::RunFits()
 {
     std::vector<TXasObject *> fitted;
     for (const int i : m_drawn)
-        if (TXasObject &xas = m_list.Xas(i); !xas.UseCache)
+        if (TXasObject &xas = m_spectra.Xas(i); !xas.UseCache)
             fitted.push_back(&xas);
     SpectrumTasks::UpdateFits(fitted);
 }
@@ -145,7 +145,7 @@ void TPlotRenderer::CollectRanges()
 {
     std::vector<TXasObject *> spectra;
     for (const int i : m_drawn)
-        spectra.push_back(&m_list.Xas(i));
+        spectra.push_back(&m_spectra.Xas(i));
     std::vector<SpectrumRanges> ranges(spectra.size());
     const ParallelTasks::Outcome outcome = ParallelTasks::RunToFirstError(
         spectra.size(), [&](size_t k) { CollectRangesOf(*spectra[k], ranges[k]); },
@@ -214,7 +214,7 @@ void TPlotRenderer::DrawCurves(ICanvas &canvas, IPlotView *legend)
     for (size_t first = 0; first < m_drawn.size(); first += atOnce) {
         std::vector<TXasObject *> spectra;
         for (size_t k = first; k < std::min(first + atOnce, m_drawn.size()); ++k)
-            spectra.push_back(&m_list.Xas(m_drawn[k]));
+            spectra.push_back(&m_spectra.Xas(m_drawn[k]));
         const ParallelTasks::Outcome outcome = ParallelTasks::RunToFirstError(
             spectra.size(),
             [&](size_t k) {

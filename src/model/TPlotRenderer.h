@@ -2,6 +2,8 @@
 
 #include "TPlotState.h"
 
+#include "platform/TColor.h"
+
 #include <functional>
 #include <vector>
 
@@ -9,16 +11,22 @@ class ICanvas;
 class IPlotView;
 class TXasObjList;
 
-// Turns the selected spectra of a list into the plot picture of the list's plot view: fits,
-// ranges and transform, background, axes, curves with their legend, read-out and outline. The
-// transform and the ranges are left in the list's plot state for the range marker and the next
-// render. The spectra are fitted and their values computed concurrently; what a failing render
-// leaves is what rendering them one after the other leaves.
+// Turns the selected spectra of a list into the plot picture of a plot view: fits, ranges and
+// transform, background, axes, curves with their legend, read-out and outline. The transform and
+// the ranges are left in the given plot state for the range marker and the next render. The
+// spectra are fitted and their values computed concurrently; what a failing render leaves is
+// what rendering them one after the other leaves.
 class TPlotRenderer
 {
 public:
-    // view gives the plot view, made at its first use.
-    TPlotRenderer(TXasObjList &list, TPlotState &state, std::function<IPlotView &()> view);
+    // The spectrum at list index i is drawn in CurveColors[i % CurveColorCount].
+    static constexpr int CurveColorCount = 10;
+    static constexpr TColor CurveColors[CurveColorCount] = {
+        clMaroon, clGreen, clOlive, clPurple, clTeal, clRed, clLime, clBlue, clFuchsia, clGray};
+
+    // spectra: the list whose selected spectra are drawn; view gives the plot view, made at its
+    // first use.
+    TPlotRenderer(const TXasObjList &spectra, TPlotState &state, std::function<IPlotView &()> view);
     // Raises "Es ist kein Eintrag zum Plotten ausgewählt." when no spectrum is selected, "Keiner
     // der ausgewählten Einträge enthält Messwerte." when none of them has points, and the
     // floating-point errors of the fits, the values and a span of a single energy or value.
@@ -40,7 +48,7 @@ private:
     void DrawCurves(ICanvas &canvas, IPlotView *legend);
     void DrawOutline(ICanvas &canvas);
 
-    TXasObjList &m_list;
+    const TXasObjList &m_spectra;
     TPlotState &m_state;
     std::function<IPlotView &()> m_view;
     // List indices of the selected spectra that have points: the ones drawn, in list order.

@@ -2,9 +2,9 @@
 
 #include "TPlotTransform.h"
 
-// What the list keeps of its renders: the picture size, the ranges and scales of the last
-// render and the range marker. The list owns it and hands it to the renderer, which leaves in it
-// what the render reached, also on an error.
+// What the plot session keeps of its renders: the picture size, the ranges and scales of the
+// last render and the range marker. The session owns it and hands it to the renderer, which
+// leaves in it what the render reached, also on an error.
 struct TPlotState
 {
     long double MarkerEnergy = 0;

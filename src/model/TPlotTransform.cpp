@@ -41,6 +41,12 @@ long double TPlotTransform::ColumnBound(std::int64_t c) const
     return Finite(Divide(static_cast<long double>(c), EnergyScale) + PlotMinEnergy);
 }
 
+long double TPlotTransform::ValueAt(int y, int height) const
+{
+    const long double rowsAboveBottom = static_cast<long double>(height) - 1 - y;
+    return Finite(Divide(rowsAboveBottom, ValueScale) + PlotMinValue);
+}
+
 // The bounds rise with c, so the first column above the energy is found by widening a bracket
 // around a guess and bisecting it. The test uses the bound's own formula, unchecked: a bound
 // beyond the 80-bit range lies above every energy, as it would for the one-by-one count.

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <optional>
 
-// The coordinate transform of one render: energies to pixel columns, values to pixel rows. The
-// curves, the axes, the range marker and the mouse read-out all work from these four numbers.
+// The coordinate transform of one render: energies to pixel columns, values to pixel rows, and
+// back. The curves, the axes, the range marker and the mouse read-out all work from these four
+// numbers.
 struct TPlotTransform
 {
     long double PlotMinEnergy = 0; // energy at the left edge of column 0
@@ -26,6 +27,15 @@ struct TPlotTransform
 
     // The energy at which column c begins for the curves: c / EnergyScale + PlotMinEnergy.
     long double ColumnBound(std::int64_t c) const;
+
+    // Both scales set: the transform of a render, which the inverse below can undo. Before the
+    // first render they are 0.
+    bool Invertible() const { return EnergyScale != 0 && ValueScale != 0; }
+    // The inverse, unrounded, for the mouse read-out: the energy at the left edge of column x
+    // (x / EnergyScale + PlotMinEnergy) and the value of row y in a picture of the given height
+    // ((height - 1 - y) / ValueScale + PlotMinValue). A zero scale raises the division error.
+    long double EnergyAt(int x) const { return ColumnBound(x); }
+    long double ValueAt(int y, int height) const;
     // The first column c >= from with ColumnBound(c) > energy, as counting c up one by one from
     // `from` finds it, but in logarithmic time; at most limit. EnergyScale must be positive.
     std::int64_t FirstColumnAbove(long double energy, std::int64_t from, std::int64_t limit) const;

@@ -75,7 +75,12 @@ TXasData::TXasData(TextFileReader &reader, size_t partBytes)
 void TXasData::ParseFile(TextFileReader &reader, size_t partBytes)
 {
     if (!ReadHeaderBlocks(reader)) {
-        TColumnTextReader(reader).ReadInto(*this);
+        TColumnTextReader text(reader);
+        if (text.ReadInto(Values)) {
+            Comments = text.TakeComments();
+            Parameters = text.TakeParameters();
+            Columns = text.ColumnEntries(Values.ColumnCount());
+        }
         return;
     }
     ReadColumnLines(reader);

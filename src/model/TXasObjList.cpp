@@ -2,30 +2,23 @@
 
 #include "ProjectFile.h"
 
-#include "THeadlessPlotView.h"
-#include "TPlotRenderer.h"
-
 #include "platform/Exceptions.h"
-#include "platform/TBitmap.h"
 
-#include <algorithm>
-#include <cmath>
 #include <iterator>
-#include <optional>
-
-TXasObjList::TXasObjList()
-    : m_plotViewFactory(
-          [](ZoomRequest onZoom) { return std::make_unique<THeadlessPlotView>(std::move(onZoom)); })
-{
-}
-
-TXasObjList::~TXasObjList() = default;
 
 TXasObject &TXasObjList::Xas(long long i) const
 {
     if (i < 0 || i >= Count())
         throw EListError(i);
     return *m_items[static_cast<size_t>(i)];
+}
+
+std::vector<TXasObject *> TXasObjList::Spectra() const
+{
+    std::vector<TXasObject *> spectra;
+    for (const auto &xas : m_items)
+        spectra.push_back(xas.get());
+    return spectra;
 }
 
 void TXasObjList::Append(std::unique_ptr<TXasObject> xas)
@@ -59,18 +52,13 @@ void TXasObjList::GetNames(std::vector<std::string> &names) const
 
 void TXasObjList::SaveToFile(const std::string &fileName) const
 {
-    ProjectFile::Save(*this, fileName);
+    ProjectFile::Save(Spectra(), fileName);
 }
 
 void TXasObjList::LoadFromFile(const std::string &fileName)
 {
-    ProjectFile::Load(*this, fileName);
-}
-
-std::string TXasObjList::NameOfPath(const std::string &path)
-{
-    const auto cut = path.find_last_of("/\\:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    ProjectFile::Load(fileName,
+                      [this](std::unique_ptr<TXasObject> xas) { Append(std::move(xas)); });
 }
 
 std::string TXasObjList::SpectrumName(const TXasObject &xas)
@@ -102,117 +90,4 @@ std::vector<int> TXasObjList::PlottableIndices() const
         throw error;
     }
     return indices;
-}
-
-void TXasObjList::Plot()
-{
-    TPlotRenderer(*this, m_plotState, [this]() -> IPlotView & { return PlotView(); }).Render();
-}
-
-// The command that changed the list succeeded; a plot that now fails is only hidden, and
-// "Plotten" tells why.
-void TXasObjList::RefreshShownPlot()
-{
-    if (!m_plotForm || !m_plotForm->IsShown())
-        return;
-    try {
-        Plot();
-    } catch (const EOndulisError &) {
-        m_plotForm->Hide();
-    }
-}
-
-namespace {
-
-constexpr int MinZoomPercent = 50;
-constexpr int MaxZoomPercent = 500;
-constexpr int FullWidth = 600; // the picture at 100 %
-constexpr int FullHeight = 400;
-
-} // namespace
-
-void TXasObjList::Zoom(int percent)
-{
-    percent = std::clamp(percent, MinZoomPercent, MaxZoomPercent);
-    m_plotState.PlotWidth = static_cast<int>(std::nearbyint(percent * FullWidth / 100.0L));
-    m_plotState.PlotHeight = static_cast<int>(std::nearbyint(percent * FullHeight / 100.0L));
-    SetZooming(true);
-    try {
-        Plot();
-    } catch (...) {
-        SetZooming(false);
-        throw;
-    }
-    SetZooming(false);
-}
-
-void TXasObjList::PaintPlot(ICanvas &canvas)
-{
-    TPlotState state = m_plotState;
-    SetZooming(true);
-    try {
-        TPlotRenderer(*this, state, {}).RenderInto(canvas);
-    } catch (...) {
-        SetZooming(false);
-        throw;
-    }
-    SetZooming(false);
-}
-
-// A spectrum answers from its stored values only while they belong to its present settings.
-void TXasObjList::SetZooming(bool value)
-{
-    for (const auto &xas : m_items)
-        xas->UseCache = value && xas->StoredValuesCurrent();
-}
-
-void TXasObjList::ShowMarker(long double energy)
-{
-    if (m_plotState.MarkerVisible)
-        DrawMarker();
-    m_plotState.MarkerEnergy = energy;
-    DrawMarker();
-    m_plotState.MarkerVisible = true;
-}
-
-void TXasObjList::HideMarker()
-{
-    if (!m_plotState.MarkerVisible)
-        return;
-    DrawMarker();
-    m_plotState.MarkerVisible = false;
-}
-
-// The marker stands on the column of an energy tick, in the transform of the last render. A
-// column far off the picture is not drawn.
-void TXasObjList::DrawMarker()
-{
-    if (!m_plotForm)
-        return;
-    const std::optional<int> column =
-        m_plotState.Transform().CanvasColumn(m_plotState.MarkerEnergy);
-    if (!column)
-        return;
-    const int x = *column;
-    TBitmap &image = m_plotForm->Bitmap();
-    TCanvas &canvas = image.Canvas();
-    canvas.Pen = TPen{clNavy, psSolid, pmNotXor};
-    canvas.MoveTo(x, 1);
-    canvas.LineTo(x, image.Height() - 1);
-    canvas.Pen.Mode = pmCopy;
-    m_plotForm->PictureChanged();
-}
-
-void TXasObjList::SetPlotViewFactory(PlotViewFactory factory)
-{
-    m_plotViewFactory = std::move(factory);
-}
-
-IPlotView &TXasObjList::PlotView()
-{
-    if (!m_plotForm) {
-        m_plotForm = m_plotViewFactory([this](int percent) { Zoom(percent); });
-        m_plotForm->SetPainter([this](ICanvas &canvas) { PaintPlot(canvas); });
-    }
-    return *m_plotForm;
 }

@@ -1,8 +1,8 @@
 #include "TXasObject.h"
 
 #include "LeastSquares.h"
+#include "PathNames.h"
 #include "TCurveDrawing.h"
-#include "TXasObjList.h"
 #include "platform/FloatMath.h"
 #include "platform/ParallelTasks.h"
 #include "platform/PhysicalMemory.h"
@@ -78,7 +78,7 @@ TXasObject::TXasObject(const std::string &fileName, const std::string &scanKey)
 {
 }
 
-TXasObject::TXasObject(const std::string &fileName, ScanFiles::TScan scan)
+TXasObject::TXasObject(const std::string &fileName, TScan scan)
     : FileName(fileName), ScanKey(std::move(scan.Key)), Data(std::move(scan.Data))
 {
     // The values are stored beside the table; both together must fit the machine.
@@ -89,7 +89,7 @@ TXasObject::TXasObject(const std::string &fileName, ScanFiles::TScan scan)
 
 std::string TXasObject::DisplayName() const
 {
-    const std::string name = TXasObjList::NameOfPath(FileName);
+    const std::string name = PathNames::NameOfPath(FileName);
     return ScanKey.empty() ? name : name + " " + ScanKey;
 }
 

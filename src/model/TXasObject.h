@@ -30,7 +30,7 @@ public:
     // Reads the scan with the key from the file; an empty key reads its only table or first scan.
     explicit TXasObject(const std::string &fileName, const std::string &scanKey = {});
     // A spectrum of a scan already read from the file.
-    TXasObject(const std::string &fileName, ScanFiles::TScan scan);
+    TXasObject(const std::string &fileName, TScan scan);
 
     // The value of each point as last computed by Value (0 before).
     LargeArray<long double> ValueCache;

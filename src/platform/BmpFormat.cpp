@@ -1,7 +1,7 @@
 #include "BmpFormat.h"
 
 #include "AtomicFile.h"
-#include "TBitmap.h"
+#include "TPixelBuffer.h"
 
 #include <cstdint>
 #include <string>
@@ -19,13 +19,13 @@ void AppendLittleEndian(std::string &bytes, std::uint32_t value, int size)
         bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
 }
 
-std::uint32_t RowSize(const TBitmap &bitmap)
+std::uint32_t RowSize(const TPixelBuffer &bitmap)
 {
     return (static_cast<std::uint32_t>(bitmap.Width()) * 3 + 3) / 4 * 4;
 }
 
 // BITMAPFILEHEADER and BITMAPINFOHEADER.
-std::string Headers(const TBitmap &bitmap)
+std::string Headers(const TPixelBuffer &bitmap)
 {
     const std::uint32_t imageSize = RowSize(bitmap) * static_cast<std::uint32_t>(bitmap.Height());
     std::string bytes = "BM";
@@ -48,7 +48,7 @@ std::string Headers(const TBitmap &bitmap)
 
 } // namespace
 
-void Write(const TBitmap &bitmap, AtomicFile &file)
+void Write(const TPixelBuffer &bitmap, AtomicFile &file)
 {
     file.Write(Headers(bitmap));
     std::string row(RowSize(bitmap), '\0');

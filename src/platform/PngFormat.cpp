@@ -1,6 +1,6 @@
 #include "PngFormat.h"
 
-#include "TBitmap.h"
+#include "TPixelBuffer.h"
 
 #include <png.h>
 
@@ -88,7 +88,7 @@ private:
 };
 
 // False when the picture has more than 256 colours.
-bool CollectPalette(const TBitmap &bitmap, Palette &palette)
+bool CollectPalette(const TPixelBuffer &bitmap, Palette &palette)
 {
     const TPixel *p = bitmap.Bits();
     const TPixel *const end = p + static_cast<std::size_t>(bitmap.Width()) * bitmap.Height();
@@ -108,7 +108,7 @@ int BitDepthFor(std::size_t colours)
 class RowWriter
 {
 public:
-    RowWriter(const TBitmap &bitmap, const Palette *palette)
+    RowWriter(const TPixelBuffer &bitmap, const Palette *palette)
         : m_bitmap(bitmap), m_palette(palette),
           m_row(static_cast<std::size_t>(bitmap.Width()) * (palette ? 1 : 3))
     {
@@ -138,7 +138,7 @@ public:
     }
 
 private:
-    const TBitmap &m_bitmap;
+    const TPixelBuffer &m_bitmap;
     const Palette *m_palette;
     std::vector<png_byte> m_row;
 };
@@ -168,7 +168,7 @@ void NoFlush(png_structp) {}
 void IgnoreWarning(png_structp, png_const_charp) {}
 
 // With a palette, the rows hold one index a byte and libpng packs them to the bit depth.
-bool Compress(png_structp png, png_infop info, const TBitmap &bitmap, const Palette *palette,
+bool Compress(png_structp png, png_infop info, const TPixelBuffer &bitmap, const Palette *palette,
               RowWriter &rows, std::string &out)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -198,7 +198,7 @@ bool Compress(png_structp png, png_infop info, const TBitmap &bitmap, const Pale
 
 } // namespace
 
-std::optional<std::string> Encode(const TBitmap &bitmap)
+std::optional<std::string> Encode(const TPixelBuffer &bitmap)
 {
     Palette palette;
     const bool indexed = CollectPalette(bitmap, palette);

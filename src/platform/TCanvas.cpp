@@ -1,7 +1,7 @@
 #include "TCanvas.h"
 
 #include "LabelTypeface.h"
-#include "TBitmap.h"
+#include "TPixelBuffer.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,12 +14,12 @@ namespace {
 // Products of two line lengths (up to 33 bits each) during clipping.
 using Wide = __int128;
 
-// Writes one colour into the pixels of a bitmap in a pen mode. Coordinates must lie inside.
+// Writes one colour into the pixels of a picture in a pen mode. Coordinates must lie inside.
 class PixelMixer
 {
 public:
-    PixelMixer(TBitmap &bitmap, TColor color, TPenMode mode)
-        : FBits(bitmap.Bits()), FStride(bitmap.Width()), FColor(TBitmap::PixelOf(color)),
+    PixelMixer(TPixelBuffer &pixels, TColor color, TPenMode mode)
+        : FBits(pixels.Bits()), FStride(pixels.Width()), FColor(TPixelBuffer::PixelOf(color)),
           FMode(mode)
     {
     }
@@ -145,16 +145,16 @@ BresenhamLine LineBetween(int fromX, int fromY, int toX, int toY)
 
 } // namespace
 
-TCanvas::TCanvas(TBitmap &bitmap) : FBitmap(bitmap) {}
+TCanvas::TCanvas(TPixelBuffer &pixels) : FPixels(pixels) {}
 
 int TCanvas::Width() const
 {
-    return FBitmap.Width();
+    return FPixels.Width();
 }
 
 int TCanvas::Height() const
 {
-    return FBitmap.Height();
+    return FPixels.Height();
 }
 
 void TCanvas::MoveTo(int x, int y)
@@ -166,10 +166,10 @@ void TCanvas::LineTo(int x, int y)
 {
     const BresenhamLine line = LineBetween(FPenPos.x, FPenPos.y, x, y);
     FPenPos = {x, y};
-    if (Pen.Style == psClear || line.count == 0 || FBitmap.Width() == 0 || FBitmap.Height() == 0)
+    if (Pen.Style == psClear || line.count == 0 || FPixels.Width() == 0 || FPixels.Height() == 0)
         return;
-    const PixelMixer mixer(FBitmap, Pen.Color, Pen.Mode);
-    line.Walk(line.StepsInside(FBitmap.Width(), FBitmap.Height()),
+    const PixelMixer mixer(FPixels, Pen.Color, Pen.Mode);
+    line.Walk(line.StepsInside(FPixels.Width(), FPixels.Height()),
               [&mixer](long long px, long long py) { mixer.Pixel(px, py); });
 }
 
@@ -225,7 +225,7 @@ void TCanvas::TextOut(int x, int y, const std::string &text)
         right += glyph->advance;
     const long long bottom = static_cast<long long>(y) + TextHeight(text);
     FPenPos = {static_cast<int>(std::min<long long>(right, INT_MAX)), y};
-    if (x >= FBitmap.Width() || y >= FBitmap.Height() || right <= 0 || bottom <= 0)
+    if (x >= FPixels.Width() || y >= FPixels.Height() || right <= 0 || bottom <= 0)
         return;
 
     if (Brush.Style == bsSolid)
@@ -254,14 +254,14 @@ void TCanvas::DrawGlyph(const TGlyph &glyph, long long originX, long long baseli
 {
     const long long left = originX + glyph.left;
     const long long top = baselineY - glyph.top;
-    const PixelMixer mixer(FBitmap, Font.Color, pmCopy);
+    const PixelMixer mixer(FPixels, Font.Color, pmCopy);
     for (int row = 0; row < glyph.height; ++row) {
         const long long py = top + row;
-        if (py < 0 || py >= FBitmap.Height())
+        if (py < 0 || py >= FPixels.Height())
             continue;
         for (int column = 0; column < glyph.width; ++column) {
             const long long px = left + column;
-            if (px >= 0 && px < FBitmap.Width() &&
+            if (px >= 0 && px < FPixels.Width() &&
                 glyph.ink[static_cast<size_t>(row) * glyph.width + column])
                 mixer.Pixel(px, py);
         }
@@ -274,11 +274,11 @@ void TCanvas::FillRect(long long left, long long top, long long right, long long
 {
     left = std::max(left, 0LL);
     top = std::max(top, 0LL);
-    right = std::min<long long>(right, FBitmap.Width());
-    bottom = std::min<long long>(bottom, FBitmap.Height());
+    right = std::min<long long>(right, FPixels.Width());
+    bottom = std::min<long long>(bottom, FPixels.Height());
     if (left >= right || top >= bottom)
         return;
-    const PixelMixer mixer(FBitmap, color, mode);
+    const PixelMixer mixer(FPixels, color, mode);
     for (long long y = top; y < bottom; ++y)
         mixer.Span(left, right, y);
 }

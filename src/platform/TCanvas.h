@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-class TBitmap;
+class TPixelBuffer;
 struct TGlyph;
 
-// Draws into the pixels of a TBitmap with the Windows canvas conventions: 1-pixel pen, LineTo
+// Draws into the pixels of a bitmap with the Windows canvas conventions: 1-pixel pen, LineTo
 // leaves out its end point, Rectangle(x1, y1, x2, y2) covers columns x1 .. x2 - 1 and rows
 // y1 .. y2 - 1. Everything is clipped to the picture; any int coordinates are allowed.
 class TCanvas : public ICanvas
 {
 public:
-    explicit TCanvas(TBitmap &bitmap);
+    explicit TCanvas(TPixelBuffer &pixels);
     TCanvas(const TCanvas &) = delete;
     TCanvas &operator=(const TCanvas &) = delete;
 
@@ -49,6 +49,6 @@ private:
         int y = 0;
     };
 
-    TBitmap &FBitmap;
+    TPixelBuffer &FPixels;
     Point FPenPos;
 };

@@ -1,7 +1,7 @@
 #include "AboutBox.h"
 
+#include "ApplicationTitle.h"
 #include "DesktopShell.h"
-#include "TApplication.h"
 
 #include "QtColor.h"
 #include "UiFonts.h"
@@ -201,8 +201,8 @@ void TAboutForm::CreateButton()
 
 void TAboutForm::Fill(const QString &text, const QPixmap &picture)
 {
-    setWindowTitle(u"Info zu "_s + TApplication::Title() + u"..."_s);
-    SetLabelText(NameLabel, TApplication::Title());
+    setWindowTitle(u"Info zu "_s + ApplicationTitle::Text() + u"..."_s);
+    SetLabelText(NameLabel, ApplicationTitle::Text());
     IconImage->setPixmap(ApplicationIcon());
     BgImage->setPixmap(picture);
     FillMemo(text);

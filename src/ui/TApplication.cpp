@@ -3,18 +3,6 @@
 #include <QLibraryInfo>
 #include <QtDebug>
 
-namespace {
-
-// Kept apart from QGuiApplication::applicationDisplayName, which Qt would append to the
-// caption of every window.
-QString &ApplicationTitle()
-{
-    static QString title = QStringLiteral("Ondulis");
-    return title;
-}
-
-} // namespace
-
 TApplication::TApplication(int &argc, char **argv, IDialogs &dialogs)
     : QApplication(argc, argv), lastResort(dialogs)
 {
@@ -28,14 +16,4 @@ TApplication::TApplication(int &argc, char **argv, IDialogs &dialogs)
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     return lastResort.RunHandler([&] { return QApplication::notify(receiver, event); });
-}
-
-QString TApplication::Title()
-{
-    return ApplicationTitle();
-}
-
-void TApplication::SetTitle(const QString &title)
-{
-    ApplicationTitle() = title;
 }

@@ -3,7 +3,6 @@
 #include "TErrorGuard.h"
 
 #include <QApplication>
-#include <QString>
 #include <QTranslator>
 
 class IDialogs;
@@ -20,10 +19,6 @@ public:
     TApplication(int &argc, char **argv, IDialogs &dialogs);
 
     bool notify(QObject *receiver, QEvent *event) override;
-
-    // The caption of the error box; "Ondulis" unless set otherwise.
-    static QString Title();
-    static void SetTitle(const QString &title);
 
 private:
     TErrorGuard lastResort;

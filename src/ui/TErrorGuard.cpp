@@ -1,7 +1,7 @@
 #include "TErrorGuard.h"
 
+#include "ApplicationTitle.h"
 #include "IDialogs.h"
-#include "TApplication.h"
 #include "platform/ErrorText.h"
 
 #include <QApplication>
@@ -22,6 +22,6 @@ void TErrorGuard::ShowError(const std::string &message, const std::string &where
     std::string text = ErrorText::WithFinalPeriod(message);
     if (!where.empty())
         text += "\n" + where;
-    dialogs->messageBox(QApplication::activeWindow(), TApplication::Title(),
+    dialogs->messageBox(QApplication::activeWindow(), ApplicationTitle::Text(),
                         QString::fromStdString(text), QMessageBox::Critical);
 }

@@ -17,6 +17,7 @@
 #include "frmSource.h"
 #include "model/ProjectFile.h"
 #include "model/ScanFiles.h"
+#include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -240,8 +241,8 @@ void TMainForm::CreatePanel()
     fitBoxRules = std::make_unique<TFitBoxRules>(PreChkBox, PlotPreChkBox, PostChkBox,
                                                  PlotPostChkBox, errorGuard);
     numberFieldRules = std::make_unique<TNumberFieldRules>(context.dialogs);
-    numberFieldRules->ShowMarker = [this](long double energy) { XasList->ShowMarker(energy); };
-    numberFieldRules->HideMarker = [this] { XasList->HideMarker(); };
+    numberFieldRules->ShowMarker = [this](long double energy) { PlotSession->ShowMarker(energy); };
+    numberFieldRules->HideMarker = [this] { PlotSession->HideMarker(); };
     numberFieldRules->AddRangeField(PreAEdit, PreAUpDown);
     numberFieldRules->AddRangeField(PreBEdit, PreBUpDown);
     numberFieldRules->AddRangeField(PostAEdit, PostAUpDown);
@@ -418,14 +419,17 @@ void TMainForm::LoadDroppedFiles(const TFileDrop &drop)
 void TMainForm::FormCreate()
 {
     XasList = std::make_unique<TXasObjList>();
-    XasList->SetPlotViewFactory(TPlotForm::Factory(context.dialogs));
+    PlotSession = std::make_unique<TPlotSession>(*XasList);
+    PlotSession->SetPlotViewFactory(TPlotForm::Factory(context.dialogs));
     NeuMenuClick();
 }
 
-// The field rules would otherwise still reach the list while the fields are destroyed.
+// The field rules would otherwise still reach the plot while the fields are destroyed; the plot
+// refers to the list.
 void TMainForm::FormDestroy()
 {
     numberFieldRules.reset();
+    PlotSession.reset();
     XasList.reset();
 }
 
@@ -505,7 +509,7 @@ void TMainForm::LoadProject(const std::string &fileName)
 // which keeps the focus.
 void TMainForm::RefreshPlotWindow()
 {
-    XasList->RefreshShownPlot();
+    PlotSession->RefreshShownPlot();
     if (isVisible())
         activateWindow();
 }
@@ -602,7 +606,7 @@ bool TMainForm::SaveProject()
         this, u"Projekt speichern..."_s, projectFilter, u"xas"_s, {.overwritePrompt = true});
     if (fileName.isEmpty())
         return false;
-    ProjectFile::SaveAs(*XasList, FilePath(fileName), ProjectFileName);
+    ProjectFile::SaveAs(XasList->Spectra(), FilePath(fileName), ProjectFileName);
     ProjectFileName = FilePath(fileName);
     savedProject = TProjectSnapshot(*XasList);
     return true;
@@ -649,7 +653,7 @@ void TMainForm::LoadMeasurement(const std::string &fileName)
     } else {
         keys.emplace_back();
     }
-    for (ScanFiles::TScan &scan : ScanFiles::ReadScans(fileName, keys))
+    for (TScan &scan : ScanFiles::ReadScans(fileName, keys))
         XasList->Append(std::make_unique<TXasObject>(fileName, std::move(scan)));
     FillObjectComboBox();
     ObjectComboBox->setCurrentIndex(ObjectComboBox->count() - 1);
@@ -686,7 +690,7 @@ void TMainForm::PlottMenuClick()
 {
     if (TXasObject *xas = SelectedXas())
         SetOptions(*xas);
-    XasList->Plot();
+    PlotSession->Plot();
 }
 
 void TMainForm::BedienungMenuClick()

@@ -20,6 +20,7 @@ class QMenu;
 class TColumnControls;
 class TFitBoxRules;
 class TNumberFieldRules;
+class TPlotSession;
 class TSourceForm;
 class TUpDown;
 class TXasObject;
@@ -71,6 +72,8 @@ public:
     void ObjectComboBoxSelect();
 
     std::unique_ptr<TXasObjList> XasList;
+    // The plot of XasList: its window, zoom and range marker.
+    std::unique_ptr<TPlotSession> PlotSession;
     // The list index of the spectrum the controls show.
     int ShownIndex = 0;
     TSourceForm *SourceForm = nullptr;

@@ -10,7 +10,6 @@
 
 #include "UiFonts.h"
 #include "model/PlotPictureFile.h"
-#include "platform/FloatMath.h"
 #include "platform/NumberText.h"
 
 #include <QCloseEvent>
@@ -215,25 +214,19 @@ void TPlotForm::ShowAndRaise()
     activateWindow();
 }
 
-// Before the first successful render there is no transform to invert (its scales are 0), so
-// the read-out stays empty.
+// Before the first successful render there is no transform to invert, so the read-out stays
+// empty.
 void TPlotForm::ImageMouseMove(int x, int y)
 {
-    using FloatMath::Divide;
-    using FloatMath::Finite;
-    if (readOut.EnergyScale == 0 || readOut.ValueScale == 0)
+    if (!readOut.Invertible())
         return;
-    const long double energy = Finite(Divide(x, readOut.EnergyScale) + readOut.PlotMinEnergy);
-    EnergieEdit->setText(ReadOutText(energy));
-    const long double rowsAboveBottom = static_cast<long double>(Image->height()) - 1 - y;
-    const long double value =
-        Finite(Divide(rowsAboveBottom, readOut.ValueScale) + readOut.PlotMinValue);
-    ValueEdit->setText(ReadOutText(value));
+    EnergieEdit->setText(ReadOutText(readOut.EnergyAt(x)));
+    ValueEdit->setText(ReadOutText(readOut.ValueAt(y, Image->height())));
 }
 
 // The up/down control holds requests at 50 and 500, so at either end the picture is rendered
 // again at the same size. A failed re-render still leaves the control at the requested zoom,
-// which the list has taken as its picture size; the error goes on to the error box.
+// which the plot session has taken as its picture size; the error goes on to the error box.
 void TPlotForm::ZoomUpDownChangingEx(TUpDown *, bool &, int newValue, UpDownDirection)
 {
     if (!onZoom)

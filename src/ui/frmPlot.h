@@ -23,7 +23,7 @@ class TUpDown;
 enum class UpDownDirection;
 
 // The plot window: the picture in a scroll area, the legend, the zoom control, the mouse
-// read-out of energy and value, and saving the picture as BMP, PNG, SVG or PDF. The list of spectra
+// read-out of energy and value, and saving the picture as BMP, PNG, SVG or PDF. The plot session
 // creates it through Factory() at its first render and owns it; closing it only hides it.
 class TPlotForm : public QWidget, public IPlotView
 {
@@ -34,7 +34,7 @@ public:
     TPlotForm(ZoomRequest onZoom, IDialogs &dialogs, QWidget *parent = nullptr);
     ~TPlotForm() override;
 
-    // Makes plot windows for TXasObjList::SetPlotViewFactory.
+    // Makes plot windows for TPlotSession::SetPlotViewFactory.
     static PlotViewFactory Factory(IDialogs &dialogs);
 
     TBitmap &Bitmap() override { return bitmap; }

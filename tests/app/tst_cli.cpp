@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "model/TPlotSession.h"
 #include "model/TXasData.h"
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
@@ -184,8 +185,9 @@ private slots:
 
         NumberText::SetDecimalSeparator('.');
         TXasObjList list;
+        TPlotSession plot(list);
         list.LoadFromFile(project.toStdString());
-        list.Plot();
+        plot.Plot();
         const QString names[2] = {"/fe_k_foil.txt.nor.xdi", "/1_fe_k_foil.txt.nor.xdi"};
         const char *valueNames[2] = {"mu=", "norm="};
         for (int s = 0; s < 2; ++s) {
@@ -378,9 +380,10 @@ private slots:
         QVERIFY2(r.exitCode == 0, r.err.constData());
 
         TXasObjList list;
+        TPlotSession plot(list);
         list.LoadFromFile(project.toStdString());
-        list.Zoom(zoom);
-        const QImage expected = BitmapImage(list.PlotForm()->Bitmap());
+        plot.Zoom(zoom);
+        const QImage expected = BitmapImage(plot.PlotForm()->Bitmap());
         const QImage written(out, name.endsWith(".png") ? "PNG" : "BMP");
         QCOMPARE(written.size(), QSize(6 * zoom, 4 * zoom));
         QCOMPARE(written.convertToFormat(QImage::Format_RGB32), expected);
@@ -420,9 +423,10 @@ private slots:
         QCOMPARE(QProcess::execute(rasteriser, arguments), 0);
 
         TXasObjList list;
+        TPlotSession plot(list);
         list.LoadFromFile(project.toStdString());
-        list.Zoom(150);
-        const QImage raster = BitmapImage(list.PlotForm()->Bitmap());
+        plot.Zoom(150);
+        const QImage raster = BitmapImage(plot.PlotForm()->Bitmap());
         const QImage vector = QImage(png).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(vector.size(), QSize(900, 600));
         QCOMPARE(InkWithoutNeighbour(raster, vector), 0);

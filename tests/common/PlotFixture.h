@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 
 #include "model/THeadlessPlotView.h"
+#include "model/TPlotRenderer.h"
+#include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
 #include "ui/BitmapImage.h"
 #include "ui/QtColor.h"
@@ -19,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-// Spectra written as small measurement files and plotted into the list's headless view.
+// Spectra written as small measurement files and plotted into a plot session's headless view.
 namespace PlotFixture {
 
 using Points = std::vector<std::pair<long double, long double>>; // energy, value
@@ -59,14 +61,14 @@ inline Points Ramp(long double firstEnergy, long double lastEnergy, long double 
     return points;
 }
 
-inline THeadlessPlotView &View(const TXasObjList &list)
+inline THeadlessPlotView &View(const TPlotSession &plot)
 {
-    return dynamic_cast<THeadlessPlotView &>(*list.PlotForm());
+    return dynamic_cast<THeadlessPlotView &>(*plot.PlotForm());
 }
 
-inline QImage Picture(const TXasObjList &list)
+inline QImage Picture(const TPlotSession &plot)
 {
-    return BitmapImage(View(list).Bitmap()).copy();
+    return BitmapImage(View(plot).Bitmap()).copy();
 }
 
 inline std::set<TColor> ColoursOf(const QImage &image)

@@ -196,7 +196,7 @@ private slots:
         QTemporaryDir dir;
         const std::string path = dir.filePath("scans.h5").toStdString();
         WriteBothLayouts(path);
-        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "");
+        const TScan scan = ScanFiles::ReadScan(path, "");
         QCOMPARE(scan.Key, std::string("/1.1/measurement"));
         const TXasData &data = *scan.Data;
         QCOMPARE(ToStringList(data.Columns), QStringList({"energy=eV", "mon=", "det=counts"}));
@@ -214,7 +214,7 @@ private slots:
         QTemporaryDir dir;
         const std::string path = dir.filePath("scans.h5").toStdString();
         WriteBothLayouts(path);
-        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "/entry/data");
+        const TScan scan = ScanFiles::ReadScan(path, "/entry/data");
         QCOMPARE(ToStringList(scan.Data->Columns), QStringList({"energy=eV", "mu=", "i0="}));
         QCOMPARE(Column(scan.Data->Values, 2), QString("9007199254740993 2 3 4"));
         QCOMPARE(ScanFiles::ScanSource(path, "/entry/data"),
@@ -227,7 +227,7 @@ private slots:
     {
         const std::string path = TestSupport::RealData("writer_1_3.h5");
         QCOMPARE(ScanList(ScanFiles::ListScans(path)), QString("/Scan/data||31|2"));
-        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "/Scan/data");
+        const TScan scan = ScanFiles::ReadScan(path, "/Scan/data");
         QCOMPARE(ToStringList(scan.Data->Columns),
                  QStringList({"two_theta=degrees", "counts=counts"}));
         QVERIFY(TestSupport::SameBits(scan.Data->Values[0][0], 17.92608));
@@ -254,7 +254,7 @@ private slots:
             file.Dataset("/scan/i0", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, energies, nullptr, create);
             H5Pclose(create);
         }
-        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "/scan");
+        const TScan scan = ScanFiles::ReadScan(path, "/scan");
         QCOMPARE(scan.Data->Values.RowCount(), energies.size());
         QVERIFY(TestSupport::SameBits(scan.Data->Values[4999][1], energies[4999]));
     }

@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 
-#include "model/ProjectFile.h"
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
 #include "platform/TBitmap.h"
@@ -93,7 +92,7 @@ private slots:
                 lists[version].Append(std::move(xas));
             }
         const std::string target = m_dir.filePath("project.xas").toStdString();
-        RunKills(target, [&](int version) { ProjectFile::Save(lists[version], target); });
+        RunKills(target, [&](int version) { lists[version].SaveToFile(target); });
     }
 
     void killedPictureWriteLeavesOldOrNewPicture()

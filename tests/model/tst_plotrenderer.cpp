@@ -114,23 +114,24 @@ void TestPlotRenderer::layoutFrameAxesAndTicks()
 {
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 11));
-    list.Plot();
+    plot.Plot();
 
-    QCOMPARE(list.PlotState().EnergyScale, 540.0L / 1000);
-    QCOMPARE(list.PlotState().ValueScale, 340.0L);
-    QCOMPARE(list.PlotState().PlotMinEnergy, 7000 - 50 / (540.0L / 1000));
-    QCOMPARE(list.PlotState().PlotMaxEnergy, 8000 + 10 / (540.0L / 1000));
-    QCOMPARE(list.PlotState().PlotMinValue, 0 - 50 / 340.0L);
-    QCOMPARE(list.PlotState().PlotMaxValue, 1 + 10 / 340.0L);
-    const TPlotTransform readOut = View(list).ReadOut();
-    QCOMPARE(readOut.PlotMinEnergy, list.PlotState().PlotMinEnergy);
-    QCOMPARE(readOut.PlotMinValue, list.PlotState().PlotMinValue);
-    QCOMPARE(readOut.EnergyScale, list.PlotState().EnergyScale);
-    QCOMPARE(readOut.ValueScale, list.PlotState().ValueScale);
-    QVERIFY(View(list).Visible());
+    QCOMPARE(plot.PlotState().EnergyScale, 540.0L / 1000);
+    QCOMPARE(plot.PlotState().ValueScale, 340.0L);
+    QCOMPARE(plot.PlotState().PlotMinEnergy, 7000 - 50 / (540.0L / 1000));
+    QCOMPARE(plot.PlotState().PlotMaxEnergy, 8000 + 10 / (540.0L / 1000));
+    QCOMPARE(plot.PlotState().PlotMinValue, 0 - 50 / 340.0L);
+    QCOMPARE(plot.PlotState().PlotMaxValue, 1 + 10 / 340.0L);
+    const TPlotTransform readOut = View(plot).ReadOut();
+    QCOMPARE(readOut.PlotMinEnergy, plot.PlotState().PlotMinEnergy);
+    QCOMPARE(readOut.PlotMinValue, plot.PlotState().PlotMinValue);
+    QCOMPARE(readOut.EnergyScale, plot.PlotState().EnergyScale);
+    QCOMPARE(readOut.ValueScale, plot.PlotState().ValueScale);
+    QVERIFY(View(plot).Visible());
 
-    const QImage picture = Picture(list);
+    const QImage picture = Picture(plot);
     QCOMPARE(picture.size(), QSize(600, 400));
     QCOMPARE(BlackColumns(picture, 0, 0, 599).size(), 600);
     QCOMPARE(BlackColumns(picture, 399, 0, 599).size(), 600);
@@ -162,10 +163,11 @@ void TestPlotRenderer::tickLabelsShowRoundedTicks()
 {
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, -0.37, 0.41, 11));
-    list.Plot();
-    const QImage picture = Picture(list);
-    const TPlotTransform transform = list.PlotState().Transform();
+    plot.Plot();
+    const QImage picture = Picture(plot);
+    const TPlotTransform transform = plot.PlotState().Transform();
     for (const auto &[value, label] :
          {std::pair{-0.3L, "-0,3"}, {-0.1L, "-0,1"}, {0.0L, "0"}, {0.1L, "0,1"}, {0.4L, "0,4"}}) {
         const int row = static_cast<int>(transform.Row(value, picture.height()));
@@ -178,29 +180,31 @@ void TestPlotRenderer::coloursByListIndexAndLegend()
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("sub");
     TXasObjList list;
+    TPlotSession plot(list);
     for (int i = 0; i < 11; ++i)
         PlotFixture::AddSpectrum(list, dir, QString("sub/s%1.txt").arg(i),
                                  Ramp(7000, 8000, i, i + 0.5, 20), i == 0 || i == 2 || i == 10);
-    list.Plot();
-    const QImage first = Picture(list);
-    list.Plot();
+    plot.Plot();
+    const QImage first = Picture(plot);
+    plot.Plot();
 
-    QCOMPARE(Picture(list), first);
+    QCOMPARE(Picture(plot), first);
     QCOMPARE(PlotFixture::ColoursOf(first),
              std::set<TColor>({clWhite, clBlack, clMaroon, clOlive}));
     const std::vector<THeadlessPlotView::LegendEntry> legend{
         {clMaroon, "s0.txt"}, {clOlive, "s2.txt"}, {clMaroon, "s10.txt"}};
-    QVERIFY(View(list).Legend() == legend);
+    QVERIFY(View(plot).Legend() == legend);
 }
 
 void TestPlotRenderer::laterSpectrumCoversEarlier()
 {
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     PlotFixture::AddSpectrum(list, dir, "a.txt", Ramp(7000, 8000, 0, 1, 50));
     PlotFixture::AddSpectrum(list, dir, "b.txt", Ramp(7000, 8000, 0, 1, 50));
-    list.Plot();
-    QCOMPARE(PlotFixture::ColoursOf(Picture(list)), std::set<TColor>({clWhite, clBlack, clGreen}));
+    plot.Plot();
+    QCOMPARE(PlotFixture::ColoursOf(Picture(plot)), std::set<TColor>({clWhite, clBlack, clGreen}));
 }
 
 void TestPlotRenderer::errors_data()
@@ -224,46 +228,48 @@ void TestPlotRenderer::errors()
     QFETCH(bool, viewCreated);
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     for (int i = 0; i < pointCounts.size(); ++i)
         PlotFixture::AddSpectrum(list, dir, QString("s%1.txt").arg(i),
                                  Ramp(7000, 7000 + pointCounts[i], 1, 2, pointCounts[i]), i > 0);
 
-    QCOMPARE(ErrorOf([&] { list.Plot(); }), message);
+    QCOMPARE(ErrorOf([&] { plot.Plot(); }), message);
 
-    QCOMPARE(list.PlotForm() != nullptr, viewCreated);
+    QCOMPARE(plot.PlotForm() != nullptr, viewCreated);
     if (viewCreated) {
-        QVERIFY(!View(list).Visible());
-        QVERIFY(View(list).Legend().empty());
-        QCOMPARE(Picture(list).size(), QSize(600, 400));
-        QCOMPARE(PlotFixture::ColoursOf(Picture(list)), std::set<TColor>{clWhite});
-        QCOMPARE(list.PlotState().PlotMinEnergy,
+        QVERIFY(!View(plot).Visible());
+        QVERIFY(View(plot).Legend().empty());
+        QCOMPARE(Picture(plot).size(), QSize(600, 400));
+        QCOMPARE(PlotFixture::ColoursOf(Picture(plot)), std::set<TColor>{clWhite});
+        QCOMPARE(plot.PlotState().PlotMinEnergy,
                  7000.0L); // the unwidened ranges of the single point
-        QCOMPARE(list.PlotState().PlotMaxEnergy, 7000.0L);
-        QCOMPARE(list.PlotState().PlotMinValue, 1.0L);
-        QCOMPARE(list.PlotState().PlotMaxValue, 1.0L);
+        QCOMPARE(plot.PlotState().PlotMaxEnergy, 7000.0L);
+        QCOMPARE(plot.PlotState().PlotMinValue, 1.0L);
+        QCOMPARE(plot.PlotState().PlotMaxValue, 1.0L);
     } else {
-        QCOMPARE(list.PlotState().PlotMinEnergy, 0.0L);
-        QCOMPARE(list.PlotState().PlotMaxValue, 0.0L);
+        QCOMPARE(plot.PlotState().PlotMinEnergy, 0.0L);
+        QCOMPARE(plot.PlotState().PlotMaxValue, 0.0L);
     }
-    QCOMPARE(list.PlotState().EnergyScale, 0.0L);
+    QCOMPARE(plot.PlotState().EnergyScale, 0.0L);
 }
 
 void TestPlotRenderer::nothingSelectedKeepsThePreviousPlot()
 {
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     TXasObject &xas = PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 11));
-    list.Plot();
-    const QImage picture = Picture(list);
-    const auto legend = View(list).Legend();
-    const TPlotTransform transform = list.PlotState().Transform();
+    plot.Plot();
+    const QImage picture = Picture(plot);
+    const auto legend = View(plot).Legend();
+    const TPlotTransform transform = plot.PlotState().Transform();
 
     xas.Selected = false;
-    QCOMPARE(ErrorOf([&] { list.Plot(); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
-    QCOMPARE(Picture(list), picture);
-    QVERIFY(View(list).Legend() == legend);
-    QCOMPARE(list.PlotState().Transform().PlotMinEnergy, transform.PlotMinEnergy);
-    QCOMPARE(list.PlotState().Transform().ValueScale, transform.ValueScale);
+    QCOMPARE(ErrorOf([&] { plot.Plot(); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
+    QCOMPARE(Picture(plot), picture);
+    QVERIFY(View(plot).Legend() == legend);
+    QCOMPARE(plot.PlotState().Transform().PlotMinEnergy, transform.PlotMinEnergy);
+    QCOMPARE(plot.PlotState().Transform().ValueScale, transform.ValueScale);
 }
 
 // The post-edge curve x² fitted to (1, 1), (2, 4), (3, 9) is looked at only at the first and last
@@ -272,21 +278,22 @@ void TestPlotRenderer::failureWhileDrawingTheCurves()
 {
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     PlotFixture::AddSpectrum(list, dir, "plain.txt", Ramp(0, 4, 0, 16, 5));
     TXasObject &wild = PlotFixture::AddSpectrum(
         list, dir, "wild.txt", {{0, 0}, {1, 1}, {2, 4}, {3, 9}, {1e10, 0}, {4, 0}});
     wild.PlotNormPost = true;
     wild.NormPostRangeA = -1;
     wild.NormPostRangeB = 2.5;
-    list.ShowMarker(2);
+    plot.ShowMarker(2);
 
-    QCOMPARE(ErrorOf([&] { list.Plot(); }), "Ungültige Gleitkommaoperation");
+    QCOMPARE(ErrorOf([&] { plot.Plot(); }), "Ungültige Gleitkommaoperation");
 
-    QVERIFY(!list.PlotState().MarkerVisible);
-    QVERIFY(!View(list).Visible());
+    QVERIFY(!plot.PlotState().MarkerVisible);
+    QVERIFY(!View(plot).Visible());
     const std::vector<THeadlessPlotView::LegendEntry> legend{{clMaroon, "plain.txt"}};
-    QVERIFY(View(list).Legend() == legend);
-    QVERIFY(PlotFixture::ColoursOf(Picture(list)).count(clMaroon));
+    QVERIFY(View(plot).Legend() == legend);
+    QVERIFY(PlotFixture::ColoursOf(Picture(plot)).count(clMaroon));
 }
 
 void TestPlotRenderer::manyCurvesDrawnInListOrder_data()
@@ -306,6 +313,7 @@ void TestPlotRenderer::manyCurvesDrawnInListOrder()
     QFETCH(int, lastDrawn);
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     for (int i = 0; i < 70; ++i) {
         if (i != failing) {
             PlotFixture::AddSpectrum(list, dir, QString("s%1.txt").arg(i), Ramp(0, 4, 0, 16, 1000));
@@ -318,14 +326,14 @@ void TestPlotRenderer::manyCurvesDrawnInListOrder()
         wild.NormPostRangeB = 2.5;
     }
 
-    QCOMPARE(ErrorOf([&] { list.Plot(); }), failing < 0 ? "" : "Ungültige Gleitkommaoperation");
+    QCOMPARE(ErrorOf([&] { plot.Plot(); }), failing < 0 ? "" : "Ungültige Gleitkommaoperation");
 
-    const QImage picture = Picture(list);
+    const QImage picture = Picture(plot);
     const std::set<TColor> colours = PlotFixture::ColoursOf(picture);
-    QVERIFY(colours.count(TXasObjList::CurveColors[lastDrawn % TXasObjList::CurveColorCount]));
-    QVERIFY(
-        !colours.count(TXasObjList::CurveColors[(lastDrawn + 1) % TXasObjList::CurveColorCount]));
-    const auto legend = View(list).Legend();
+    QVERIFY(colours.count(TPlotRenderer::CurveColors[lastDrawn % TPlotRenderer::CurveColorCount]));
+    QVERIFY(!colours.count(
+        TPlotRenderer::CurveColors[(lastDrawn + 1) % TPlotRenderer::CurveColorCount]));
+    const auto legend = View(plot).Legend();
     QCOMPARE(legend.size(), size_t(lastDrawn + 1));
     for (int i = 0; i <= lastDrawn; ++i)
         QCOMPARE(legend[i].Name, "s" + std::to_string(i) + ".txt");
@@ -349,14 +357,15 @@ void TestPlotRenderer::zoomSizes()
     QFETCH(QSize, size);
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 11));
     PlotFixture::AddSpectrum(list, dir, "off.txt", Ramp(7000, 8000, 0, 1, 11), false);
-    list.Plot();
+    plot.Plot();
 
-    View(list).RequestZoom(percent);
+    View(plot).RequestZoom(percent);
 
-    QCOMPARE(QSize(list.PlotState().PlotWidth, list.PlotState().PlotHeight), size);
-    QCOMPARE(Picture(list).size(), size);
+    QCOMPARE(QSize(plot.PlotState().PlotWidth, plot.PlotState().PlotHeight), size);
+    QCOMPARE(Picture(plot).size(), size);
     QVERIFY(!list.Xas(0).UseCache && !list.Xas(1).UseCache);
 }
 
@@ -414,9 +423,10 @@ void TestPlotRenderer::zoomShowsAnOrdinaryRender()
     QFETCH(int, change);
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     AddNormalised(list, dir, "a.txt", 1);
     AddEdge(list, dir, "b.txt", 2);
-    list.Plot();
+    plot.Plot();
 
     switch (Change(change)) {
     case Change::None:
@@ -438,13 +448,13 @@ void TestPlotRenderer::zoomShowsAnOrdinaryRender()
         AddEdge(list, dir, "a.txt", 1);
         break;
     }
-    list.Zoom(75);
-    const QImage zoomed = Picture(list);
-    const auto zoomedLegend = View(list).Legend();
-    list.Plot();
+    plot.Zoom(75);
+    const QImage zoomed = Picture(plot);
+    const auto zoomedLegend = View(plot).Legend();
+    plot.Plot();
 
-    QCOMPARE(zoomed, Picture(list));
-    QVERIFY(zoomedLegend == View(list).Legend());
+    QCOMPARE(zoomed, Picture(plot));
+    QVERIFY(zoomedLegend == View(plot).Legend());
 }
 
 // Values stored by the render are what a zoom with unchanged settings draws, and their fits do
@@ -453,19 +463,20 @@ void TestPlotRenderer::zoomReusesTheStoredValues()
 {
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     TXasObject &xas = AddNormalised(list, dir, "a.txt", 1);
-    list.Plot();
-    const long double maxValue = list.PlotState().PlotMaxValue;
+    plot.Plot();
+    const long double maxValue = plot.PlotState().PlotMaxValue;
     const TSpectrumSettings fitted = xas;
 
     for (size_t i = 0; i < xas.ValueCache.size(); ++i)
         xas.ValueCache[i] += 0.01L * i;
-    list.Zoom(100);
-    QVERIFY(list.PlotState().PlotMaxValue > maxValue + 1);
+    plot.Zoom(100);
+    QVERIFY(plot.PlotState().PlotMaxValue > maxValue + 1);
     QVERIFY(static_cast<const TSpectrumSettings &>(xas) == fitted);
 
-    list.Plot();
-    QCOMPARE(list.PlotState().PlotMaxValue, maxValue);
+    plot.Plot();
+    QCOMPARE(plot.PlotState().PlotMaxValue, maxValue);
 }
 
 namespace {
@@ -517,35 +528,37 @@ void TestPlotRenderer::zoomRecomputesAfterAnyChange()
     QFETCH(int, change);
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     TXasObject &xas = AddEdge(list, dir, "a.txt", 1);
     xas.NormPreRangeA = 7000;
     xas.NormPreRangeB = 7300;
     xas.NormPostRangeA = 7500;
     xas.NormPostRangeB = 8000;
-    list.Plot();
+    plot.Plot();
     for (size_t i = 0; i < xas.ValueCache.size(); ++i)
         xas.ValueCache[i] += 0.01L * i;
 
     if (change >= 0)
         SettingChanges[change].apply(xas);
-    list.Zoom(100);
-    const QImage zoomed = Picture(list);
-    list.Plot();
-    QCOMPARE(zoomed == Picture(list), change >= 0);
+    plot.Zoom(100);
+    const QImage zoomed = Picture(plot);
+    plot.Plot();
+    QCOMPARE(zoomed == Picture(plot), change >= 0);
 }
 
 void TestPlotRenderer::zoomWithNothingSelected()
 {
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     TXasObject &xas = PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 11));
-    list.Plot();
-    const QImage picture = Picture(list);
+    plot.Plot();
+    const QImage picture = Picture(plot);
     xas.Selected = false;
 
-    QCOMPARE(ErrorOf([&] { list.Zoom(200); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
-    QCOMPARE(QSize(list.PlotState().PlotWidth, list.PlotState().PlotHeight), QSize(1200, 800));
-    QCOMPARE(Picture(list), picture);
+    QCOMPARE(ErrorOf([&] { plot.Zoom(200); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
+    QCOMPARE(QSize(plot.PlotState().PlotWidth, plot.PlotState().PlotHeight), QSize(1200, 800));
+    QCOMPARE(Picture(plot), picture);
     QVERIFY(!xas.UseCache);
 }
 
@@ -556,6 +569,7 @@ void TestPlotRenderer::failingFitsAsInTurn()
 {
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     for (int i = 0; i < 3; ++i) {
         TXasObject &xas = PlotFixture::AddSpectrum(list, dir, QString("s%1.txt").arg(i),
                                                    Ramp(7000, 8000, 1, 2, 15000));
@@ -565,13 +579,13 @@ void TestPlotRenderer::failingFitsAsInTurn()
         xas.PreSlope = 7;
         xas.PreIntercept = 8;
     }
-    QCOMPARE(ErrorOf([&] { list.Plot(); }), "Ungültige Gleitkommaoperation");
+    QCOMPARE(ErrorOf([&] { plot.Plot(); }), "Ungültige Gleitkommaoperation");
     QVERIFY(list.Xas(0).PreSlope != 7);
     QCOMPARE(list.Xas(1).PreSlope, 7.0L);
     QCOMPARE(list.Xas(2).PreSlope, 7.0L);
     QCOMPARE(list.Xas(2).PreIntercept, 8.0L);
     QVERIFY(list.Xas(1).NormPre && list.Xas(2).NormPre);
-    QVERIFY(list.PlotForm() == nullptr);
+    QVERIFY(plot.PlotForm() == nullptr);
 }
 
 // The second and the third spectrum fail in their values (ln 0, ln of a negative number): the
@@ -581,6 +595,7 @@ void TestPlotRenderer::failingValuesAsInTurn()
 {
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot(list);
     PlotFixture::AddSpectrum(list, dir, "s0.txt", Ramp(7000, 8000, 0, 1, 20000));
     Points zero = Ramp(6900, 8100, 1, 2, 20000);
     zero[5000].second = 0;
@@ -589,12 +604,12 @@ void TestPlotRenderer::failingValuesAsInTurn()
     negative[100].second = -1;
     PlotFixture::AddSpectrum(list, dir, "s2.txt", negative).Ln = true;
 
-    QCOMPARE(ErrorOf([&] { list.Plot(); }), "Gleitkommadivision durch Null");
-    QCOMPARE(list.PlotState().PlotMinEnergy, 6900.0L);
-    QCOMPARE(list.PlotState().PlotMaxEnergy, 8100.0L);
-    QCOMPARE(list.PlotState().PlotMinValue, 0.0L);
-    QCOMPARE(list.PlotState().PlotMaxValue, 1.0L);
-    QCOMPARE(list.PlotState().EnergyScale, 0.0L);
+    QCOMPARE(ErrorOf([&] { plot.Plot(); }), "Gleitkommadivision durch Null");
+    QCOMPARE(plot.PlotState().PlotMinEnergy, 6900.0L);
+    QCOMPARE(plot.PlotState().PlotMaxEnergy, 8100.0L);
+    QCOMPARE(plot.PlotState().PlotMinValue, 0.0L);
+    QCOMPARE(plot.PlotState().PlotMaxValue, 1.0L);
+    QCOMPARE(plot.PlotState().EnergyScale, 0.0L);
 }
 
 QTEST_GUILESS_MAIN(TestPlotRenderer)

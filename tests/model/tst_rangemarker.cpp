@@ -49,23 +49,26 @@ private slots:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<TXasObjList> m_list;
+    std::unique_ptr<TPlotSession> m_plot; // plots m_list
     QImage m_rendered;
 };
 
 // Energies 7000 … 8000 at 600 × 400: the tick of 7000 stands in column 50, that of 7100 in 104.
 void TestRangeMarker::init()
 {
+    m_plot.reset();
     m_list = std::make_unique<TXasObjList>();
+    m_plot = std::make_unique<TPlotSession>(*m_list);
     PlotFixture::AddSpectrum(*m_list, m_dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 101));
-    m_list->Plot();
-    m_rendered = Picture(*m_list);
+    m_plot->Plot();
+    m_rendered = Picture(*m_plot);
 }
 
 // Navy on white, its complement mixed into black; the frame rows stay as they are.
 void TestRangeMarker::lineColoursAndRows()
 {
-    m_list->ShowMarker(7100);
-    const QImage marked = Picture(*m_list);
+    m_plot->ShowMarker(7100);
+    const QImage marked = Picture(*m_plot);
     QCOMPARE(ChangedColumns(m_rendered, marked), QList<int>{104});
     QCOMPARE(At(marked, 104, 0), clBlack);
     QCOMPARE(At(marked, 104, 399), clBlack);
@@ -76,21 +79,21 @@ void TestRangeMarker::lineColoursAndRows()
         const TColor before = At(m_rendered, 104, y);
         QCOMPARE(At(marked, 104, y), ~(clNavy ^ before) & 0xFFFFFF);
     }
-    QVERIFY(m_list->PlotState().MarkerVisible);
-    QCOMPARE(m_list->PlotState().MarkerEnergy, 7100.0L);
+    QVERIFY(m_plot->PlotState().MarkerVisible);
+    QCOMPARE(m_plot->PlotState().MarkerEnergy, 7100.0L);
 }
 
 // Across the curve, the axes and a label, and back.
 void TestRangeMarker::showMoveHideRestoresThePicture()
 {
-    m_list->ShowMarker(7000);
-    m_list->ShowMarker(7500.3);
-    QCOMPARE(ChangedColumns(m_rendered, Picture(*m_list)).size(), 1);
-    m_list->HideMarker();
-    QCOMPARE(Picture(*m_list), m_rendered);
-    QVERIFY(!m_list->PlotState().MarkerVisible);
-    m_list->HideMarker();
-    QCOMPARE(Picture(*m_list), m_rendered);
+    m_plot->ShowMarker(7000);
+    m_plot->ShowMarker(7500.3);
+    QCOMPARE(ChangedColumns(m_rendered, Picture(*m_plot)).size(), 1);
+    m_plot->HideMarker();
+    QCOMPARE(Picture(*m_plot), m_rendered);
+    QVERIFY(!m_plot->PlotState().MarkerVisible);
+    m_plot->HideMarker();
+    QCOMPARE(Picture(*m_plot), m_rendered);
 }
 
 // Energies 7007.4 … 8087.4 fill 540 columns: PlotMinEnergy 6907.4, EnergyScale 0.5, so the
@@ -98,59 +101,61 @@ void TestRangeMarker::showMoveHideRestoresThePicture()
 void TestRangeMarker::columnFromTheLastTransform()
 {
     TXasObjList list;
+    TPlotSession plot(list);
     PlotFixture::AddSpectrum(list, m_dir, "wide.txt", Ramp(7007.4L, 8087.4L, 0, 1, 101));
-    list.Plot();
-    QVERIFY(std::abs(list.PlotState().PlotMinEnergy - 6907.4L) < 1e-9L);
-    QVERIFY(std::abs(list.PlotState().EnergyScale - 0.5L) < 1e-12L);
-    const QImage rendered = Picture(list);
-    list.ShowMarker(7000);
-    QCOMPARE(ChangedColumns(rendered, Picture(list)), QList<int>{46});
+    plot.Plot();
+    QVERIFY(std::abs(plot.PlotState().PlotMinEnergy - 6907.4L) < 1e-9L);
+    QVERIFY(std::abs(plot.PlotState().EnergyScale - 0.5L) < 1e-12L);
+    const QImage rendered = Picture(plot);
+    plot.ShowMarker(7000);
+    QCOMPARE(ChangedColumns(rendered, Picture(plot)), QList<int>{46});
 }
 
 void TestRangeMarker::showTwiceAtOneEnergy()
 {
-    m_list->ShowMarker(7200);
-    const QImage once = Picture(*m_list);
-    m_list->ShowMarker(7200);
-    QCOMPARE(Picture(*m_list), once);
-    QVERIFY(m_list->PlotState().MarkerVisible);
+    m_plot->ShowMarker(7200);
+    const QImage once = Picture(*m_plot);
+    m_plot->ShowMarker(7200);
+    QCOMPARE(Picture(*m_plot), once);
+    QVERIFY(m_plot->PlotState().MarkerVisible);
 }
 
 void TestRangeMarker::beforeTheFirstRender()
 {
     TXasObjList list;
+    TPlotSession plot(list);
     PlotFixture::AddSpectrum(list, m_dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 101));
-    list.ShowMarker(7100);
-    QVERIFY(list.PlotState().MarkerVisible);
-    QCOMPARE(list.PlotState().MarkerEnergy, 7100.0L);
+    plot.ShowMarker(7100);
+    QVERIFY(plot.PlotState().MarkerVisible);
+    QCOMPARE(plot.PlotState().MarkerEnergy, 7100.0L);
 
-    list.Plot();
-    QVERIFY(!list.PlotState().MarkerVisible);
-    QCOMPARE(list.PlotState().MarkerEnergy, 7100.0L);
-    list.HideMarker();
-    QCOMPARE(Picture(list), m_rendered);
+    plot.Plot();
+    QVERIFY(!plot.PlotState().MarkerVisible);
+    QCOMPARE(plot.PlotState().MarkerEnergy, 7100.0L);
+    plot.HideMarker();
+    QCOMPARE(Picture(plot), m_rendered);
 }
 
 void TestRangeMarker::renderRemovesTheMarker()
 {
-    m_list->ShowMarker(7100);
-    m_list->Plot();
-    QCOMPARE(Picture(*m_list), m_rendered);
-    QVERIFY(!m_list->PlotState().MarkerVisible);
-    m_list->HideMarker();
-    QCOMPARE(Picture(*m_list), m_rendered);
+    m_plot->ShowMarker(7100);
+    m_plot->Plot();
+    QCOMPARE(Picture(*m_plot), m_rendered);
+    QVERIFY(!m_plot->PlotState().MarkerVisible);
+    m_plot->HideMarker();
+    QCOMPARE(Picture(*m_plot), m_rendered);
 }
 
 void TestRangeMarker::columnBeyondIntegers()
 {
-    m_list->ShowMarker(1e30L);
-    QCOMPARE(Picture(*m_list), m_rendered);
-    QVERIFY(m_list->PlotState().MarkerVisible);
-    m_list->ShowMarker(-1e4000L);
-    QCOMPARE(Picture(*m_list), m_rendered);
-    m_list->HideMarker();
-    QVERIFY(!m_list->PlotState().MarkerVisible);
-    QCOMPARE(Picture(*m_list), m_rendered);
+    m_plot->ShowMarker(1e30L);
+    QCOMPARE(Picture(*m_plot), m_rendered);
+    QVERIFY(m_plot->PlotState().MarkerVisible);
+    m_plot->ShowMarker(-1e4000L);
+    QCOMPARE(Picture(*m_plot), m_rendered);
+    m_plot->HideMarker();
+    QVERIFY(!m_plot->PlotState().MarkerVisible);
+    QCOMPARE(Picture(*m_plot), m_rendered);
 }
 
 QTEST_GUILESS_MAIN(TestRangeMarker)

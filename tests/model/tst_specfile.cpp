@@ -71,7 +71,7 @@ private slots:
             QString());
         const std::string ownWithZeros = TestSupport::WriteFile(
             dir, "zeros.txt", TestSupport::SpectrumText(3, {"7100 1e-3 17", "7101 0 0"}));
-        const ScanFiles::TScan aborted = ScanFiles::ReadScan(path, "2.1");
+        const TScan aborted = ScanFiles::ReadScan(path, "2.1");
         QCOMPARE(TableDifference(aborted.Data->Values, TXasData(ownWithZeros).Values), QString());
         QCOMPARE(ToStringList(aborted.Data->Columns), QStringList({"E=", "I0=", "Spalte3="}));
     }
@@ -103,7 +103,7 @@ private slots:
         QTemporaryDir dir;
         const std::string path =
             TestSupport::WriteFile(dir, "s.spec", "#S 1 x\n" + labels + firstRow + "\n9 9 9 9 9\n");
-        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "");
+        const TScan scan = ScanFiles::ReadScan(path, "");
         QCOMPARE(scan.Key, std::string("1.1"));
         QCOMPARE(ToStringList(scan.Data->Columns), columns);
         QCOMPARE(scan.Data->Values.RowCount(), std::size_t{2});
@@ -119,7 +119,7 @@ private slots:
                  std::string("F scans.spec\r\nE 1765900000\r\nO0 th  tth\r\n"
                              "S 2  dscan x -1 1\r\nL E  I0\r\n"
                              "C Wed Dec 16 aborted after 2 points.\r\n"));
-        const ScanFiles::TScan empty = ScanFiles::ReadScan(path, "7.1");
+        const TScan empty = ScanFiles::ReadScan(path, "7.1");
         QCOMPARE(empty.Data->Values.RowCount(), std::size_t{0});
         QCOMPARE(ToStringList(empty.Data->Columns), QStringList({"a=", "b="}));
     }
@@ -130,7 +130,7 @@ private slots:
         QTemporaryDir dir;
         const QByteArray text = "%c\n#S 1 not a scan\n%d\nCol 1 E eV\nCol 2 I n\nskip\n1 2\n";
         const std::string path = TestSupport::WriteFile(dir, "own.txt", text);
-        const ScanFiles::TScan scan = ScanFiles::ReadScan(path, "");
+        const TScan scan = ScanFiles::ReadScan(path, "");
         QCOMPARE(scan.Key, std::string());
         QCOMPARE(ToStringList(scan.Data->Columns), QStringList({"E=eV", "I=n"}));
         QCOMPARE(ScanList(ScanFiles::ListScans(path)), QString("||1|2"));
@@ -171,7 +171,7 @@ private slots:
                  QString("1.1|ascan  y -25.09 -13.09  20 2|21|19\n"
                          "2.1|loopscan 100 2 0|33|17\n"
                          "2.2|loopscan 100 2 0|33|17"));
-        const ScanFiles::TScan repeated =
+        const TScan repeated =
             ScanFiles::ReadScan(TestSupport::RealData("twoc.dat"), "2.2");
         QCOMPARE(ToStringList(repeated.Data->Columns).mid(0, 3),
                  QStringList({"Time=", "Epoch=", "Kth@15="}));
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(ScanList(ScanFiles::ListScans(user)),
                  QString("1.1|rotscan testing dummy 0 0 100 0.1 5|0|1\n"
                          "2.1|rotscan testing dummy 0 0 100 0.1 5|55|25"));
-        const ScanFiles::TScan named = ScanFiles::ReadScan(user, "2.1");
+        const TScan named = ScanFiles::ReadScan(user, "2.1");
         QCOMPARE(named.Data->Columns.back(), std::string("Detector="));
     }
 

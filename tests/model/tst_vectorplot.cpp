@@ -68,7 +68,9 @@ private slots:
 
     void init()
     {
+        plot.reset();
         list = std::make_unique<TXasObjList>();
+        plot = std::make_unique<TPlotSession>(*list);
         TXasObject &edge = AddSpectrum(*list, dir, "edge.dat", Edge());
         edge.NormPre = edge.PlotNormPre = edge.NormPost = edge.PlotNormPost = true;
         edge.NormPreRangeA = 7000;
@@ -90,16 +92,16 @@ private slots:
     void curvesRunThroughEveryPoint()
     {
         QFETCH(int, zoom);
-        list->Zoom(zoom);
-        const QImage raster = PlotFixture::Picture(*list);
+        plot->Zoom(zoom);
+        const QImage raster = PlotFixture::Picture(*plot);
         TVectorCanvas canvas(raster.width(), raster.height());
-        list->PaintPlot(canvas);
+        plot->PaintPlot(canvas);
         const TVectorPicture &picture = canvas.Picture();
         QCOMPARE(QSize(picture.Width, picture.Height), raster.size());
 
         const size_t pointCounts[2] = {1201, 40};
         for (int i = 0; i < 2; ++i) {
-            const TColor color = TXasObjList::CurveColors[i];
+            const TColor color = TPlotRenderer::CurveColors[i];
             const std::vector<TVectorPicture::Path> curves = PathsIn(picture, color);
             QCOMPARE(curves.size(), size_t(1));
             const std::vector<TCanvasPoint> &points = curves.front().Points;
@@ -124,10 +126,10 @@ private slots:
     // Every label is text, at the place where the raster picture shows it.
     void labelsAreTextAtTheRasterPlaces()
     {
-        list->Plot();
-        const QImage raster = PlotFixture::Picture(*list);
+        plot->Plot();
+        const QImage raster = PlotFixture::Picture(*plot);
         TVectorCanvas canvas(raster.width(), raster.height());
-        list->PaintPlot(canvas);
+        plot->PaintPlot(canvas);
         const int ascent = LabelTypeface::Instance().Ascent();
         int labels = 0;
         for (const TVectorPicture::Shape &shape : canvas.Picture().Shapes) {
@@ -151,23 +153,24 @@ private slots:
     // changes neither the window's picture nor the plot state.
     void leavesTheMarkerAndThePlotStateAlone()
     {
-        list->Plot();
-        list->ShowMarker(7300);
-        const QImage shown = PlotFixture::Picture(*list);
-        const TPlotTransform transform = list->PlotState().Transform();
+        plot->Plot();
+        plot->ShowMarker(7300);
+        const QImage shown = PlotFixture::Picture(*plot);
+        const TPlotTransform transform = plot->PlotState().Transform();
         TVectorCanvas canvas(shown.width(), shown.height());
-        list->PaintPlot(canvas);
+        plot->PaintPlot(canvas);
         QVERIFY(PathsIn(canvas.Picture(), clNavy).empty());
-        QCOMPARE(PlotFixture::Picture(*list), shown);
-        QVERIFY(list->PlotState().MarkerVisible);
-        QCOMPARE(list->PlotState().Transform().EnergyScale, transform.EnergyScale);
-        QCOMPARE(list->PlotState().Transform().PlotMinValue, transform.PlotMinValue);
+        QCOMPARE(PlotFixture::Picture(*plot), shown);
+        QVERIFY(plot->PlotState().MarkerVisible);
+        QCOMPARE(plot->PlotState().Transform().EnergyScale, transform.EnergyScale);
+        QCOMPARE(plot->PlotState().Transform().PlotMinValue, transform.PlotMinValue);
         QVERIFY(!list->Xas(0).UseCache);
     }
 
 private:
     QTemporaryDir dir;
     std::unique_ptr<TXasObjList> list;
+    std::unique_ptr<TPlotSession> plot; // plots list
 };
 
 QTEST_GUILESS_MAIN(TestVectorPlot)

@@ -2,9 +2,11 @@
 #include "TestApplication.h"
 #include "TestSupport.h"
 
+#include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
+#include "ui/ApplicationTitle.h"
 #include "ui/TErrorGuard.h"
 #include "ui/TUpDown.h"
 #include "ui/frmMain.h"
@@ -109,10 +111,10 @@ void TestErrorBox::errorInSlotIsShownAndCommandsGoOn()
 void TestErrorBox::boxIsCaptionedWithTheApplicationTitle()
 {
     TFakeDialogs dialogs;
-    TApplication::SetTitle("Ondulis Test");
+    ApplicationTitle::Set("Ondulis Test");
 
     TErrorGuard(dialogs).Run([] { throw EInOutError("E/A-Fehler 5", 5); });
-    TApplication::SetTitle("Ondulis");
+    ApplicationTitle::Set("Ondulis");
 
     QCOMPARE(dialogs.messageBoxes.size(), 1);
     QCOMPARE(dialogs.messageBoxes.front().caption, "Ondulis Test");
@@ -201,7 +203,7 @@ void TestErrorBox::errorInQueuedCommandIsShownAndCommandsGoOn()
 
     QCOMPARE(dialogs.messageBoxes.size(), 1);
     QCOMPARE(dialogs.messageBoxes.front().text, "Es ist kein Eintrag zum Plotten ausgewählt.");
-    QCOMPARE(form.XasList->PlotForm(), nullptr);
+    QCOMPARE(form.PlotSession->PlotForm(), nullptr);
     QCOMPARE(form.XasList->Count(), 1);
     QCOMPARE(form.ObjectComboBox->currentText(), "a.txt");
 }

@@ -1,6 +1,7 @@
 #include "FakeDialogs.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
+#include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
 #include "platform/PhysicalMemory.h"
@@ -928,7 +929,7 @@ void TestMainForm::plotStoresControlsAndShowsPlotWindow()
     Run(form->PlotMenu);
     QVERIFY(dialogs->messageBoxes.isEmpty());
     QCOMPARE(form->XasList->Xas(0).ZSelected, 0b010);
-    auto *plotForm = dynamic_cast<TPlotForm *>(form->XasList->PlotForm());
+    auto *plotForm = dynamic_cast<TPlotForm *>(form->PlotSession->PlotForm());
     QVERIFY(plotForm);
     QVERIFY(plotForm->isVisible());
 }
@@ -953,7 +954,7 @@ void TestMainForm::plotWindowNeverShowsARemovedSpectrum()
         form->Columns->Numerator(1)->setChecked(true);
     }
     Run(form->PlotMenu);
-    auto *plotForm = dynamic_cast<TPlotForm *>(form->XasList->PlotForm());
+    auto *plotForm = dynamic_cast<TPlotForm *>(form->PlotSession->PlotForm());
     QVERIFY(plotForm && plotForm->isVisible());
     Pick(*form, 0);
     const QByteArray selected = legend.isEmpty() ? "0" : "1";
@@ -1039,7 +1040,7 @@ void TestMainForm::eightBitTextIsDecodedOneWay()
     QVERIFY(form->SourceForm->Memo->toPlainText().contains(u"Col 2 I0 Zählrate\n"_s));
     Run(form->PlotMenu);
     QVERIFY(dialogs->messageBoxes.isEmpty());
-    const auto *plotForm = dynamic_cast<TPlotForm *>(form->XasList->PlotForm());
+    const auto *plotForm = dynamic_cast<TPlotForm *>(form->PlotSession->PlotForm());
     QVERIFY(plotForm);
     const QModelIndex legend =
         plotForm->findChild<QListView *>(u"ListView"_s)->model()->index(0, 0);
@@ -1142,17 +1143,17 @@ void TestMainForm::markerFollowsTyping()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->PreAEdit->setFocus();
     form->PreAEdit->clear();
-    QVERIFY(!form->XasList->PlotState().MarkerVisible);
+    QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
 
     const QList<long double> expected{7, 71, 711, 7112, 7112, 7112.5L};
     const QString typed = u"7112,5"_s;
     for (qsizetype i = 0; i < typed.size(); ++i) {
         QTest::keyClicks(form->PreAEdit, typed.mid(i, 1));
-        QVERIFY(form->XasList->PlotState().MarkerVisible);
-        QCOMPARE(form->XasList->PlotState().MarkerEnergy, expected[i]);
+        QVERIFY(form->PlotSession->PlotState().MarkerVisible);
+        QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, expected[i]);
     }
     form->PreAEdit->setText(u"7112,5,"_s);
-    QVERIFY(!form->XasList->PlotState().MarkerVisible);
+    QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
     QCOMPARE(dialogs->beeps, 0);
 }
 
@@ -1165,19 +1166,19 @@ void TestMainForm::enterAndExitMoveMarker()
     form->PostChkBox->setFocus();
     QTest::keyClick(form->PostChkBox, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), form->PostBEdit);
-    QVERIFY(form->XasList->PlotState().MarkerVisible);
-    QCOMPARE(form->XasList->PlotState().MarkerEnergy, 7100.0L);
+    QVERIFY(form->PlotSession->PlotState().MarkerVisible);
+    QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, 7100.0L);
     QTest::keyClick(form->PostBEdit, Qt::Key_Backtab);
-    QCOMPARE(form->XasList->PlotState().MarkerEnergy, 7050.0L);
+    QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, 7050.0L);
     QTest::keyClick(form->PostAEdit, Qt::Key_Backtab); // to PreBEdit, holding "0"
-    QCOMPARE(form->XasList->PlotState().MarkerEnergy, 0.0L);
-    QVERIFY(form->XasList->PlotState().MarkerVisible);
+    QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, 0.0L);
+    QVERIFY(form->PlotSession->PlotState().MarkerVisible);
 
     // The shift field has no marker; leaving a range field with a number hides it.
     form->ShiftEdit->setFocus();
-    QVERIFY(!form->XasList->PlotState().MarkerVisible);
+    QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
     QTest::keyClicks(form->ShiftEdit, u"5"_s);
-    QVERIFY(!form->XasList->PlotState().MarkerVisible);
+    QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
     QCOMPARE(FieldTexts(*form), QStringList({u"0"_s, u"0"_s, u"7050"_s, u"7100"_s, u"05"_s}));
 }
 
@@ -1195,21 +1196,21 @@ void TestMainForm::clickIntoInactiveWindowEntersField()
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    form->XasList->HideMarker();
+    form->PlotSession->HideMarker();
 
     QTest::mouseClick(form->PreAEdit, Qt::LeftButton);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(QApplication::focusWidget(), form->PreAEdit);
-    QVERIFY(form->XasList->PlotState().MarkerVisible);
-    QCOMPARE(form->XasList->PlotState().MarkerEnergy, 7010.0L);
+    QVERIFY(form->PlotSession->PlotState().MarkerVisible);
+    QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, 7010.0L);
 
-    form->XasList->HideMarker();
+    form->PlotSession->HideMarker();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QVERIFY(!form->XasList->PlotState().MarkerVisible);
+    QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
 
     // Clicking another range field of the inactive window enters that one.
     other.activateWindow();
@@ -1217,8 +1218,8 @@ void TestMainForm::clickIntoInactiveWindowEntersField()
     QTest::mouseClick(form->PostBEdit, Qt::LeftButton);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QCOMPARE(form->XasList->PlotState().MarkerEnergy, 7100.0L);
-    QVERIFY(form->XasList->PlotState().MarkerVisible);
+    QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, 7100.0L);
+    QVERIFY(form->PlotSession->PlotState().MarkerVisible);
 }
 
 void TestMainForm::leavingFieldWithoutNumberWarns_data()
@@ -1249,13 +1250,13 @@ void TestMainForm::leavingFieldWithoutNumberWarns()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     edit->setFocus();
     edit->setText(text);
-    const long double markerEnergy = form->XasList->PlotState().MarkerEnergy;
+    const long double markerEnergy = form->PlotSession->PlotState().MarkerEnergy;
 
     QTest::keyClick(edit, Qt::Key_Tab);
     if (warning.isEmpty()) {
         QVERIFY(dialogs->messageBoxes.isEmpty());
         QVERIFY(QApplication::focusWidget() != edit);
-        QVERIFY(!form->XasList->PlotState().MarkerVisible);
+        QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
         Run(form->SpeichernMenu);
         QCOMPARE(form->XasList->Xas(0).NormPostRangeB, 0.0L);
         return;
@@ -1265,8 +1266,8 @@ void TestMainForm::leavingFieldWithoutNumberWarns()
     QCOMPARE(dialogs->messageBoxes.front().text, warning);
     QCOMPARE(dialogs->messageBoxes.front().icon, QMessageBox::Warning);
     QCOMPARE(QApplication::focusWidget(), edit);
-    QCOMPARE(form->XasList->PlotState().MarkerEnergy, markerEnergy);
-    QVERIFY(!form->XasList->PlotState().MarkerVisible);
+    QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, markerEnergy);
+    QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
 
     // A click elsewhere is an exit as well.
     QTest::mouseClick(form->LnChkBox, Qt::LeftButton);
@@ -1327,8 +1328,9 @@ void TestMainForm::rangeStepping()
     edit->setText(before);
     PressArrow(upDown, direction);
     QCOMPARE(edit->text(), after);
-    QVERIFY(form->XasList->PlotState().MarkerVisible);
-    QCOMPARE(form->XasList->PlotState().MarkerEnergy, NumberText::StrToFloat(after.toStdString()));
+    QVERIFY(form->PlotSession->PlotState().MarkerVisible);
+    QCOMPARE(form->PlotSession->PlotState().MarkerEnergy,
+             NumberText::StrToFloat(after.toStdString()));
 
     // The arrows never reach the end of their range.
     PressArrow(upDown, direction);
@@ -1368,8 +1370,8 @@ void TestMainForm::shiftStepping()
     PressArrow(upDown, direction);
     QCOMPARE(FieldTexts(*form), after);
     QCOMPARE(upDown->Position(), 2);
-    QVERIFY(form->XasList->PlotState().MarkerVisible);
-    QCOMPARE(form->XasList->PlotState().MarkerEnergy,
+    QVERIFY(form->PlotSession->PlotState().MarkerVisible);
+    QCOMPARE(form->PlotSession->PlotState().MarkerEnergy,
              NumberText::StrToFloat(after[3].toStdString()));
 }
 
@@ -1502,7 +1504,7 @@ void TestMainForm::commandMeetsNonNumber()
     QCOMPARE(form->ShownIndex, 1);
     QCOMPARE(form->Columns->Count(), 12);
     QCOMPARE(form->PostAEdit->text(), u"abc"_s);
-    QVERIFY(!form->XasList->PlotForm());
+    QVERIFY(!form->PlotSession->PlotForm());
     // Stored up to the field that holds no number.
     QVERIFY(form->XasList->Xas(1).Ln);
     QVERIFY(form->XasList->Xas(1).Selected);

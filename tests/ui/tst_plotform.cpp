@@ -2,6 +2,7 @@
 #include "PlotFixture.h"
 #include "TestApplication.h"
 
+#include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
 #include "ui/TUpDown.h"
@@ -27,18 +28,18 @@ struct PlottedList
 {
     explicit PlottedList(IDialogs &dialogs)
     {
-        list.SetPlotViewFactory(TPlotForm::Factory(dialogs));
+        plot.SetPlotViewFactory(TPlotForm::Factory(dialogs));
     }
 
     // One spectrum of 11 points from first to last energy, values rising from 0 to 1.
     TPlotForm &PlotRamp(long double firstEnergy, long double lastEnergy)
     {
         AddSpectrum(list, dir, QStringLiteral("ramp.dat"), Ramp(firstEnergy, lastEnergy, 0, 1, 11));
-        list.Plot();
+        plot.Plot();
         return Form();
     }
 
-    TPlotForm &Form() const { return dynamic_cast<TPlotForm &>(*list.PlotForm()); }
+    TPlotForm &Form() const { return dynamic_cast<TPlotForm &>(*plot.PlotForm()); }
     template <typename T> T *Child(const char *name) const
     {
         return Form().findChild<T *>(QString::fromLatin1(name));
@@ -46,6 +47,7 @@ struct PlottedList
 
     QTemporaryDir dir;
     TXasObjList list;
+    TPlotSession plot{list};
 };
 
 QToolButton *UpArrow(TUpDown *upDown)
@@ -246,7 +248,7 @@ void TestPlotForm::zoomArrowRendersAtTheNewSize()
     QTest::mouseClick(UpArrow(plotted.Child<TUpDown>("ZoomUpDown")), Qt::LeftButton);
 
     QCOMPARE(plotted.Child<QLineEdit>("ZoomEdit")->text(), "125");
-    QCOMPARE(plotted.list.PlotState().PlotWidth, 750);
+    QCOMPARE(plotted.plot.PlotState().PlotWidth, 750);
     QCOMPARE(BitmapImage(form.Bitmap()).size(), QSize(750, 500));
     QCOMPARE(plotted.Child<QWidget>("Image")->size(), QSize(750, 500));
     form.ImageMouseMove(740, 499);
@@ -269,7 +271,7 @@ void TestPlotForm::failedZoomIsShownAndTheControlMovesOn()
     QCOMPARE(dialogs.messageBoxes.front().text, "Es ist kein Eintrag zum Plotten ausgewählt.");
     QCOMPARE(plotted.Child<QLineEdit>("ZoomEdit")->text(), "125");
     QCOMPARE(plotted.Child<TUpDown>("ZoomUpDown")->Position(), 125);
-    QCOMPARE(plotted.list.PlotState().PlotWidth, 750);
+    QCOMPARE(plotted.plot.PlotState().PlotWidth, 750);
     QCOMPARE(BitmapImage(form.Bitmap()).size(), QSize(600, 400));
 }
 
@@ -312,7 +314,7 @@ void TestPlotForm::saveWritesTheCurrentPictureInTheFormatOfItsName()
     TPlotForm &form = plotted.PlotRamp(7000, 8000);
     const QImage rendered = BitmapImage(form.Bitmap()).copy();
     if (withMarker)
-        plotted.list.ShowMarker(7500);
+        plotted.plot.ShowMarker(7500);
     QTemporaryDir target;
     dialogs.saveFileNames.push_back(answer.isEmpty() ? answer : target.filePath(answer));
 
@@ -369,8 +371,8 @@ void TestPlotForm::legendHasOneSwatchPerDrawnSpectrum()
     AddSpectrum(plotted.list, plotted.dir, "a.dat", points);
     TXasObject &b = AddSpectrum(plotted.list, plotted.dir, "b.dat", points, false);
     AddSpectrum(plotted.list, plotted.dir, "c.dat", points);
-    plotted.list.Plot();
-    plotted.list.Plot();
+    plotted.plot.Plot();
+    plotted.plot.Plot();
     const QAbstractItemModel *legend = plotted.Child<QListView>("ListView")->model();
 
     const auto checkLegend = [&](const QStringList &names, const QList<TColor> &colors) {
@@ -392,7 +394,7 @@ void TestPlotForm::legendHasOneSwatchPerDrawnSpectrum()
         return;
 
     b.Selected = true;
-    plotted.list.Plot();
+    plotted.plot.Plot();
     checkLegend({"a.dat", "b.dat", "c.dat"}, {clMaroon, clGreen, clOlive});
 }
 
@@ -421,8 +423,8 @@ void TestPlotForm::closingOnlyHides()
     QVERIFY(!form.close());
 
     QVERIFY(form.isHidden());
-    QCOMPARE(plotted.list.PlotForm(), &form);
-    plotted.list.Plot();
+    QCOMPARE(plotted.plot.PlotForm(), &form);
+    plotted.plot.Plot();
     QVERIFY(form.isVisible());
 }
 

@@ -3,10 +3,12 @@
 #include "CsvField.h"
 #include "NormalisedSpectrumFile.h"
 #include "XdiSpectrumFile.h"
+#include "model/PathNames.h"
 #include "model/PlotPictureFile.h"
 #include "model/ScanFiles.h"
 #include "model/SpectrumTasks.h"
 #include "model/TColumn.h"
+#include "model/TPlotSession.h"
 #include "model/TStoredValuesScope.h"
 #include "model/TXasObjList.h"
 #include "platform/AtomicFile.h"
@@ -70,7 +72,7 @@ std::string ScanNamePart(const std::string &key)
 std::string ExportFileName(const TXasObject &xas, int index, CliOptions::ExportFormat format,
                            std::set<std::string> &used)
 {
-    std::string name = TXasObjList::NameOfPath(xas.FileName);
+    std::string name = PathNames::NameOfPath(xas.FileName);
     if (!xas.ScanKey.empty())
         name += "_" + ScanNamePart(xas.ScanKey);
     name += format == CliOptions::ExportFormat::Xdi ? ".nor.xdi" : ".nor.txt";
@@ -161,9 +163,10 @@ void CliRunner::LoadProject(const CliOptions &options, TXasObjList &list) const
 // The same picture the plot window shows after "Plotten" at that zoom, as the window saves it.
 void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
 {
-    list.Zoom(options.zoomPercent);
+    TPlotSession plot(list);
+    plot.Zoom(options.zoomPercent);
     PlotPictureFile::Save(
-        list.PlotForm()->Bitmap(), [&list](ICanvas &canvas) { list.PaintPlot(canvas); },
+        plot.PlotForm()->Bitmap(), [&plot](ICanvas &canvas) { plot.PaintPlot(canvas); },
         options.output);
 }
 
@@ -241,7 +244,7 @@ void CliRunner::Table(const CliOptions &options) const
                                 " Scans: einen mit --scan SCHLÜSSEL wählen (ondulis-cli scans " +
                                 options.project + " listet die Schlüssel)");
     }
-    const ScanFiles::TScan scan = ScanFiles::ReadScan(options.project, options.scanKey);
+    const TScan scan = ScanFiles::ReadScan(options.project, options.scanKey);
     const TXasData &data = *scan.Data;
     for (size_t c = 0; c < data.Columns.size(); ++c)
         m_out << (c > 0 ? "," : "") << CsvField(TColumn::FromEntry(data.Columns[c]).Name);

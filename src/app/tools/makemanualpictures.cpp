@@ -5,7 +5,7 @@
 // Usage: makemanualpictures EXAMPLE_PROJECT OUTPUT_DIR SCAN_FILE
 
 #include "model/ScanFiles.h"
-#include "model/TXasObjList.h"
+#include "model/TPlotSession.h"
 #include "platform/LabelFontFile.h"
 #include "platform/NumberText.h"
 #include "platform/TVectorCanvas.h"
@@ -131,11 +131,11 @@ void Paint(QPainter &painter, const TVectorPicture &picture)
     }
 }
 
-bool SaveVectorPlot(TXasObjList &list, const QDir &folder, const char *name)
+bool SaveVectorPlot(TPlotSession &plot, const QDir &folder, const char *name)
 {
-    const TPlotState &state = list.PlotState();
+    const TPlotState &state = plot.PlotState();
     TVectorCanvas canvas(state.PlotWidth, state.PlotHeight);
-    list.PaintPlot(canvas);
+    plot.PaintPlot(canvas);
     QPicture picture;
     picture.setBoundingRect(QRect(0, 0, state.PlotWidth, state.PlotHeight));
     QPainter painter(&picture);
@@ -180,7 +180,7 @@ int main(int argc, char *argv[])
     const bool sourceSaved = SaveWindow(TopLevel<TSourceForm>(), folder, "quelldatei.png");
     bool vectorSaved = false;
     if (plotForm)
-        vectorSaved = SaveVectorPlot(*mainForm.XasList, folder, "beispielgrafik.pic");
+        vectorSaved = SaveVectorPlot(*mainForm.PlotSession, folder, "beispielgrafik.pic");
     const bool scansSaved = SaveScanDialog(argv[3], folder, "scandialog.png");
     return mainSaved && plotSaved && sourceSaved && scansSaved && vectorSaved && !dialogs.failed
                ? 0

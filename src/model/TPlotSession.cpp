@@ -1,0 +1,134 @@
+#include "TPlotSession.h"
+
+#include "THeadlessPlotView.h"
+#include "TPlotRenderer.h"
+#include "TXasObjList.h"
+
+#include "platform/Exceptions.h"
+#include "platform/TBitmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+TPlotSession::TPlotSession(TXasObjList &spectra)
+    : m_spectra(spectra), m_plotViewFactory([](ZoomRequest onZoom) {
+          return std::make_unique<THeadlessPlotView>(std::move(onZoom));
+      })
+{
+}
+
+TPlotSession::~TPlotSession() = default;
+
+void TPlotSession::Plot()
+{
+    TPlotRenderer(m_spectra, m_plotState, [this]() -> IPlotView & { return PlotView(); }).Render();
+}
+
+// The command that changed the list succeeded; a plot that now fails is only hidden, and
+// "Plotten" tells why.
+void TPlotSession::RefreshShownPlot()
+{
+    if (!m_plotForm || !m_plotForm->IsShown())
+        return;
+    try {
+        Plot();
+    } catch (const EOndulisError &) {
+        m_plotForm->Hide();
+    }
+}
+
+namespace {
+
+constexpr int MinZoomPercent = 50;
+constexpr int MaxZoomPercent = 500;
+constexpr int FullWidth = 600; // the picture at 100 %
+constexpr int FullHeight = 400;
+
+} // namespace
+
+void TPlotSession::Zoom(int percent)
+{
+    percent = std::clamp(percent, MinZoomPercent, MaxZoomPercent);
+    m_plotState.PlotWidth = static_cast<int>(std::nearbyint(percent * FullWidth / 100.0L));
+    m_plotState.PlotHeight = static_cast<int>(std::nearbyint(percent * FullHeight / 100.0L));
+    SetZooming(true);
+    try {
+        Plot();
+    } catch (...) {
+        SetZooming(false);
+        throw;
+    }
+    SetZooming(false);
+}
+
+void TPlotSession::PaintPlot(ICanvas &canvas)
+{
+    TPlotState state = m_plotState;
+    SetZooming(true);
+    try {
+        TPlotRenderer(m_spectra, state, {}).RenderInto(canvas);
+    } catch (...) {
+        SetZooming(false);
+        throw;
+    }
+    SetZooming(false);
+}
+
+// A spectrum answers from its stored values only while they belong to its present settings.
+void TPlotSession::SetZooming(bool value)
+{
+    for (TXasObject *xas : m_spectra.Spectra())
+        xas->UseCache = value && xas->StoredValuesCurrent();
+}
+
+void TPlotSession::ShowMarker(long double energy)
+{
+    if (m_plotState.MarkerVisible)
+        DrawMarker();
+    m_plotState.MarkerEnergy = energy;
+    DrawMarker();
+    m_plotState.MarkerVisible = true;
+}
+
+void TPlotSession::HideMarker()
+{
+    if (!m_plotState.MarkerVisible)
+        return;
+    DrawMarker();
+    m_plotState.MarkerVisible = false;
+}
+
+// The marker stands on the column of an energy tick, in the transform of the last render. A
+// column far off the picture is not drawn.
+void TPlotSession::DrawMarker()
+{
+    if (!m_plotForm)
+        return;
+    const std::optional<int> column =
+        m_plotState.Transform().CanvasColumn(m_plotState.MarkerEnergy);
+    if (!column)
+        return;
+    const int x = *column;
+    TBitmap &image = m_plotForm->Bitmap();
+    TCanvas &canvas = image.Canvas();
+    canvas.Pen = TPen{clNavy, psSolid, pmNotXor};
+    canvas.MoveTo(x, 1);
+    canvas.LineTo(x, image.Height() - 1);
+    canvas.Pen.Mode = pmCopy;
+    m_plotForm->PictureChanged();
+}
+
+void TPlotSession::SetPlotViewFactory(PlotViewFactory factory)
+{
+    m_plotViewFactory = std::move(factory);
+}
+
+IPlotView &TPlotSession::PlotView()
+{
+    if (!m_plotForm) {
+        m_plotForm = m_plotViewFactory([this](int percent) { Zoom(percent); });
+        m_plotForm->SetPainter([this](ICanvas &canvas) { PaintPlot(canvas); });
+    }
+    return *m_plotForm;
+}

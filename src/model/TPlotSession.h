@@ -1,0 +1,58 @@
+#pragma once
+
+#include "IPlotView.h"
+#include "TPlotState.h"
+
+#include <memory>
+
+class ICanvas;
+class TXasObjList;
+
+// The plot of a list of spectra as the user sees it: the plot state (picture size, the transform
+// of the last render, the range marker), the plot view with its zoom, and the renders into it.
+// The list is the one the session was made for; it must outlive the session.
+class TPlotSession
+{
+public:
+    explicit TPlotSession(TXasObjList &spectra);
+    ~TPlotSession();
+    TPlotSession(const TPlotSession &) = delete;
+    TPlotSession &operator=(const TPlotSession &) = delete;
+
+    // The plot state: picture size, the transform and ranges of the last render, the marker.
+    const TPlotState &PlotState() const { return m_plotState; }
+
+    // Draws the selected spectra into the plot view, creating the view on first use, and shows it.
+    void Plot();
+    // After spectra left the list: a shown plot view is drawn again from the spectra now in it,
+    // or hidden when they cannot be drawn, so that it never shows a spectrum no longer there.
+    void RefreshShownPlot();
+    // Renders again at percent (held to 50 … 500) of 600 × 400. A spectrum whose stored values
+    // belong to its present settings and coefficients (StoredValuesCurrent) draws them without
+    // fitting or computing; the others are fitted and computed afresh.
+    void Zoom(int percent);
+    // Paints the plot at the present picture size into a canvas of that size as a zoom would
+    // render it now (from the stored values where they are current), without the range marker.
+    // The plot view and the plot state stay as they are.
+    void PaintPlot(ICanvas &canvas);
+
+    // The range marker: a vertical navy line at an energy, mixed into the picture so that drawing
+    // it again restores every pixel.
+    void ShowMarker(long double energy);
+    void HideMarker();
+    void DrawMarker();
+
+    // Makes the plot view at the first render; without one, the session makes a headless view.
+    void SetPlotViewFactory(PlotViewFactory factory);
+    // The plot view, owned by the session; null until the first render that finds a selection.
+    IPlotView *PlotForm() const { return m_plotForm.get(); }
+
+private:
+    void SetZooming(bool value);
+    IPlotView &PlotView();
+
+    TXasObjList &m_spectra;
+    TPlotState m_plotState;
+    PlotViewFactory m_plotViewFactory;
+    std::unique_ptr<IPlotView> m_plotForm;
+};

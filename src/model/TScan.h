@@ -1,0 +1,13 @@
+#pragma once
+
+#include "TXasData.h"
+
+#include <memory>
+#include <string>
+
+// One scan read from a measurement file: its table and its key (empty for a file of one table).
+struct TScan
+{
+    std::unique_ptr<TXasData> Data;
+    std::string Key;
+};
