@@ -1,4 +1,5 @@
 #include "PlotFixture.h"
+#include "SettingsTableSupport.h"
 
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -468,45 +469,13 @@ void TestPlotRenderer::zoomReusesTheStoredValues()
     QCOMPARE(list.PlotState().PlotMaxValue, maxValue);
 }
 
-namespace {
-
-// One change of each setting and each coefficient of a spectrum. A setting added to the spectrum
-// needs its row here: the size check below fails until it has one.
-struct SettingChange
-{
-    const char *name;
-    void (*apply)(TXasObject &);
-};
-static_assert(sizeof(TSpectrumSettings) == 192, "a new setting needs a row in SettingChanges");
-const SettingChange SettingChanges[] = {
-    {"Ln", [](TXasObject &x) { x.Ln = true; }},
-    {"Negate", [](TXasObject &x) { x.Negate = true; }},
-    {"ZSelected", [](TXasObject &x) { x.SetNumerator(0, true); }},
-    {"NSelected", [](TXasObject &x) { x.SetDenominator(0, true); }},
-    {"NormPre", [](TXasObject &x) { x.NormPre = true; }},
-    {"NormPost", [](TXasObject &x) { x.NormPost = true; }},
-    {"PreSlope", [](TXasObject &x) { x.PreSlope = 1e-4L; }},
-    {"PreIntercept", [](TXasObject &x) { x.PreIntercept = 0.5L; }},
-    {"PostC2", [](TXasObject &x) { x.PostC2 = 1e-7L; }},
-    {"PostC1", [](TXasObject &x) { x.PostC1 = 1e-4L; }},
-    {"PostC0", [](TXasObject &x) { x.PostC0 = 0.5L; }},
-    {"NormPreRangeA", [](TXasObject &x) { x.NormPreRangeA = 7010; }},
-    {"NormPreRangeB", [](TXasObject &x) { x.NormPreRangeB = 7250; }},
-    {"NormPostRangeA", [](TXasObject &x) { x.NormPostRangeA = 7600; }},
-    {"NormPostRangeB", [](TXasObject &x) { x.NormPostRangeB = 7900; }},
-    {"PlotNormPre", [](TXasObject &x) { x.PlotNormPre = true; }},
-    {"PlotNormPost", [](TXasObject &x) { x.PlotNormPost = true; }},
-    {"Shift", [](TXasObject &x) { x.Shift = 20; }},
-};
-
-} // namespace
-
 void TestPlotRenderer::zoomRecomputesAfterAnyChange_data()
 {
-    QTest::addColumn<int>("change"); // index into SettingChanges, -1 for none
+    QTest::addColumn<int>("change"); // index into the settings table, -1 for none
     QTest::newRow("nothing changed") << -1;
-    for (int i = 0; i < int(std::size(SettingChanges)); ++i)
-        QTest::newRow(SettingChanges[i].name) << i;
+    const auto fields = SpectrumSettingsTable::Fields();
+    for (int i = 0; i < int(fields.size()); ++i)
+        QTest::newRow(fields[size_t(i)].key) << i;
 }
 
 // Values made wrong on purpose after a render show in a zoom while nothing changed; after any
@@ -527,7 +496,7 @@ void TestPlotRenderer::zoomRecomputesAfterAnyChange()
         xas.ValueCache[i] += 0.01L * i;
 
     if (change >= 0)
-        SettingChanges[change].apply(xas);
+        SettingsTableSupport::ChangeSetting(SpectrumSettingsTable::Fields()[size_t(change)], xas);
     list.Zoom(100);
     const QImage zoomed = Picture(list);
     list.Plot();

@@ -1,3 +1,4 @@
+#include "SettingsTableSupport.h"
 #include "TestSupport.h"
 
 #include "model/ProjectFile.h"
@@ -100,6 +101,39 @@ private slots:
         }
         loaded.SaveToFile(m_project);
         QCOMPARE(TestSupport::ReadFile(QString::fromStdString(m_project)), first);
+    }
+
+    // The table holds every field of the settings once (a flag that fits into the padding before
+    // a real included), and a distinct value in every setting comes back from the project; the
+    // fit coefficients are not stored.
+    void settingsTableCoversEveryFieldAndRoundTrips()
+    {
+        const auto fields = SpectrumSettingsTable::Fields();
+        QCOMPARE(SettingsTableSupport::FieldCount<TSpectrumSettings>(), fields.size());
+        for (size_t i = 0; i < fields.size(); ++i)
+            for (size_t j = i + 1; j < fields.size(); ++j)
+                QVERIFY2(fields[i].member != fields[j].member, fields[j].key);
+
+        TSpectrumSettings written;
+        TSpectrumSettings expected;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            SettingsTableSupport::ChangeSetting(fields[i], written, int(i) + 1);
+            if (fields[i].kind != SpectrumSettingsTable::Kind::Coefficient)
+                SettingsTableSupport::ChangeSetting(fields[i], expected, int(i) + 1);
+        }
+        TXasObjList list;
+        list.Append(std::make_unique<TXasObject>(m_measurement));
+        static_cast<TSpectrumSettings &>(list.Xas(0)) = written;
+        list.SaveToFile(m_project);
+        TXasObjList loaded;
+        loaded.LoadFromFile(m_project);
+
+        const TSpectrumSettings &read = loaded.Xas(0);
+        for (const SpectrumSettingsTable::Field &field : fields)
+            QVERIFY2(std::visit([&](auto member) { return read.*member == expected.*member; },
+                                field.member),
+                     field.key);
+        QVERIFY(read == expected);
     }
 
     void readingRules_data()

@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "SettingsTableSupport.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
 #include "model/TXasObjList.h"
@@ -140,6 +141,8 @@ private slots:
     void loadingFilesBuildsColumnControls();
     void columnsBeyondSixteenAreDisabled();
     void switchingSpectraKeepsEachOnesSettings();
+    void everySettingPassesTheControls_data();
+    void everySettingPassesTheControls();
     void loadFileCancelledDoesNothing();
     void unreadableFileAppendsNothing();
     void removeShowsFirstEntry();
@@ -569,6 +572,35 @@ void TestMainForm::switchingSpectraKeepsEachOnesSettings()
     QVERIFY(!form->NegateChkBox->isChecked());
     QCOMPARE(Checks(*form), u"1100"_s);
     QCOMPARE(FieldTexts(*form), QStringList({u"7"_s, u"0"_s, u"0"_s, u"0"_s, u"-2.5"_s}));
+}
+
+void TestMainForm::everySettingPassesTheControls_data()
+{
+    QTest::addColumn<int>("field"); // index into the settings table
+    const auto fields = SpectrumSettingsTable::Fields();
+    for (int i = 0; i < int(fields.size()); ++i)
+        if (fields[size_t(i)].kind != SpectrumSettingsTable::Kind::Coefficient)
+            QTest::newRow(fields[size_t(i)].key) << i;
+}
+
+// Each setting changed alone is shown by GetOptions and comes back from SetOptions.
+void TestMainForm::everySettingPassesTheControls()
+{
+    QFETCH(int, field);
+    const SpectrumSettingsTable::Field &changed = SpectrumSettingsTable::Fields()[size_t(field)];
+    Load(twelveColumns);
+    TXasObject &xas = form->XasList->Xas(0);
+    TSpectrumSettings settings;
+    SettingsTableSupport::ChangeSetting(changed, settings, 5);
+
+    static_cast<TSpectrumSettings &>(xas) = settings;
+    form->GetOptions(&xas);
+    static_cast<TSpectrumSettings &>(xas) = TSpectrumSettings();
+    form->SetOptions(xas);
+
+    const TSpectrumSettings &stored = xas;
+    QVERIFY(std::visit([&](auto member) { return stored.*member == settings.*member; },
+                       changed.member));
 }
 
 void TestMainForm::loadFileCancelledDoesNothing()
