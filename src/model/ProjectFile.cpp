@@ -134,7 +134,8 @@ void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &secti
     ini.WriteString(section, "Selected", BoolText(xas.Selected));
     for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
         if (field.kind != SpectrumSettingsTable::Kind::Coefficient)
-            ini.WriteString(section, field.key, SpectrumSettingsTable::Text(field, xas, RealText));
+            ini.WriteString(section, field.key,
+                            SpectrumSettingsTable::Text(field, xas.Settings(), RealText));
 }
 
 std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section)
@@ -144,10 +145,11 @@ std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &
                                             ini.ReadString(section, "Scan", ""));
     xas->FileName = fileName;
     xas->Selected = ReadBool(ini, section, "Selected");
-    TSpectrumSettings &settings = *xas;
+    TSpectrumSettings settings;
     for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
         if (field.kind != SpectrumSettingsTable::Kind::Coefficient)
             ReadSetting(ini, section, field, settings);
+    xas->SetSettings(settings);
     return xas;
 }
 

@@ -16,7 +16,7 @@ template <typename Work> void AsInTurn(const std::vector<TXasObject *> &spectra,
 {
     std::vector<TSpectrumSettings> before;
     for (const TXasObject *xas : spectra)
-        before.push_back(*xas);
+        before.push_back(xas->Settings());
     std::vector<std::exception_ptr> errors(spectra.size());
     ParallelTasks::Run(
         spectra.size(),
@@ -33,7 +33,7 @@ template <typename Work> void AsInTurn(const std::vector<TXasObject *> &spectra,
         if (!errors[k])
             continue;
         for (size_t later = k + 1; later < spectra.size(); ++later)
-            static_cast<TSpectrumSettings &>(*spectra[later]) = before[later];
+            spectra[later]->SetSettings(before[later]);
         std::rethrow_exception(errors[k]);
     }
 }
@@ -61,7 +61,7 @@ void PrecomputeValues(const std::vector<TXasObject *> &spectra)
         spectra.size(),
         [&](size_t k) {
             try {
-                spectra[k]->ComputeValues(0, spectra[k]->PointCount());
+                spectra[k]->ComputeValues();
             } catch (...) {
                 // met again, at its point, by the pass that follows
             }

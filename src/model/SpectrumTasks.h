@@ -17,7 +17,7 @@ void UpdateFits(const std::vector<TXasObject *> &spectra);
 
 // Computes and stores the value of every point of every spectrum, ahead of a pass that takes
 // the values spectrum after spectrum: the spectra whose values are then current (see
-// StoredValuesCurrent) can be read from their stored values. A spectrum whose values fail is
+// ValuesCurrent) can be read from their stored values. A spectrum whose values fail is
 // left to that pass, which meets the error at its own point; nothing is raised here.
 void PrecomputeValues(const std::vector<TXasObject *> &spectra);
 

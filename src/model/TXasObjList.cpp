@@ -104,7 +104,15 @@ std::vector<int> TXasObjList::PlottableIndices() const
     return indices;
 }
 
+// "Plotten" fits and computes every spectrum afresh; a zoom reuses the values that are current.
 void TXasObjList::Plot()
+{
+    for (const auto &xas : m_items)
+        xas->DiscardValues();
+    Render();
+}
+
+void TXasObjList::Render()
 {
     TPlotRenderer(*this, m_plotState, [this]() -> IPlotView & { return PlotView(); }).Render();
 }
@@ -136,34 +144,13 @@ void TXasObjList::Zoom(int percent)
     percent = std::clamp(percent, MinZoomPercent, MaxZoomPercent);
     m_plotState.PlotWidth = static_cast<int>(std::nearbyint(percent * FullWidth / 100.0L));
     m_plotState.PlotHeight = static_cast<int>(std::nearbyint(percent * FullHeight / 100.0L));
-    SetZooming(true);
-    try {
-        Plot();
-    } catch (...) {
-        SetZooming(false);
-        throw;
-    }
-    SetZooming(false);
+    Render();
 }
 
 void TXasObjList::PaintPlot(ICanvas &canvas)
 {
     TPlotState state = m_plotState;
-    SetZooming(true);
-    try {
-        TPlotRenderer(*this, state, {}).RenderInto(canvas);
-    } catch (...) {
-        SetZooming(false);
-        throw;
-    }
-    SetZooming(false);
-}
-
-// A spectrum answers from its stored values only while they belong to its present settings.
-void TXasObjList::SetZooming(bool value)
-{
-    for (const auto &xas : m_items)
-        xas->UseCache = value && xas->StoredValuesCurrent();
+    TPlotRenderer(*this, state, {}).RenderInto(canvas);
 }
 
 void TXasObjList::ShowMarker(long double energy)

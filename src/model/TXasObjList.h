@@ -61,10 +61,9 @@ public:
     // or hidden when they cannot be drawn, so that it never shows a spectrum no longer there.
     void RefreshShownPlot();
     // Renders again at percent (held to 50 … 500) of 600 × 400. A spectrum whose stored values
-    // belong to its present settings and coefficients (StoredValuesCurrent) draws them without
+    // belong to its present settings and coefficients (ValuesCurrent) draws them without
     // fitting or computing; the others are fitted and computed afresh.
     void Zoom(int percent);
-    void SetZooming(bool value);
     // Paints the plot at the present picture size into a canvas of that size as a zoom would
     // render it now (from the stored values where they are current), without the range marker.
     // The plot view and the plot state stay as they are.
@@ -83,6 +82,8 @@ public:
 
 private:
     IPlotView &PlotView();
+    // Draws the selected spectra, fitting and computing those whose values are not current.
+    void Render();
 
     std::vector<std::unique_ptr<TXasObject>> m_items;
     TPlotState m_plotState;

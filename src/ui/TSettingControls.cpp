@@ -1,5 +1,6 @@
 #include "TSettingControls.h"
 
+#include "model/TXasObject.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>
@@ -23,10 +24,11 @@ void TSettingControls::Show(const TSpectrumSettings &settings) const
         field->setText(QString::fromStdString(NumberText::FloatToStr(settings.*number)));
 }
 
-void TSettingControls::Store(TSpectrumSettings &settings) const
+// Setting by setting: a spectrum whose settings stay as they were keeps its values current.
+void TSettingControls::Store(TXasObject &xas) const
 {
     for (const auto &[flag, box] : flagBoxes)
-        settings.*flag = box->isChecked();
+        xas.Set(flag, box->isChecked());
     for (const auto &[number, field] : numberFields)
-        settings.*number = NumberText::StrToFloat(field->text().toStdString());
+        xas.Set(number, NumberText::StrToFloat(field->text().toStdString()));
 }

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class TXasObject;
 
 // The main window's flag and number controls, each bound to the setting it shows. Show and Store
 // go through the bindings, so a setting with a bound control cannot be left out of either.
@@ -23,7 +24,7 @@ public:
     void Show(const TSpectrumSettings &settings) const;
     // Raises the conversion error at the first field that holds no number, after storing
     // everything before it.
-    void Store(TSpectrumSettings &settings) const;
+    void Store(TXasObject &xas) const;
 
 private:
     std::vector<std::pair<bool TSpectrumSettings::*, QCheckBox *>> flagBoxes;

@@ -434,7 +434,7 @@ void TMainForm::GetOptions(const TXasObject *xas)
     BuildColumnControls(static_cast<int>(xas->Data->Columns.size()));
     Columns->Show(*xas);
     PlotChkBox->setChecked(xas->Selected);
-    settingControls.Show(*xas);
+    settingControls.Show(xas->Settings());
 }
 
 void TMainForm::ResetOptions()

@@ -38,7 +38,8 @@ void WriteSettings(std::ostringstream &text, const TXasObject &xas)
             text << "\n#";
             group = field.group;
         }
-        text << ' ' << field.key << '=' << SpectrumSettingsTable::Text(field, xas, Exact);
+        text << ' ' << field.key << '='
+             << SpectrumSettingsTable::Text(field, xas.Settings(), Exact);
     }
     text << "\n";
 }
@@ -54,8 +55,8 @@ void WriteHeader(std::ostringstream &text, const TXasObject &xas)
          << "# Selected=" << xas.Selected;
     WriteSettings(text, xas);
     text << "#------------------------\n"
-         << "# energy value" << (xas.PlotNormPre ? " pre_edge" : "")
-         << (xas.PlotNormPost ? " post_edge" : "") << "\n";
+         << "# energy value" << (xas.Settings().PlotNormPre ? " pre_edge" : "")
+         << (xas.Settings().PlotNormPost ? " post_edge" : "") << "\n";
 }
 
 } // namespace
@@ -69,9 +70,9 @@ std::string Text(TXasObject &xas)
     for (size_t i = 0; i < xas.PointCount(); ++i) {
         const long double energy = xas.Energy(i);
         text << Exact(energy) << ' ' << Exact(xas.Value(i));
-        if (xas.PlotNormPre)
+        if (xas.Settings().PlotNormPre)
             text << ' ' << Exact(xas.PreLine(energy));
-        if (xas.PlotNormPost)
+        if (xas.Settings().PlotNormPost)
             text << ' ' << Exact(xas.PostCurve(energy));
         text << '\n';
     }

@@ -29,14 +29,14 @@ std::string OneLine(std::string text)
 // "norm"; anything less is still an absorption.
 std::string ValueName(const TXasObject &xas)
 {
-    return xas.NormPre && xas.NormPost ? "norm" : "mu";
+    return xas.Settings().NormPre && xas.Settings().NormPost ? "norm" : "mu";
 }
 
 void WriteSettings(std::ostringstream &text, const TXasObject &xas)
 {
     for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
-        text << "# Ondulis." << field.key << ": " << SpectrumSettingsTable::Text(field, xas, Exact)
-             << "\n";
+        text << "# Ondulis." << field.key << ": "
+             << SpectrumSettingsTable::Text(field, xas.Settings(), Exact) << "\n";
 }
 
 } // namespace
