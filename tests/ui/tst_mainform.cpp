@@ -584,24 +584,30 @@ void TestMainForm::everySettingPassesTheControls_data()
             QTest::newRow(fields[size_t(i)].key) << i;
 }
 
-// Each setting changed alone is shown by GetOptions and comes back from SetOptions.
+// Each setting changed alone is shown by GetOptions and comes back from SetOptions; storing the
+// controls again changes nothing, so the spectrum's stored values stay current.
 void TestMainForm::everySettingPassesTheControls()
 {
     QFETCH(int, field);
     const SpectrumSettingsTable::Field &changed = SpectrumSettingsTable::Fields()[size_t(field)];
     Load(twelveColumns);
     TXasObject &xas = form->XasList->Xas(0);
-    TSpectrumSettings settings;
+    TSpectrumSettings cleared;
+    cleared.PostC0 = 1; // a curve to divide by, which the controls do not show
+    TSpectrumSettings settings = cleared;
     SettingsTableSupport::ChangeSetting(changed, settings, 5);
 
     xas.SetSettings(settings);
     form->GetOptions(&xas);
-    xas.SetSettings(TSpectrumSettings());
+    xas.SetSettings(cleared);
     form->SetOptions(xas);
 
     const TSpectrumSettings &stored = xas.Settings();
     QVERIFY(std::visit([&](auto member) { return stored.*member == settings.*member; },
                        changed.member));
+    xas.ComputeValues();
+    form->SetOptions(xas);
+    QVERIFY(xas.ValuesCurrent());
 }
 
 void TestMainForm::loadFileCancelledDoesNothing()
