@@ -53,12 +53,13 @@ std::unique_ptr<TXasObject> NormalisedSpectrum(int index)
     xas->Selected = true;
     xas->SetNumerator(1, true);
     xas->SetDenominator(2, true);
-    xas->Ln = true;
-    xas->NormPre = xas->NormPost = true;
-    xas->NormPreRangeA = 6950;
-    xas->NormPreRangeB = 7080;
-    xas->NormPostRangeA = 7200;
-    xas->NormPostRangeB = 7850;
+    xas->Set(&TSpectrumSettings::Ln, true);
+    xas->Set(&TSpectrumSettings::NormPre, true);
+    xas->Set(&TSpectrumSettings::NormPost, true);
+    xas->Set(&TSpectrumSettings::NormPreRangeA, 6950);
+    xas->Set(&TSpectrumSettings::NormPreRangeB, 7080);
+    xas->Set(&TSpectrumSettings::NormPostRangeA, 7200);
+    xas->Set(&TSpectrumSettings::NormPostRangeB, 7850);
     return xas;
 }
 
@@ -113,6 +114,7 @@ void BM_StepRanges(benchmark::State &state)
     for (auto _ : state)
         for (int i = 0; i < list.Count(); ++i) {
             TXasObject &xas = list.Xas(i);
+            xas.DiscardValues(); // MinValue computes them, as in a render after "Plotten"
             benchmark::DoNotOptimize(xas.MinEnergy());
             benchmark::DoNotOptimize(xas.MaxEnergy());
             benchmark::DoNotOptimize(xas.MinValue());

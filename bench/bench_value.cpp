@@ -1,7 +1,7 @@
 // Value for every point of a 1,000,000-row spectrum with four selected columns: the work that
-// the fits, the value extremes and the drawing repeat on every render. Target: under 30 ns per
-// point; with UseCache on it is a plain read of the stored value. ComputeValues does the same
-// for all points at once, in parallel parts (wall time).
+// the value extremes and the exports repeat for every point. Target: under 30 ns per point;
+// while the stored values are current it is a plain read of the stored value. ComputeValues does
+// the same for all points at once, in parallel parts (wall time).
 
 #include "model/TXasObject.h"
 
@@ -50,11 +50,11 @@ TXasObject &Spectrum()
         spectrum->SetNumerator(2, true);
         spectrum->SetDenominator(3, true);
         spectrum->SetDenominator(4, true);
-        spectrum->PreSlope = 1e-5L;
-        spectrum->PreIntercept = -0.1L;
-        spectrum->PostC2 = -1e-7L;
-        spectrum->PostC1 = 1e-3L;
-        spectrum->PostC0 = 2.0L;
+        spectrum->Set(&TSpectrumSettings::PreSlope, 1e-5L);
+        spectrum->Set(&TSpectrumSettings::PreIntercept, -0.1L);
+        spectrum->Set(&TSpectrumSettings::PostC2, -1e-7L);
+        spectrum->Set(&TSpectrumSettings::PostC1, 1e-3L);
+        spectrum->Set(&TSpectrumSettings::PostC0, 2.0L);
         return spectrum;
     }();
     return *xas;
@@ -65,20 +65,20 @@ struct Options
     bool ln = false;
     bool negate = false;
     bool normalised = false;
-    bool useCache = false;
+    bool stored = false; // the values are stored and current
 };
 
 void ValueOfAllPoints(benchmark::State &state, Options options)
 {
     TXasObject &xas = Spectrum();
-    xas.Ln = options.ln;
-    xas.Negate = options.negate;
-    xas.NormPre = options.normalised;
-    xas.NormPost = options.normalised;
-    xas.UseCache = false;
-    for (size_t i = 0; i < xas.PointCount(); ++i)
-        xas.Value(i); // fills the cache for the UseCache case
-    xas.UseCache = options.useCache;
+    xas.Set(&TSpectrumSettings::Ln, options.ln);
+    xas.Set(&TSpectrumSettings::Negate, options.negate);
+    xas.Set(&TSpectrumSettings::NormPre, options.normalised);
+    xas.Set(&TSpectrumSettings::NormPost, options.normalised);
+    if (options.stored)
+        xas.ComputeValues();
+    else
+        xas.DiscardValues();
 
     const size_t count = xas.PointCount();
     for (auto _ : state) {
@@ -87,7 +87,6 @@ void ValueOfAllPoints(benchmark::State &state, Options options)
             sum += xas.Value(i);
         benchmark::DoNotOptimize(sum);
     }
-    xas.UseCache = false;
     state.SetItemsProcessed(static_cast<int64_t>(count) * state.iterations());
     state.counters["per_point"] = benchmark::Counter(static_cast<double>(count),
                                                      benchmark::Counter::kIsIterationInvariantRate |
@@ -98,11 +97,14 @@ void ValueOfAllPoints(benchmark::State &state, Options options)
 void ComputeValuesOfAllPoints(benchmark::State &state)
 {
     TXasObject &xas = Spectrum();
-    xas.Ln = xas.Negate = xas.NormPre = xas.NormPost = true;
-    xas.UseCache = false;
+    for (auto flag : {&TSpectrumSettings::Ln, &TSpectrumSettings::Negate,
+                      &TSpectrumSettings::NormPre, &TSpectrumSettings::NormPost})
+        xas.Set(flag, true);
     const size_t count = xas.PointCount();
-    for (auto _ : state)
-        xas.ComputeValues(0, count);
+    for (auto _ : state) {
+        xas.DiscardValues();
+        xas.ComputeValues();
+    }
     state.SetItemsProcessed(static_cast<int64_t>(count) * state.iterations());
     state.counters["per_point"] = benchmark::Counter(static_cast<double>(count),
                                                      benchmark::Counter::kIsIterationInvariantRate |
@@ -117,7 +119,7 @@ BENCHMARK_CAPTURE(ValueOfAllPoints, ln_negate, Options{true, true, false, false}
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ValueOfAllPoints, ln_negate_pre_post, Options{true, true, true, false})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ValueOfAllPoints, use_cache, Options{true, true, true, true})
+BENCHMARK_CAPTURE(ValueOfAllPoints, stored, Options{true, true, true, true})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

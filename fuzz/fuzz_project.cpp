@@ -41,12 +41,13 @@ void Provide(const char *name, std::string_view content)
 
 void CheckSameSettings(const TXasObject &left, const TXasObject &right)
 {
+    const TSpectrumSettings &l = left.Settings();
+    const TSpectrumSettings &r = right.Settings();
     FUZZ_CHECK(left.FileName == right.FileName);
-    FUZZ_CHECK(left.Selected == right.Selected && left.Ln == right.Ln &&
-               left.Negate == right.Negate);
-    FUZZ_CHECK(left.ZSelected == right.ZSelected && left.NSelected == right.NSelected);
-    FUZZ_CHECK(left.NormPre == right.NormPre && left.PlotNormPre == right.PlotNormPre);
-    FUZZ_CHECK(left.NormPost == right.NormPost && left.PlotNormPost == right.PlotNormPost);
+    FUZZ_CHECK(left.Selected == right.Selected && l.Ln == r.Ln && l.Negate == r.Negate);
+    FUZZ_CHECK(l.ZSelected == r.ZSelected && l.NSelected == r.NSelected);
+    FUZZ_CHECK(l.NormPre == r.NormPre && l.PlotNormPre == r.PlotNormPre);
+    FUZZ_CHECK(l.NormPost == r.NormPost && l.PlotNormPost == r.PlotNormPost);
 }
 
 // The document of a text that the file holds (through files) or would hold (in memory).

@@ -1,5 +1,6 @@
 #include "ProjectFile.h"
 
+#include "SpectrumSettingsTable.h"
 #include "TXasObject.h"
 #include "platform/FloatMath.h"
 #include "platform/IntegerText.h"
@@ -44,6 +45,19 @@ long double ReadReal(const TIniFile &ini, const std::string &section, const char
     if (!NumberText::TryStrToFloatEitherSeparator(ini.ReadString(section, key, ""), value))
         return 0.0L;
     return FloatMath::Finite(static_cast<double>(value));
+}
+
+// In the order of the table; a key that is missing reads as its default.
+void ReadSetting(const TIniFile &ini, const std::string &section,
+                 const SpectrumSettingsTable::Field &field, TSpectrumSettings &settings)
+{
+    if (const auto flag = std::get_if<bool TSpectrumSettings::*>(&field.member))
+        settings.*(*flag) = ReadBool(ini, section, field.key);
+    else if (const auto set = std::get_if<std::uint16_t TSpectrumSettings::*>(&field.member))
+        settings.*(*set) = ReadColumnSet(ini, section, field.key);
+    else
+        settings.*std::get<long double TSpectrumSettings::*>(field.member) =
+            ReadReal(ini, section, field.key);
 }
 
 bool FileExists(const std::string &fileName)
@@ -116,19 +130,10 @@ void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &secti
     if (!xas.ScanKey.empty())
         ini.WriteString(section, "Scan", xas.ScanKey);
     ini.WriteString(section, "Selected", BoolText(xas.Selected));
-    ini.WriteString(section, "ln", BoolText(xas.Ln));
-    ini.WriteString(section, "negate", BoolText(xas.Negate));
-    ini.WriteString(section, "ZSelected", std::to_string(xas.ZSelected));
-    ini.WriteString(section, "NSelected", std::to_string(xas.NSelected));
-    ini.WriteString(section, "NormPre", BoolText(xas.NormPre));
-    ini.WriteString(section, "PlotNormPre", BoolText(xas.PlotNormPre));
-    ini.WriteString(section, "NormPreRangeA", RealText(xas.NormPreRangeA));
-    ini.WriteString(section, "NormPreRangeB", RealText(xas.NormPreRangeB));
-    ini.WriteString(section, "NormPost", BoolText(xas.NormPost));
-    ini.WriteString(section, "PlotNormPost", BoolText(xas.PlotNormPost));
-    ini.WriteString(section, "NormPostRangeA", RealText(xas.NormPostRangeA));
-    ini.WriteString(section, "NormPostRangeB", RealText(xas.NormPostRangeB));
-    ini.WriteString(section, "Shift", RealText(xas.Shift));
+    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
+        if (field.kind != SpectrumSettingsTable::Kind::Coefficient)
+            ini.WriteString(section, field.key,
+                            SpectrumSettingsTable::Text(field, xas.Settings(), RealText));
 }
 
 std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section)
@@ -138,19 +143,11 @@ std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &
                                             ini.ReadString(section, "Scan", ""));
     xas->FileName = fileName;
     xas->Selected = ReadBool(ini, section, "Selected");
-    xas->Ln = ReadBool(ini, section, "ln");
-    xas->Negate = ReadBool(ini, section, "negate");
-    xas->ZSelected = ReadColumnSet(ini, section, "ZSelected");
-    xas->NSelected = ReadColumnSet(ini, section, "NSelected");
-    xas->NormPre = ReadBool(ini, section, "NormPre");
-    xas->PlotNormPre = ReadBool(ini, section, "PlotNormPre");
-    xas->NormPreRangeA = ReadReal(ini, section, "NormPreRangeA");
-    xas->NormPreRangeB = ReadReal(ini, section, "NormPreRangeB");
-    xas->NormPost = ReadBool(ini, section, "NormPost");
-    xas->PlotNormPost = ReadBool(ini, section, "PlotNormPost");
-    xas->NormPostRangeA = ReadReal(ini, section, "NormPostRangeA");
-    xas->NormPostRangeB = ReadReal(ini, section, "NormPostRangeB");
-    xas->Shift = ReadReal(ini, section, "Shift");
+    TSpectrumSettings settings;
+    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
+        if (field.kind != SpectrumSettingsTable::Kind::Coefficient)
+            ReadSetting(ini, section, field, settings);
+    xas->SetSettings(settings);
     return xas;
 }
 

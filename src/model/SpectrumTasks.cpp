@@ -37,20 +37,19 @@ void UpdateFits(const std::vector<TXasObject *> &spectra)
 {
     std::vector<TSpectrumSettings> before;
     for (const TXasObject *xas : spectra)
-        before.push_back(*xas);
+        before.push_back(xas->Settings());
     const ParallelTasks::Outcome outcome =
         OnEverySpectrum(spectra, [](TXasObject &xas) { xas.UpdateFits(); });
     if (!outcome.Failed())
         return;
     for (size_t later = outcome.FailedTask + 1; later < spectra.size(); ++later)
-        static_cast<TSpectrumSettings &>(*spectra[later]) = before[later];
+        spectra[later]->SetSettings(before[later]);
     outcome.Raise();
 }
 
 ParallelTasks::Outcome PrecomputeValues(const std::vector<TXasObject *> &spectra)
 {
-    return OnEverySpectrum(spectra,
-                           [](TXasObject &xas) { xas.ComputeValues(0, xas.PointCount()); });
+    return OnEverySpectrum(spectra, [](TXasObject &xas) { xas.ComputeValues(); });
 }
 
 } // namespace SpectrumTasks

@@ -20,7 +20,7 @@ void UpdateFits(const std::vector<TXasObject *> &spectra);
 
 // Computes and stores the value of every point of the spectra up to the first whose values
 // fail, ahead of a pass that takes the values spectrum after spectrum: the spectra whose values
-// are then current (see StoredValuesCurrent) can be read from their stored values. Returns the
+// are then current (see ValuesCurrent) can be read from their stored values. Returns the
 // failed spectrum and its error, which the pass meets again at its own point.
 [[nodiscard]] ParallelTasks::Outcome PrecomputeValues(const std::vector<TXasObject *> &spectra);
 

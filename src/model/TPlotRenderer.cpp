@@ -3,7 +3,6 @@
 #include "IPlotView.h"
 #include "SpectrumTasks.h"
 #include "TPlotAxes.h"
-#include "TStoredValuesScope.h"
 #include "TXasObjList.h"
 
 #include "platform/Exceptions.h"
@@ -23,14 +22,6 @@ namespace {
 constexpr int LeadingMargin = 50;
 constexpr int TrailingMargin = 10;
 
-// Once MinValue has computed every value of a spectrum, its stored values are the current
-// ones: MaxValue and the drawing read them instead of computing each value twice more.
-long double MaxValueFromStored(TXasObject &xas)
-{
-    const TStoredValuesScope stored(xas);
-    return xas.MaxValue();
-}
-
 // The extremes of one spectrum in the order the ranges take them, as far as they were reached.
 struct SpectrumRanges
 {
@@ -47,7 +38,7 @@ void CollectRangesOf(TXasObject &xas, SpectrumRanges &ranges)
         take(xas.MinEnergy());
         take(xas.MaxEnergy());
         take(xas.MinValue());
-        take(MaxValueFromStored(xas));
+        take(xas.MaxValue());
     });
 }
 
@@ -64,7 +55,6 @@ TColor CurveColor(int listIndex)
 void RecordCurve(TXasObject &xas, TColor color, const TPlotTransform &transform,
                  TCanvasRecording &recording)
 {
-    const TStoredValuesScope stored(xas);
     NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
         xas.Draw(recording, color, transform.PlotMinEnergy, transform.PlotMinValue,
                  transform.EnergyScale, transform.ValueScale);
@@ -108,13 +98,13 @@ void TPlotRenderer::RenderInto(ICanvas &canvas)
     DrawOutline(canvas);
 }
 
-// Values stored by the last render are reused only by a zoom, for the spectra whose settings
-// have not changed since (UseCache); every other spectrum is fitted and computed afresh.
+// A spectrum whose stored values belong to its present settings and coefficients (a zoom after
+// a render, with nothing changed since) is drawn from them; every other one is fitted afresh.
 void TPlotRenderer::RunFits()
 {
     std::vector<TXasObject *> fitted;
     for (const int i : m_drawn)
-        if (TXasObject &xas = m_spectra.Xas(i); !xas.UseCache)
+        if (TXasObject &xas = m_spectra.Xas(i); !xas.ValuesCurrent())
             fitted.push_back(&xas);
     SpectrumTasks::UpdateFits(fitted);
 }

@@ -20,7 +20,15 @@ TPlotSession::TPlotSession(TXasObjList &spectra)
 
 TPlotSession::~TPlotSession() = default;
 
+// "Plotten" fits and computes every spectrum afresh; a zoom reuses the values that are current.
 void TPlotSession::Plot()
+{
+    for (TXasObject *xas : m_spectra.Spectra())
+        xas->DiscardValues();
+    Render();
+}
+
+void TPlotSession::Render()
 {
     TPlotRenderer(m_spectra, m_plotState, [this]() -> IPlotView & { return PlotView(); }).Render();
 }
@@ -52,34 +60,13 @@ void TPlotSession::Zoom(int percent)
     percent = std::clamp(percent, MinZoomPercent, MaxZoomPercent);
     m_plotState.PlotWidth = static_cast<int>(std::nearbyint(percent * FullWidth / 100.0L));
     m_plotState.PlotHeight = static_cast<int>(std::nearbyint(percent * FullHeight / 100.0L));
-    SetZooming(true);
-    try {
-        Plot();
-    } catch (...) {
-        SetZooming(false);
-        throw;
-    }
-    SetZooming(false);
+    Render();
 }
 
 void TPlotSession::PaintPlot(ICanvas &canvas)
 {
     TPlotState state = m_plotState;
-    SetZooming(true);
-    try {
-        TPlotRenderer(m_spectra, state, {}).RenderInto(canvas);
-    } catch (...) {
-        SetZooming(false);
-        throw;
-    }
-    SetZooming(false);
-}
-
-// A spectrum answers from its stored values only while they belong to its present settings.
-void TPlotSession::SetZooming(bool value)
-{
-    for (TXasObject *xas : m_spectra.Spectra())
-        xas->UseCache = value && xas->StoredValuesCurrent();
+    TPlotRenderer(m_spectra, state, {}).RenderInto(canvas);
 }
 
 void TPlotSession::ShowMarker(long double energy)

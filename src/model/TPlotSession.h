@@ -28,7 +28,7 @@ public:
     // or hidden when they cannot be drawn, so that it never shows a spectrum no longer there.
     void RefreshShownPlot();
     // Renders again at percent (held to 50 … 500) of 600 × 400. A spectrum whose stored values
-    // belong to its present settings and coefficients (StoredValuesCurrent) draws them without
+    // belong to its present settings and coefficients (ValuesCurrent) draws them without
     // fitting or computing; the others are fitted and computed afresh.
     void Zoom(int percent);
     // Paints the plot at the present picture size into a canvas of that size as a zoom would
@@ -48,8 +48,9 @@ public:
     IPlotView *PlotForm() const { return m_plotForm.get(); }
 
 private:
-    void SetZooming(bool value);
     IPlotView &PlotView();
+    // Draws the selected spectra, fitting and computing those whose values are not current.
+    void Render();
 
     TXasObjList &m_spectra;
     TPlotState m_plotState;

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // Everything that decides a spectrum's values and drawing: the user's settings and the fitted
-// coefficients. A spectrum is one of these (TXasObject derives from it), so a copy of this part
-// of a spectrum is the snapshot its stored values are checked against.
+// coefficients. A spectrum keeps one of these behind its setters (TXasObject::SetSettings); every
+// field has its line in SpectrumSettingsTable.
 struct TSpectrumSettings
 {
     bool Ln = false;     // take the natural logarithm of the ratio

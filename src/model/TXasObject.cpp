@@ -41,35 +41,24 @@ bool HasBit(std::uint16_t set, int column)
     return InSetRange(column) && (set & ColumnMask(column)) == ColumnMask(column);
 }
 
-long double PostPolynomial(const TXasObject &xas, long double x)
+long double PostPolynomial(const TSpectrumSettings &s, long double x)
 {
-    return Finite(xas.PostC2 * (x * x) + xas.PostC1 * x + xas.PostC0);
+    return Finite(s.PostC2 * (x * x) + s.PostC1 * x + s.PostC0);
 }
 
-// The fits sample un-normalised values: both corrections are off while they run and come
-// back on every exit.
-class NormalisationsOff
+// compute(i) into out[i - first] for i = first … last − 1, long stretches in parallel parts,
+// raising the error that computing them in index order meets first.
+template <typename Compute>
+void ComputeInParts(size_t first, size_t last, long double *out, Compute compute)
 {
-public:
-    explicit NormalisationsOff(TXasObject &xas)
-        : m_xas(xas), m_pre(xas.NormPre), m_post(xas.NormPost)
-    {
-        xas.NormPre = false;
-        xas.NormPost = false;
-    }
-    ~NormalisationsOff()
-    {
-        m_xas.NormPre = m_pre;
-        m_xas.NormPost = m_post;
-    }
-    NormalisationsOff(const NormalisationsOff &) = delete;
-    NormalisationsOff &operator=(const NormalisationsOff &) = delete;
-
-private:
-    TXasObject &m_xas;
-    bool m_pre;
-    bool m_post;
-};
+    const size_t count = last - first;
+    const size_t parts = ParallelTasks::TaskCount(count);
+    ParallelTasks::Run(parts, [&](size_t k) {
+        const size_t end = first + count * (k + 1) / parts;
+        for (size_t i = first + count * k / parts; i < end; ++i)
+            out[i - first] = compute(i);
+    });
+}
 
 } // namespace
 
@@ -84,7 +73,7 @@ TXasObject::TXasObject(const std::string &fileName, TScan scan)
     // The values are stored beside the table; both together must fit the machine.
     PhysicalMemory::RequireRoomFor(Data->Values.RowCount(),
                                    (Data->Values.ColumnCount() + 1) * sizeof(long double));
-    ValueCache = LargeArray<long double>(Data->Values.RowCount());
+    m_values = LargeArray<long double>(Data->Values.RowCount());
 }
 
 std::string TXasObject::DisplayName() const
@@ -93,30 +82,39 @@ std::string TXasObject::DisplayName() const
     return ScanKey.empty() ? name : name + " " + ScanKey;
 }
 
+void TXasObject::SetSettings(const TSpectrumSettings &settings)
+{
+    if (m_settings == settings)
+        return;
+    m_settings = settings;
+    ++m_generation;
+}
+
 // Numerator sum over denominator sum after ln and negation; an empty set counts as 1.
 long double TXasObject::Ratio(size_t i) const
 {
+    const TSpectrumSettings &s = m_settings;
     const long double *row = Data->Values[i];
     const size_t columns = std::min<size_t>(Data->Columns.size(), MaxSetColumns);
     const unsigned present = (1u << columns) - 1u;
     long double z = 0.0L;
     long double n = 0.0L;
     // Only the selected columns, in ascending order.
-    for (unsigned used = (ZSelected | NSelected) & present; used != 0; used &= used - 1u) {
+    for (unsigned used = (s.ZSelected | s.NSelected) & present; used != 0; used &= used - 1u) {
         const int c = std::countr_zero(used);
-        if (HasBit(ZSelected, c))
+        if (HasBit(s.ZSelected, c))
             z += row[c];
-        if (HasBit(NSelected, c))
+        if (HasBit(s.NSelected, c))
             n += row[c];
     }
-    if (NSelected == 0)
+    if (s.NSelected == 0)
         n = 1.0L;
-    if (ZSelected == 0)
+    if (s.ZSelected == 0)
         z = 1.0L;
     long double v = Divide(Finite(z), Finite(n));
-    if (Ln)
+    if (s.Ln)
         v = FloatMath::Ln(v);
-    if (Negate)
+    if (s.Negate)
         v = v * -1.0L;
     return v;
 }
@@ -124,58 +122,40 @@ long double TXasObject::Ratio(size_t i) const
 long double TXasObject::ComputedValue(size_t i) const
 {
     long double v = Ratio(i);
-    if (NormPre) {
+    if (m_settings.NormPre) {
         const long double e = Energy(i);
         const long double line = PreLine(e);
         v = Finite(v - line);
-        if (NormPost) // PostCurve(e), reusing the line
-            v = Divide(v, Finite(PostPolynomial(*this, e) - line));
+        if (m_settings.NormPost) // PostCurve(e), reusing the line
+            v = Divide(v, Finite(PostPolynomial(m_settings, e) - line));
     }
     return v;
 }
 
-long double TXasObject::Value(size_t i)
+const LargeArray<long double> &TXasObject::Values()
 {
-    if (UseCache)
-        return ValueCache[i];
-    const long double v = ComputedValue(i);
-    if (!StoredValuesCurrent())
-        m_storedFor.reset();
-    ValueCache[i] = v;
-    return v;
+    ComputeValues();
+    return m_values;
 }
 
-void TXasObject::ComputeValues(size_t first, size_t last)
+void TXasObject::ComputeValues()
 {
-    if (UseCache || first >= last)
+    if (ValuesCurrent())
         return;
-    if (!StoredValuesCurrent())
-        m_storedFor.reset();
-    const size_t count = last - first;
-    const size_t parts = ParallelTasks::TaskCount(count);
-    ParallelTasks::Run(parts, [&](size_t k) {
-        const size_t end = first + count * (k + 1) / parts;
-        for (size_t i = first + count * k / parts; i < end; ++i)
-            ValueCache[i] = ComputedValue(i);
-    });
-    if (first == 0 && last == PointCount())
-        m_storedFor = *this;
-}
-
-bool TXasObject::StoredValuesCurrent() const
-{
-    return m_storedFor && *m_storedFor == *this;
+    m_valuesGeneration = NoGeneration;
+    ComputeInParts(0, PointCount(), m_values.data(), [this](size_t i) { return ComputedValue(i); });
+    m_valuesGeneration = m_generation;
 }
 
 long double TXasObject::PreLine(long double x) const
 {
-    return Finite(PreSlope * x + PreIntercept);
+    return Finite(m_settings.PreSlope * x + m_settings.PreIntercept);
 }
 
 long double TXasObject::PostCurve(long double x) const
 {
-    long double y = PostPolynomial(*this, x);
-    if (NormPre)
+    long double y = PostPolynomial(m_settings, x);
+    if (m_settings.NormPre)
         y = Finite(y - PreLine(x));
     return y;
 }
@@ -198,18 +178,18 @@ template <typename Better> long double TXasObject::ValueExtreme(Better better, s
     if (!HasPoints())
         return 0.0L;
     const size_t last = PointCount() - 1;
-    ComputeValues(0, PointCount());
-    long double r = ValueCache[0];
+    const LargeArray<long double> &values = Values();
+    long double r = values[0];
     for (size_t i = 1; i <= last; ++i)
-        if (better(ValueCache[i], r))
-            r = ValueCache[i];
+        if (better(values[i], r))
+            r = values[i];
     const auto consider = [&](long double v) {
         if (better(v, r))
             r = v;
     };
-    if (PlotNormPre)
+    if (m_settings.PlotNormPre)
         consider(PreLine(Energy(lineAt)));
-    if (PlotNormPost) {
+    if (m_settings.PlotNormPost) {
         consider(PostCurve(Energy(0)));
         consider(PostCurve(Energy(last)));
     }
@@ -240,19 +220,23 @@ long double TXasObject::MaxValue()
 
 void TXasObject::SetNumerator(int column, bool on)
 {
-    SetBit(ZSelected, column, on);
+    std::uint16_t set = m_settings.ZSelected;
+    SetBit(set, column, on);
+    Set(&TSpectrumSettings::ZSelected, set);
 }
 void TXasObject::SetDenominator(int column, bool on)
 {
-    SetBit(NSelected, column, on);
+    std::uint16_t set = m_settings.NSelected;
+    SetBit(set, column, on);
+    Set(&TSpectrumSettings::NSelected, set);
 }
 bool TXasObject::IsNumerator(int column) const
 {
-    return HasBit(ZSelected, column);
+    return HasBit(m_settings.ZSelected, column);
 }
 bool TXasObject::IsDenominator(int column) const
 {
-    return HasBit(NSelected, column);
+    return HasBit(m_settings.NSelected, column);
 }
 
 bool TXasObject::HasChosenColumn() const
@@ -265,9 +249,9 @@ bool TXasObject::HasChosenColumn() const
 
 void TXasObject::UpdateFits()
 {
-    if (NormPre || PlotNormPre)
+    if (m_settings.NormPre || m_settings.PlotNormPre)
         FitPreLine();
-    if (NormPost || PlotNormPost)
+    if (m_settings.NormPost || m_settings.PlotNormPost)
         FitPostCurve();
 }
 
@@ -297,38 +281,42 @@ TXasObject::FitRange TXasObject::ScanFitRange(long double a, long double b) cons
     return range;
 }
 
-// The fit range's points with their values computed (and stored), raising as taking them one
-// after the other would.
-TXasObject::FitRange TXasObject::FitPoints(long double a, long double b)
+// The un-normalised values of the fit range's points, which the fits take whatever the
+// spectrum's corrections; raises as taking the points one after the other would.
+LargeArray<long double> TXasObject::FitSamples(const FitRange &range) const
 {
-    const FitRange range = ScanFitRange(a, b);
-    ComputeValues(range.first, range.last);
+    LargeArray<long double> samples(range.last - range.first);
+    ComputeInParts(range.first, range.last, samples.data(), [this](size_t i) { return Ratio(i); });
     if (range.energyError)
         std::rethrow_exception(range.energyError);
-    return range;
+    return samples;
 }
 
 void TXasObject::FitPreLine()
 {
-    NormalisationsOff off(*this);
-    const FitRange range = FitPoints(NormPreRangeA, NormPreRangeB);
+    const FitRange range = ScanFitRange(m_settings.NormPreRangeA, m_settings.NormPreRangeB);
+    const LargeArray<long double> samples = FitSamples(range);
     const LeastSquares::Line line = LeastSquares::FitLine(
-        range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
-        [&](size_t j) { return ValueCache[range.first + j]; });
-    PreSlope = line.slope;
-    PreIntercept = line.intercept;
+        samples.size(), [&](size_t j) { return Energy(range.first + j); },
+        [&](size_t j) { return samples[j]; });
+    TSpectrumSettings fitted = m_settings;
+    fitted.PreSlope = line.slope;
+    fitted.PreIntercept = line.intercept;
+    SetSettings(fitted);
 }
 
 void TXasObject::FitPostCurve()
 {
-    NormalisationsOff off(*this);
-    const FitRange range = FitPoints(NormPostRangeA, NormPostRangeB);
+    const FitRange range = ScanFitRange(m_settings.NormPostRangeA, m_settings.NormPostRangeB);
+    const LargeArray<long double> samples = FitSamples(range);
     const LeastSquares::Parabola p = LeastSquares::FitParabola(
-        range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
-        [&](size_t j) { return ValueCache[range.first + j]; });
-    PostC2 = p.c2;
-    PostC1 = p.c1;
-    PostC0 = p.c0;
+        samples.size(), [&](size_t j) { return Energy(range.first + j); },
+        [&](size_t j) { return samples[j]; });
+    TSpectrumSettings fitted = m_settings;
+    fitted.PostC2 = p.c2;
+    fitted.PostC1 = p.c1;
+    fitted.PostC0 = p.c0;
+    SetSettings(fitted);
 }
 
 // Lines first, so that the spectrum's own curve lies over them.
@@ -340,11 +328,12 @@ void TXasObject::Draw(ICanvas &canvas, TColor color, long double energyOffset,
     TCurveDrawing drawing(canvas, {energyOffset, valueOffset, energyScale, valueScale});
     const size_t last = PointCount() - 1;
     const auto energy = [this](size_t i) { return Energy(i); };
-    if (PlotNormPre)
+    if (m_settings.PlotNormPre)
         drawing.DrawSegment(clBlack, Energy(0), PreLine(Energy(0)), Energy(last),
                             PreLine(Energy(last)));
-    if (PlotNormPost)
+    if (m_settings.PlotNormPost)
         drawing.DrawCurve(clBlack, PointCount(), energy,
                           [this](size_t i) { return PostCurve(Energy(i)); });
-    drawing.DrawCurve(color, PointCount(), energy, [this](size_t i) { return Value(i); });
+    const LargeArray<long double> &values = Values();
+    drawing.DrawCurve(color, PointCount(), energy, [&values](size_t i) { return values[i]; });
 }

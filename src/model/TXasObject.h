@@ -11,17 +11,20 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
+#include <type_traits>
 
 class ICanvas;
 
 // One spectrum: a measurement file, the user's processing settings and the fitted pre-edge
-// line and post-edge curve (its TSpectrumSettings part). Point i is row i of the data; its
-// energy is column 0 plus Shift, its value the ratio of the summed numerator and denominator
-// columns, optionally taken ln of, negated, with the line subtracted and divided by the curve.
-class TXasObject : public TSpectrumSettings
+// line and post-edge curve (its TSpectrumSettings). Point i is row i of the data; its energy is
+// column 0 plus Shift, its value the ratio of the summed numerator and denominator columns,
+// optionally taken ln of, negated, with the line subtracted and divided by the curve.
+//
+// The settings change only through the setters, which count every change in a generation; the
+// stored values belong to the generation they were computed under and are computed again when
+// they are read after it moved.
+class TXasObject
 {
 public:
     // Column sets hold columns 0 to 15; higher columns are never combined.
@@ -32,16 +35,25 @@ public:
     // A spectrum of a scan already read from the file.
     TXasObject(const std::string &fileName, TScan scan);
 
-    // The value of each point as last computed by Value (0 before).
-    LargeArray<long double> ValueCache;
     std::string FileName;
     std::string ScanKey; // the scan of a SPEC or HDF5 file; empty for a file of one table
     std::unique_ptr<TXasData> Data;
     bool Selected = false; // the spectrum is plotted
-    bool UseCache = false; // Value answers from ValueCache without computing
 
     // "<file name> <scan key>" (the file name alone without a key), as list and legend show it.
     std::string DisplayName() const;
+
+    const TSpectrumSettings &Settings() const { return m_settings; }
+    // A new generation when anything differs from the present settings.
+    void SetSettings(const TSpectrumSettings &settings);
+    // One setting or coefficient, as SetSettings.
+    template <typename T> void Set(T TSpectrumSettings::*member, std::type_identity_t<T> value)
+    {
+        if (m_settings.*member == value)
+            return;
+        m_settings.*member = value;
+        ++m_generation;
+    }
 
     // Number of points (rows) and whether the spectrum has anything to plot at all.
     size_t PointCount() const { return Data->Values.RowCount(); }
@@ -51,22 +63,26 @@ public:
     long double Energy(size_t i) const
     {
         const long double column0 = Data->Columns.empty() ? 0.0L : Data->Values[i][0];
-        return FloatMath::Finite(column0 + Shift);
+        return FloatMath::Finite(column0 + m_settings.Shift);
     }
-    // Computes the value of point i and stores it in ValueCache; the stored one with UseCache.
-    long double Value(size_t i);
-    // Value for the points first … last − 1, long stretches in parallel parts: raises the error
-    // that calling Value in index order meets first, after storing the values before it.
-    void ComputeValues(size_t first, size_t last);
-    // Whether ValueCache holds the value of every point under the present settings and
-    // coefficients, whoever computed them.
-    bool StoredValuesCurrent() const;
+    // The value of point i under the present settings: the stored one while the stored values
+    // are current, otherwise computed (and not stored).
+    long double Value(size_t i) const { return ValuesCurrent() ? m_values[i] : ComputedValue(i); }
+    // Every point's value under the present settings, computed first when they are not current.
+    const LargeArray<long double> &Values();
+    // Computes and stores every value unless they are current, long spectra in parallel parts:
+    // raises the error that computing them in index order meets first.
+    void ComputeValues();
+    // Whether the stored values belong to the present settings and coefficients.
+    bool ValuesCurrent() const { return m_valuesGeneration == m_generation; }
+    // The next reading of the values computes them afresh, as a full render wants.
+    void DiscardValues() { m_valuesGeneration = NoGeneration; }
 
     long double PreLine(long double x) const;
     long double PostCurve(long double x) const;
 
     // Extremes for the plot ranges; 0 for a spectrum without points. The value extremes take in
-    // the drawn line and curve at the first and the last point, and compute every value.
+    // the drawn line and curve at the first and the last point, and read every value.
     long double MinEnergy() const;
     long double MaxEnergy() const;
     long double MinValue();
@@ -80,7 +96,7 @@ public:
     bool HasChosenColumn() const;
 
     // Paints the pre-edge line and the post-edge curve (black, when switched on) and then the
-    // spectrum's own curve in color; nothing for a spectrum without points.
+    // spectrum's own curve in color from its values; nothing for a spectrum without points.
     void Draw(ICanvas &canvas, TColor color, long double energyOffset, long double valueOffset,
               long double energyScale, long double valueScale);
 
@@ -89,6 +105,8 @@ public:
     void FitPostCurve();
 
 private:
+    static constexpr std::uint64_t NoGeneration = ~std::uint64_t{0};
+
     // Points first … last − 1 of a fit range, with the error that computing the energy of the
     // point after them raised, if any.
     struct FitRange
@@ -103,8 +121,11 @@ private:
     template <typename Better> long double EnergyExtreme(Better better) const;
     template <typename Better> long double ValueExtreme(Better better, size_t lineAt);
     FitRange ScanFitRange(long double a, long double b) const;
-    FitRange FitPoints(long double a, long double b);
+    LargeArray<long double> FitSamples(const FitRange &range) const;
 
-    // The settings and coefficients under which every element of ValueCache was computed.
-    std::optional<TSpectrumSettings> m_storedFor;
+    TSpectrumSettings m_settings;
+    // Counts the changes of m_settings; m_values hold the values of m_valuesGeneration.
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_valuesGeneration = NoGeneration;
+    LargeArray<long double> m_values;
 };

@@ -64,12 +64,11 @@ void TColumnControls::Show(const TXasObject &xas)
 
 void TColumnControls::Store(TXasObject &xas) const
 {
-    xas.ZSelected = 0;
-    xas.NSelected = 0;
+    // Bit by bit, so that sets that stay as they were leave the spectrum's values current.
     const int columns = static_cast<int>(xas.Data->Columns.size());
-    for (int i = 0; i < columns; ++i) {
-        xas.SetNumerator(i, numerators.at(i)->isChecked());
-        xas.SetDenominator(i, denominators.at(i)->isChecked());
+    for (int i = 0; i < TXasObject::MaxSetColumns; ++i) {
+        xas.SetNumerator(i, i < columns && numerators.at(i)->isChecked());
+        xas.SetDenominator(i, i < columns && denominators.at(i)->isChecked());
     }
 }
 

@@ -180,16 +180,6 @@ void CreateRegressionBox(const TErrorGuard &errorGuard, QWidget *parent,
         NewUpDown(errorGuard, box, name("BUpDown"), layout.bArrowsLeft, layout.fieldsTop);
 }
 
-QString ShownNumber(long double value)
-{
-    return QString::fromStdString(NumberText::FloatToStr(value));
-}
-
-long double FieldNumber(const QLineEdit *field)
-{
-    return NumberText::StrToFloat(field->text().toStdString());
-}
-
 } // namespace
 
 TMainForm::TMainForm(const TUiContext &context, QWidget *parent)
@@ -237,6 +227,7 @@ void TMainForm::CreatePanel()
                          PostAEdit, PostAUpDown, PostBLabel, PostBEdit, PostBUpDown});
     CreateAlignGroupBox();
     CreatePictureGroupBox();
+    BindSettingControls();
 
     fitBoxRules = std::make_unique<TFitBoxRules>(PreChkBox, PlotPreChkBox, PostChkBox,
                                                  PlotPostChkBox, errorGuard);
@@ -441,46 +432,38 @@ void TMainForm::GetOptions(const TXasObject *xas)
     }
     BuildColumnControls(static_cast<int>(xas->Data->Columns.size()));
     Columns->Show(*xas);
-    // In this order the fit box rules show any stored combination of fit flags consistently.
     PlotChkBox->setChecked(xas->Selected);
-    NegateChkBox->setChecked(xas->Negate);
-    LnChkBox->setChecked(xas->Ln);
-    PreChkBox->setChecked(xas->NormPre);
-    PostChkBox->setChecked(xas->NormPost);
-    PlotPreChkBox->setChecked(xas->PlotNormPre);
-    PlotPostChkBox->setChecked(xas->PlotNormPost);
-    PreAEdit->setText(ShownNumber(xas->NormPreRangeA));
-    PreBEdit->setText(ShownNumber(xas->NormPreRangeB));
-    PostAEdit->setText(ShownNumber(xas->NormPostRangeA));
-    PostBEdit->setText(ShownNumber(xas->NormPostRangeB));
-    ShiftEdit->setText(ShownNumber(xas->Shift));
+    settingControls.Show(xas->Settings());
 }
 
 void TMainForm::ResetOptions()
 {
     BuildColumnControls(0);
-    for (QCheckBox *box :
-         {PlotChkBox, NegateChkBox, LnChkBox, PreChkBox, PostChkBox, PlotPreChkBox, PlotPostChkBox})
-        box->setChecked(false);
-    for (QLineEdit *field : {PreAEdit, PreBEdit, PostAEdit, PostBEdit, ShiftEdit})
-        field->setText(u"0"_s);
+    PlotChkBox->setChecked(false);
+    settingControls.Show(TSpectrumSettings());
 }
 
 void TMainForm::SetOptions(TXasObject &xas)
 {
     Columns->Store(xas);
     xas.Selected = PlotChkBox->isChecked();
-    xas.Negate = NegateChkBox->isChecked();
-    xas.Ln = LnChkBox->isChecked();
-    xas.NormPre = PreChkBox->isChecked();
-    xas.NormPost = PostChkBox->isChecked();
-    xas.PlotNormPre = PlotPreChkBox->isChecked();
-    xas.PlotNormPost = PlotPostChkBox->isChecked();
-    xas.NormPreRangeA = FieldNumber(PreAEdit);
-    xas.NormPreRangeB = FieldNumber(PreBEdit);
-    xas.NormPostRangeA = FieldNumber(PostAEdit);
-    xas.NormPostRangeB = FieldNumber(PostBEdit);
-    xas.Shift = FieldNumber(ShiftEdit);
+    settingControls.Store(xas);
+}
+
+// In this order the fit box rules show any stored combination of fit flags consistently.
+void TMainForm::BindSettingControls()
+{
+    settingControls.Bind(&TSpectrumSettings::Negate, NegateChkBox);
+    settingControls.Bind(&TSpectrumSettings::Ln, LnChkBox);
+    settingControls.Bind(&TSpectrumSettings::NormPre, PreChkBox);
+    settingControls.Bind(&TSpectrumSettings::NormPost, PostChkBox);
+    settingControls.Bind(&TSpectrumSettings::PlotNormPre, PlotPreChkBox);
+    settingControls.Bind(&TSpectrumSettings::PlotNormPost, PlotPostChkBox);
+    settingControls.Bind(&TSpectrumSettings::NormPreRangeA, PreAEdit);
+    settingControls.Bind(&TSpectrumSettings::NormPreRangeB, PreBEdit);
+    settingControls.Bind(&TSpectrumSettings::NormPostRangeA, PostAEdit);
+    settingControls.Bind(&TSpectrumSettings::NormPostRangeB, PostBEdit);
+    settingControls.Bind(&TSpectrumSettings::Shift, ShiftEdit);
 }
 
 void TMainForm::BuildColumnControls(int n)

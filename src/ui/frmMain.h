@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TErrorGuard.h"
+#include "TSettingControls.h"
 #include "TUiContext.h"
 #include "model/TProjectSnapshot.h"
 
@@ -167,11 +168,13 @@ private:
     void FillObjectComboBox();
     void ShowFirstSpectrum();
     void ResetOptions();
+    void BindSettingControls();
     TXasObject *SelectedXas() const;
 
     TUiContext context;
     TErrorGuard errorGuard;
     TProjectSnapshot savedProject;
+    TSettingControls settingControls;
     std::unique_ptr<TNumberFieldRules> numberFieldRules;
     std::unique_ptr<TFitBoxRules> fitBoxRules;
 };

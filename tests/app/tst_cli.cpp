@@ -164,6 +164,49 @@ private slots:
         QCOMPARE(lines.last(), QByteArray("6 15 13"));
     }
 
+    // Both export headers name every setting and coefficient, in the order and the lines of the
+    // project's keys, each written exactly.
+    void exportHeadersNameEverySetting()
+    {
+        const auto project = WriteProject(
+            Section(0, m_spectrum,
+                    "Selected=1\r\nln=0\r\nnegate=1\r\nZSelected=2\r\nNSelected=4\r\n"
+                    "NormPre=1\r\nPlotNormPre=0\r\nNormPreRangeA=1\r\nNormPreRangeB=3\r\n"
+                    "NormPost=0\r\nPlotNormPost=1\r\nNormPostRangeA=2\r\nNormPostRangeB=6\r\n"
+                    "Shift=0.5\r\n"));
+        const QString out = m_dir.filePath("headers");
+        QCOMPARE(RunCli({"export", project, "-o", out, "--decimal-separator", "."}).exitCode, 0);
+        QCOMPARE(
+            RunCli({"export", project, "-o", out, "--format", "xdi", "--decimal-separator", "."})
+                .exitCode,
+            0);
+
+        const QByteArray nor = TestSupport::ReadFile(out + "/line.txt.nor.txt");
+        QVERIFY2(nor.contains("\n# value: (A) / (B), negated\n# Selected=1 ln=0 negate=1 "
+                              "ZSelected=2 NSelected=4\n"
+                              "# NormPre=1 PlotNormPre=0 NormPreRangeA=1 NormPreRangeB=3\n"
+                              "# NormPost=0 PlotNormPost=1 NormPostRangeA=2 NormPostRangeB=6\n"
+                              "# Shift=0.5\n"
+                              "# PreSlope=-2 PreIntercept=0\n"
+                              "# PostC2=-0.749999999999999966715 PostC1=4.99999999999999966823 "
+                              "PostC0=-15.562499999999999215\n"
+                              "#------------------------\n"),
+                 nor.constData());
+        const QByteArray xdi = TestSupport::ReadFile(out + "/line.txt.nor.xdi");
+        QVERIFY2(xdi.contains("\n# Ondulis.value: (A) / (B), negated\n# Ondulis.ln: 0\n# "
+                              "Ondulis.negate: 1\n# Ondulis.ZSelected: 2\n"
+                              "# Ondulis.NSelected: 4\n# Ondulis.NormPre: 1\n"
+                              "# Ondulis.PlotNormPre: 0\n# Ondulis.NormPreRangeA: 1\n"
+                              "# Ondulis.NormPreRangeB: 3\n# Ondulis.NormPost: 0\n"
+                              "# Ondulis.PlotNormPost: 1\n# Ondulis.NormPostRangeA: 2\n"
+                              "# Ondulis.NormPostRangeB: 6\n# Ondulis.Shift: 0.5\n"
+                              "# Ondulis.PreSlope: -2\n# Ondulis.PreIntercept: 0\n"
+                              "# Ondulis.PostC2: -0.749999999999999966715\n"
+                              "# Ondulis.PostC1: 4.99999999999999966823\n"
+                              "# Ondulis.PostC0: -15.562499999999999215\n#----\n"),
+                 xdi.constData());
+    }
+
     // The XDI files read back through the column-text reader give the exported 80-bit values
     // bit for bit, under the column names the header gives them.
     void xdiExportReadsBackExactly()

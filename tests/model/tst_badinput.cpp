@@ -277,13 +277,13 @@ void TestBadInput::AppendFirst(TXasObjList &list) const
 {
     list.Append(std::make_unique<TXasObject>(m_first));
     list.Xas(0).Selected = true;
-    list.Xas(0).Shift = -1.5L;
+    list.Xas(0).Set(&TSpectrumSettings::Shift, -1.5L);
 }
 
 bool TestBadInput::FirstKept(const TXasObjList &list) const
 {
     const TXasObject &first = list.Xas(0);
-    return first.FileName == m_first && first.Selected && first.Shift == -1.5L &&
+    return first.FileName == m_first && first.Selected && first.Settings().Shift == -1.5L &&
            ByteLists(first.Data->Columns) == QList<QByteArray>{"E=eV", "I0=", "I1="} &&
            RowsOf(first.Data->Values) == kFirstRows;
 }
@@ -505,7 +505,7 @@ void TestBadInput::projectFiles()
     QCOMPARE(list.Count(), 1 + shifts.size());
     for (qsizetype i = 0; i < shifts.size(); ++i) {
         QCOMPARE(list.Xas(1 + i).FileName, m_first);
-        QCOMPARE(double(list.Xas(1 + i).Shift), shifts[i]);
+        QCOMPARE(double(list.Xas(1 + i).Settings().Shift), shifts[i]);
     }
 }
 
@@ -523,7 +523,7 @@ void TestBadInput::manySections()
     QCOMPARE(list.Count(), count);
     for (int i = 0; i < count; ++i) {
         const TXasObject &xas = list.Xas(i);
-        if (xas.Shift != i || xas.PointCount() != 3)
+        if (xas.Settings().Shift != i || xas.PointCount() != 3)
             QFAIL(qPrintable(QString("spectrum %1 read wrongly").arg(i)));
     }
 }

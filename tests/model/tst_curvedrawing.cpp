@@ -187,10 +187,10 @@ void TestCurveDrawing::linesUnderTheSpectrum()
         points.emplace_back(e, curveValue);
     TXasObjList list;
     TXasObject &xas = PlotFixture::AddSpectrum(list, dir, "flat.txt", points);
-    xas.PlotNormPre = true;
-    xas.PreIntercept = lineValue;
-    xas.PlotNormPost = true;
-    xas.PostC0 = postValue;
+    xas.Set(&TSpectrumSettings::PlotNormPre, true);
+    xas.Set(&TSpectrumSettings::PreIntercept, lineValue);
+    xas.Set(&TSpectrumSettings::PlotNormPost, true);
+    xas.Set(&TSpectrumSettings::PostC0, postValue);
 
     TBitmap bitmap(14, 12);
     xas.Draw(bitmap.Canvas(), CurveColor, -1, 0, 1, 1);
@@ -212,7 +212,7 @@ void TestCurveDrawing::spectrumWithoutPointsDrawsNothing()
     QTemporaryDir dir;
     TXasObjList list;
     TXasObject &xas = PlotFixture::AddSpectrum(list, dir, "empty.txt", {});
-    xas.PlotNormPre = true;
+    xas.Set(&TSpectrumSettings::PlotNormPre, true);
     TBitmap bitmap(10, 10);
     xas.Draw(bitmap.Canvas(), CurveColor, 0, 0, 1, 1);
     QCOMPARE(PlotFixture::ColoursOf(BitmapImage(bitmap)), std::set<TColor>{clWhite});

@@ -14,8 +14,6 @@ using EnergyList = QList<long double>;
 
 namespace {
 
-const long double kUnused = -999.0L;
-
 // A straightforward transcription of the fitting steps, to check the program's fits against
 // bit for bit.
 namespace Reference {
@@ -195,17 +193,12 @@ void TestFits::pointSelection()
     for (long double e : energies)
         values.append(e * e);
     auto xas = Spectrum(energies, values);
-    xas->NormPreRangeA = a;
-    xas->NormPreRangeB = b;
-    xas->ValueCache.assign(energies.size(), kUnused);
+    xas->Set(&TSpectrumSettings::NormPreRangeA, a);
+    xas->Set(&TSpectrumSettings::NormPreRangeB, b);
     xas->FitPreLine();
 
-    EnergyList actual;
-    for (qsizetype i = 0; i < energies.size(); ++i)
-        if (xas->ValueCache[i] != kUnused)
-            actual.append(energies[i]);
-    QCOMPARE(actual, used);
-
+    // The line of least squares through the squares tells the points apart: each set of them
+    // has a slope and an intercept of its own.
     Reference::Points points;
     for (long double e : used) {
         points.x.push_back(e);
@@ -213,34 +206,34 @@ void TestFits::pointSelection()
     }
     long double slope = 0, intercept = 0;
     Reference::Line(points, slope, intercept);
-    QCOMPARE(xas->PreSlope, slope);
-    QCOMPARE(xas->PreIntercept, intercept);
+    QCOMPARE(xas->Settings().PreSlope, slope);
+    QCOMPARE(xas->Settings().PreIntercept, intercept);
 }
 
 void TestFits::curveUsesPostRange()
 {
-    auto xas = Spectrum({1, 2, 3, 4, 5, 6}, {1, 4, 9, 16, 25, 36});
-    xas->NormPreRangeA = 0.5L;
-    xas->NormPreRangeB = 10.0L;
-    xas->NormPostRangeA = 2.0L;
-    xas->NormPostRangeB = 10.0L;
-    xas->ValueCache.assign(6, kUnused);
+    // The last value is off the parabola, so that the fit tells which points it took.
+    auto xas = Spectrum({1, 2, 3, 4, 5, 6}, {1, 4, 9, 16, 25, 37});
+    xas->Set(&TSpectrumSettings::NormPreRangeA, 0.5L);
+    xas->Set(&TSpectrumSettings::NormPreRangeB, 10.0L);
+    xas->Set(&TSpectrumSettings::NormPostRangeA, 2.0L);
+    xas->Set(&TSpectrumSettings::NormPostRangeB, 10.0L);
     xas->FitPostCurve();
-    QCOMPARE(xas->ValueCache,
-             (std::vector<long double>{kUnused, kUnused, 9.0L, 16.0L, 25.0L, 36.0L}));
-    QVERIFY(Near(xas->PostC2, 1.0L, 1e-12L));
-    QVERIFY(std::abs(xas->PostC1) < 1e-10L);
-    QVERIFY(std::abs(xas->PostC0) < 1e-9L);
-    QCOMPARE(xas->PreSlope, 0.0L);
+    long double c2 = 0, c1 = 0, c0 = 0;
+    Reference::Parabola({{3, 4, 5, 6}, {9, 16, 25, 37}}, c2, c1, c0);
+    QCOMPARE(xas->Settings().PostC2, c2);
+    QCOMPARE(xas->Settings().PostC1, c1);
+    QCOMPARE(xas->Settings().PostC0, c0);
+    QCOMPARE(xas->Settings().PreSlope, 0.0L);
 }
 
 void TestFits::lineThroughTwoPoints()
 {
     auto xas = Spectrum({7000, 7010, 7020, 7030}, {3.0L, 1.5L, 2.5L, -4.0L});
-    xas->NormPreRangeA = 7000;
-    xas->NormPreRangeB = 7020;
+    xas->Set(&TSpectrumSettings::NormPreRangeA, 7000);
+    xas->Set(&TSpectrumSettings::NormPreRangeB, 7020);
     xas->FitPreLine();
-    QVERIFY(Near(xas->PreSlope, 0.1L, 1e-15L));
+    QVERIFY(Near(xas->Settings().PreSlope, 0.1L, 1e-15L));
     QVERIFY(Near(xas->PreLine(7010), 1.5L, 1e-15L));
     QVERIFY(Near(xas->PreLine(7020), 2.5L, 1e-15L));
 }
@@ -250,15 +243,15 @@ void TestFits::parabolaThroughThreePoints()
     // y = 2e-6·x² - 0.03·x + 120 at 7100, 7200 and 7300.
     auto y = [](long double x) { return 2e-6L * x * x - 0.03L * x + 120.0L; };
     auto xas = Spectrum({7000, 7100, 7200, 7300}, {0, y(7100), y(7200), y(7300)});
-    xas->NormPostRangeA = 7000;
-    xas->NormPostRangeB = 7300;
+    xas->Set(&TSpectrumSettings::NormPostRangeA, 7000);
+    xas->Set(&TSpectrumSettings::NormPostRangeB, 7300);
     xas->FitPostCurve();
     for (long double x : {7100.0L, 7200.0L, 7300.0L})
         QVERIFY2(Near(xas->PostCurve(x), y(x), 1e-12L),
                  TestSupport::ExactText(xas->PostCurve(x)).constData());
-    QVERIFY(Near(xas->PostC2, 2e-6L, 1e-9L));
-    QVERIFY(Near(xas->PostC1, -0.03L, 1e-9L));
-    QVERIFY(Near(xas->PostC0, 120.0L, 1e-9L));
+    QVERIFY(Near(xas->Settings().PostC2, 2e-6L, 1e-9L));
+    QVERIFY(Near(xas->Settings().PostC1, -0.03L, 1e-9L));
+    QVERIFY(Near(xas->Settings().PostC0, 120.0L, 1e-9L));
 }
 
 // Least-squares solutions worked out in exact fractions; the parabola works on energies of
@@ -267,25 +260,25 @@ void TestFits::handComputedFits()
 {
     auto line = Spectrum({6990, 7000, 7010, 7020, 7030, 7040, 7050},
                          {9, 0.10L, 0.12L, 0.11L, 0.15L, 0.16L, 9});
-    line->NormPreRangeA = 6990;
-    line->NormPreRangeB = 7040;
+    line->Set(&TSpectrumSettings::NormPreRangeA, 6990);
+    line->Set(&TSpectrumSettings::NormPreRangeB, 7040);
     line->FitPreLine();
-    QVERIFY2(Near(line->PreSlope, 0.0015L, 1e-17L),
-             TestSupport::ExactText(line->PreSlope).constData());
-    QVERIFY2(Near(line->PreIntercept, -10.402L, 1e-17L),
-             TestSupport::ExactText(line->PreIntercept).constData());
+    QVERIFY2(Near(line->Settings().PreSlope, 0.0015L, 1e-17L),
+             TestSupport::ExactText(line->Settings().PreSlope).constData());
+    QVERIFY2(Near(line->Settings().PreIntercept, -10.402L, 1e-17L),
+             TestSupport::ExactText(line->Settings().PreIntercept).constData());
 
     auto curve = Spectrum({7100, 7200, 7300, 7400, 7500, 7600, 7700, 7800},
                           {9, 1.00L, 1.05L, 1.08L, 1.10L, 1.13L, 1.12L, 9});
-    curve->NormPostRangeA = 7100;
-    curve->NormPostRangeB = 7700;
+    curve->Set(&TSpectrumSettings::NormPostRangeA, 7100);
+    curve->Set(&TSpectrumSettings::NormPostRangeB, 7700);
     curve->FitPostCurve();
-    QVERIFY2(Near(curve->PostC2, -3.0L / 5600000, 1e-11L),
-             TestSupport::ExactText(curve->PostC2).constData());
-    QVERIFY2(Near(curve->PostC1, 11519.0L / 1400000, 1e-11L),
-             TestSupport::ExactText(curve->PostC1).constData());
-    QVERIFY2(Near(curve->PostC0, -213279.0L / 7000, 1e-11L),
-             TestSupport::ExactText(curve->PostC0).constData());
+    QVERIFY2(Near(curve->Settings().PostC2, -3.0L / 5600000, 1e-11L),
+             TestSupport::ExactText(curve->Settings().PostC2).constData());
+    QVERIFY2(Near(curve->Settings().PostC1, 11519.0L / 1400000, 1e-11L),
+             TestSupport::ExactText(curve->Settings().PostC1).constData());
+    QVERIFY2(Near(curve->Settings().PostC0, -213279.0L / 7000, 1e-11L),
+             TestSupport::ExactText(curve->Settings().PostC0).constData());
 }
 
 // ln(i0 / itrans) of an iron foil: the fits agree bit for bit with the plain transcription.
@@ -294,13 +287,13 @@ void TestFits::realFileMatchesReference()
     TXasObject xas(TestSupport::RealData("fe_k_foil.txt"));
     xas.SetNumerator(2, true);
     xas.SetDenominator(1, true);
-    xas.Ln = true;
-    xas.NormPre = true;
-    xas.NormPost = true;
-    xas.NormPreRangeA = 7012;
-    xas.NormPreRangeB = 7090;
-    xas.NormPostRangeA = 7200;
-    xas.NormPostRangeB = 7700;
+    xas.Set(&TSpectrumSettings::Ln, true);
+    xas.Set(&TSpectrumSettings::NormPre, true);
+    xas.Set(&TSpectrumSettings::NormPost, true);
+    xas.Set(&TSpectrumSettings::NormPreRangeA, 7012);
+    xas.Set(&TSpectrumSettings::NormPreRangeB, 7090);
+    xas.Set(&TSpectrumSettings::NormPostRangeA, 7200);
+    xas.Set(&TSpectrumSettings::NormPostRangeB, 7700);
     xas.UpdateFits();
 
     std::vector<long double> energies, values;
@@ -316,12 +309,12 @@ void TestFits::realFileMatchesReference()
     long double slope = 0, intercept = 0, c2 = 0, c1 = 0, c0 = 0;
     Reference::Line(pre, slope, intercept);
     Reference::Parabola(post, c2, c1, c0);
-    QCOMPARE(xas.PreSlope, slope);
-    QCOMPARE(xas.PreIntercept, intercept);
-    QCOMPARE(xas.PostC2, c2);
-    QCOMPARE(xas.PostC1, c1);
-    QCOMPARE(xas.PostC0, c0);
-    QVERIFY(xas.NormPre && xas.NormPost);
+    QCOMPARE(xas.Settings().PreSlope, slope);
+    QCOMPARE(xas.Settings().PreIntercept, intercept);
+    QCOMPARE(xas.Settings().PostC2, c2);
+    QCOMPARE(xas.Settings().PostC1, c1);
+    QCOMPARE(xas.Settings().PostC0, c0);
+    QVERIFY(xas.Settings().NormPre && xas.Settings().NormPost);
     // Normalised to an edge step of about 1 above the edge.
     QVERIFY(std::abs(xas.Value(xas.PointCount() - 1) - 1.0L) < 0.1L);
 }
@@ -334,43 +327,43 @@ void TestFits::fitsSampleUnnormalisedValues()
     auto normalised = Spectrum(energies, values);
     auto plotted = Spectrum(energies, values);
     for (TXasObject *xas : {normalised.get(), plotted.get()}) {
-        xas->NormPreRangeA = 0.5L;
-        xas->NormPreRangeB = 3.5L;
-        xas->NormPostRangeA = 4.5L;
-        xas->NormPostRangeB = 10.0L;
-        xas->PreSlope = 50;
-        xas->PostC0 = 70;
+        xas->Set(&TSpectrumSettings::NormPreRangeA, 0.5L);
+        xas->Set(&TSpectrumSettings::NormPreRangeB, 3.5L);
+        xas->Set(&TSpectrumSettings::NormPostRangeA, 4.5L);
+        xas->Set(&TSpectrumSettings::NormPostRangeB, 10.0L);
+        xas->Set(&TSpectrumSettings::PreSlope, 50);
+        xas->Set(&TSpectrumSettings::PostC0, 70);
     }
-    normalised->NormPre = true;
-    normalised->NormPost = true;
-    plotted->PlotNormPre = true;
-    plotted->PlotNormPost = true;
+    normalised->Set(&TSpectrumSettings::NormPre, true);
+    normalised->Set(&TSpectrumSettings::NormPost, true);
+    plotted->Set(&TSpectrumSettings::PlotNormPre, true);
+    plotted->Set(&TSpectrumSettings::PlotNormPost, true);
     normalised->UpdateFits();
     plotted->UpdateFits();
-    QVERIFY(normalised->NormPre && normalised->NormPost);
-    QVERIFY(!plotted->NormPre && !plotted->NormPost);
-    QCOMPARE(normalised->PreSlope, plotted->PreSlope);
-    QCOMPARE(normalised->PreIntercept, plotted->PreIntercept);
-    QCOMPARE(normalised->PostC2, plotted->PostC2);
-    QCOMPARE(normalised->PostC1, plotted->PostC1);
-    QCOMPARE(normalised->PostC0, plotted->PostC0);
-    QVERIFY(plotted->PreSlope != 50 && plotted->PostC0 != 70);
+    QVERIFY(normalised->Settings().NormPre && normalised->Settings().NormPost);
+    QVERIFY(!plotted->Settings().NormPre && !plotted->Settings().NormPost);
+    QCOMPARE(normalised->Settings().PreSlope, plotted->Settings().PreSlope);
+    QCOMPARE(normalised->Settings().PreIntercept, plotted->Settings().PreIntercept);
+    QCOMPARE(normalised->Settings().PostC2, plotted->Settings().PostC2);
+    QCOMPARE(normalised->Settings().PostC1, plotted->Settings().PostC1);
+    QCOMPARE(normalised->Settings().PostC0, plotted->Settings().PostC0);
+    QVERIFY(plotted->Settings().PreSlope != 50 && plotted->Settings().PostC0 != 70);
 }
 
 void TestFits::onlyPlotNormPre()
 {
     auto xas = Spectrum({1, 2, 3, 4}, {5, 6, 8, 9});
-    xas->PlotNormPre = true;
-    xas->NormPreRangeA = 0.5L;
-    xas->NormPreRangeB = 10;
-    xas->NormPostRangeA = 0.5L;
-    xas->NormPostRangeB = 10;
+    xas->Set(&TSpectrumSettings::PlotNormPre, true);
+    xas->Set(&TSpectrumSettings::NormPreRangeA, 0.5L);
+    xas->Set(&TSpectrumSettings::NormPreRangeB, 10);
+    xas->Set(&TSpectrumSettings::NormPostRangeA, 0.5L);
+    xas->Set(&TSpectrumSettings::NormPostRangeB, 10);
     xas->UpdateFits();
     // Points 2, 3, 4 (point 0 is never used).
-    QVERIFY(Near(xas->PreSlope, 1.5L, 1e-17L));
-    QVERIFY(Near(xas->PreIntercept, 19.0L / 6, 1e-17L));
-    QCOMPARE(xas->PostC2, 0.0L); // the curve is not fitted
-    QVERIFY(!xas->NormPre);
+    QVERIFY(Near(xas->Settings().PreSlope, 1.5L, 1e-17L));
+    QVERIFY(Near(xas->Settings().PreIntercept, 19.0L / 6, 1e-17L));
+    QCOMPARE(xas->Settings().PostC2, 0.0L); // the curve is not fitted
+    QVERIFY(!xas->Settings().NormPre);
     for (size_t i = 0; i < 4; ++i)
         QCOMPARE(xas->Value(i), xas->Data->Values[i][1]);
 }
@@ -378,17 +371,17 @@ void TestFits::onlyPlotNormPre()
 void TestFits::onlyNormPost()
 {
     auto xas = Spectrum({1, 2, 3, 4, 5}, {0, 1, 4, 9, 16});
-    xas->NormPost = true;
-    xas->NormPreRangeA = 0.5L;
-    xas->NormPreRangeB = 10;
-    xas->NormPostRangeA = 0.5L;
-    xas->NormPostRangeB = 10;
+    xas->Set(&TSpectrumSettings::NormPost, true);
+    xas->Set(&TSpectrumSettings::NormPreRangeA, 0.5L);
+    xas->Set(&TSpectrumSettings::NormPreRangeB, 10);
+    xas->Set(&TSpectrumSettings::NormPostRangeA, 0.5L);
+    xas->Set(&TSpectrumSettings::NormPostRangeB, 10);
     xas->UpdateFits();
-    QCOMPARE(xas->PreSlope, 0.0L); // the line is not fitted
-    QVERIFY(Near(xas->PostC2, 1.0L, 1e-12L));
-    QVERIFY(Near(xas->PostC1, -2.0L, 1e-12L));
-    QVERIFY(Near(xas->PostC0, 1.0L, 1e-12L));
-    QVERIFY(xas->NormPost && !xas->NormPre);
+    QCOMPARE(xas->Settings().PreSlope, 0.0L); // the line is not fitted
+    QVERIFY(Near(xas->Settings().PostC2, 1.0L, 1e-12L));
+    QVERIFY(Near(xas->Settings().PostC1, -2.0L, 1e-12L));
+    QVERIFY(Near(xas->Settings().PostC0, 1.0L, 1e-12L));
+    QVERIFY(xas->Settings().NormPost && !xas->Settings().NormPre);
 }
 
 void TestFits::failingFits_data()
@@ -427,32 +420,32 @@ void TestFits::failingFits()
     QFETCH(bool, lineFitted);
 
     auto xas = Spectrum({1, 2, 3, 4, 5, 6}, {1, 4, 9, 16, 25, 36});
-    xas->NormPre = normPre;
-    xas->NormPost = normPost;
-    xas->PlotNormPre = plotNormPre;
-    xas->NormPreRangeA = preA;
-    xas->NormPreRangeB = preB;
-    xas->NormPostRangeA = postA;
-    xas->NormPostRangeB = postB;
-    xas->PreSlope = 1.25L;
-    xas->PreIntercept = -3;
-    xas->PostC2 = 4;
-    xas->PostC1 = 5;
-    xas->PostC0 = 6;
+    xas->Set(&TSpectrumSettings::NormPre, normPre);
+    xas->Set(&TSpectrumSettings::NormPost, normPost);
+    xas->Set(&TSpectrumSettings::PlotNormPre, plotNormPre);
+    xas->Set(&TSpectrumSettings::NormPreRangeA, preA);
+    xas->Set(&TSpectrumSettings::NormPreRangeB, preB);
+    xas->Set(&TSpectrumSettings::NormPostRangeA, postA);
+    xas->Set(&TSpectrumSettings::NormPostRangeB, postB);
+    xas->Set(&TSpectrumSettings::PreSlope, 1.25L);
+    xas->Set(&TSpectrumSettings::PreIntercept, -3);
+    xas->Set(&TSpectrumSettings::PostC2, 4);
+    xas->Set(&TSpectrumSettings::PostC1, 5);
+    xas->Set(&TSpectrumSettings::PostC0, 6);
 
     QCOMPARE(TestSupport::RaisedMessage([&] { xas->UpdateFits(); }),
              QString("Ungültige Gleitkommaoperation"));
-    QCOMPARE(xas->NormPre, normPre);
-    QCOMPARE(xas->NormPost, normPost);
+    QCOMPARE(xas->Settings().NormPre, normPre);
+    QCOMPARE(xas->Settings().NormPost, normPost);
     if (lineFitted) {
-        QCOMPARE(xas->PreSlope, 8.0L);
+        QCOMPARE(xas->Settings().PreSlope, 8.0L);
     } else {
-        QCOMPARE(xas->PreSlope, 1.25L);
-        QCOMPARE(xas->PreIntercept, -3.0L);
+        QCOMPARE(xas->Settings().PreSlope, 1.25L);
+        QCOMPARE(xas->Settings().PreIntercept, -3.0L);
     }
-    QCOMPARE(xas->PostC2, 4.0L);
-    QCOMPARE(xas->PostC1, 5.0L);
-    QCOMPARE(xas->PostC0, 6.0L);
+    QCOMPARE(xas->Settings().PostC2, 4.0L);
+    QCOMPARE(xas->Settings().PostC1, 5.0L);
+    QCOMPARE(xas->Settings().PostC0, 6.0L);
 }
 
 void TestFits::spectrumWithoutPoints_data()
@@ -468,8 +461,8 @@ void TestFits::spectrumWithoutPoints()
 {
     QFETCH(QByteArray, content);
     TXasObject xas(TestSupport::WriteFile(*m_dir, "few.txt", content));
-    xas.NormPreRangeB = 1e9L;
-    xas.NormPostRangeB = 1e9L;
+    xas.Set(&TSpectrumSettings::NormPreRangeB, 1e9L);
+    xas.Set(&TSpectrumSettings::NormPostRangeB, 1e9L);
     QCOMPARE(TestSupport::RaisedMessage([&] { xas.FitPreLine(); }),
              QString("Ungültige Gleitkommaoperation"));
     QCOMPARE(TestSupport::RaisedMessage([&] { xas.FitPostCurve(); }),

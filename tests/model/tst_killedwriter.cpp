@@ -88,7 +88,7 @@ private slots:
         for (int version = 0; version < 2; ++version)
             for (int i = 0; i < 800; ++i) {
                 auto xas = std::make_unique<TXasObject>(measurement);
-                xas->Shift = version * 1000 + i + 0.5L;
+                xas->Set(&TSpectrumSettings::Shift, version * 1000 + i + 0.5L);
                 lists[version].Append(std::move(xas));
             }
         const std::string target = m_dir.filePath("project.xas").toStdString();

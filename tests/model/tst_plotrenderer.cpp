@@ -1,4 +1,5 @@
 #include "PlotFixture.h"
+#include "SettingsTableSupport.h"
 
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -282,9 +283,9 @@ void TestPlotRenderer::failureWhileDrawingTheCurves()
     PlotFixture::AddSpectrum(list, dir, "plain.txt", Ramp(0, 4, 0, 16, 5));
     TXasObject &wild = PlotFixture::AddSpectrum(
         list, dir, "wild.txt", {{0, 0}, {1, 1}, {2, 4}, {3, 9}, {1e10, 0}, {4, 0}});
-    wild.PlotNormPost = true;
-    wild.NormPostRangeA = -1;
-    wild.NormPostRangeB = 2.5;
+    wild.Set(&TSpectrumSettings::PlotNormPost, true);
+    wild.Set(&TSpectrumSettings::NormPostRangeA, -1);
+    wild.Set(&TSpectrumSettings::NormPostRangeB, 2.5);
     plot.ShowMarker(2);
 
     QCOMPARE(ErrorOf([&] { plot.Plot(); }), "Ungültige Gleitkommaoperation");
@@ -321,9 +322,9 @@ void TestPlotRenderer::manyCurvesDrawnInListOrder()
         }
         TXasObject &wild = PlotFixture::AddSpectrum(
             list, dir, "wild.txt", {{0, 0}, {1, 1}, {2, 4}, {3, 9}, {1e10, 0}, {4, 0}});
-        wild.PlotNormPost = true;
-        wild.NormPostRangeA = -1;
-        wild.NormPostRangeB = 2.5;
+        wild.Set(&TSpectrumSettings::PlotNormPost, true);
+        wild.Set(&TSpectrumSettings::NormPostRangeA, -1);
+        wild.Set(&TSpectrumSettings::NormPostRangeB, 2.5);
     }
 
     QCOMPARE(ErrorOf([&] { plot.Plot(); }), failing < 0 ? "" : "Ungültige Gleitkommaoperation");
@@ -366,7 +367,6 @@ void TestPlotRenderer::zoomSizes()
 
     QCOMPARE(QSize(plot.PlotState().PlotWidth, plot.PlotState().PlotHeight), size);
     QCOMPARE(Picture(plot).size(), size);
-    QVERIFY(!list.Xas(0).UseCache && !list.Xas(1).UseCache);
 }
 
 namespace {
@@ -394,15 +394,24 @@ TXasObject &AddNormalised(TXasObjList &list, const QTemporaryDir &dir, const QSt
                           long double height)
 {
     TXasObject &xas = AddEdge(list, dir, name, height);
-    xas.NormPre = xas.NormPost = true;
-    xas.NormPreRangeA = 7000;
-    xas.NormPreRangeB = 7300;
-    xas.NormPostRangeA = 7500;
-    xas.NormPostRangeB = 8000;
+    xas.Set(&TSpectrumSettings::NormPre, true);
+    xas.Set(&TSpectrumSettings::NormPost, true);
+    xas.Set(&TSpectrumSettings::NormPreRangeA, 7000);
+    xas.Set(&TSpectrumSettings::NormPreRangeB, 7300);
+    xas.Set(&TSpectrumSettings::NormPostRangeA, 7500);
+    xas.Set(&TSpectrumSettings::NormPostRangeB, 8000);
     return xas;
 }
 
 enum class Change { None, Negate, Shift, PreRange, Append, ReplaceFirst };
+
+// Changes the measured numbers behind the spectrum's back, which nothing in the program does: a
+// ramp added to the numerator column shows only where the values are computed again.
+void ChangeDataUnnoticed(TXasObject &xas)
+{
+    for (size_t i = 0; i < xas.PointCount(); ++i)
+        xas.Data->Values.ReservedRow(i)[1] += 0.01L * i;
+}
 
 } // namespace
 
@@ -432,13 +441,13 @@ void TestPlotRenderer::zoomShowsAnOrdinaryRender()
     case Change::None:
         break;
     case Change::Negate:
-        list.Xas(1).Negate = true;
+        list.Xas(1).Set(&TSpectrumSettings::Negate, true);
         break;
     case Change::Shift:
-        list.Xas(0).Shift = 20;
+        list.Xas(0).Set(&TSpectrumSettings::Shift, 20);
         break;
     case Change::PreRange:
-        list.Xas(0).NormPreRangeB = 7150;
+        list.Xas(0).Set(&TSpectrumSettings::NormPreRangeB, 7150);
         break;
     case Change::Append:
         AddNormalised(list, dir, "c.txt", 3);
@@ -458,7 +467,8 @@ void TestPlotRenderer::zoomShowsAnOrdinaryRender()
 }
 
 // Values stored by the render are what a zoom with unchanged settings draws, and their fits do
-// not run again on them: a ramp added to the stored values shows, the coefficients stay.
+// not run again: numbers changed behind the spectrum's back do not show and the coefficients
+// stay, until "Plotten" fits and computes afresh.
 void TestPlotRenderer::zoomReusesTheStoredValues()
 {
     QTemporaryDir dir;
@@ -467,62 +477,30 @@ void TestPlotRenderer::zoomReusesTheStoredValues()
     TXasObject &xas = AddNormalised(list, dir, "a.txt", 1);
     plot.Plot();
     const long double maxValue = plot.PlotState().PlotMaxValue;
-    const TSpectrumSettings fitted = xas;
+    const TSpectrumSettings fitted = xas.Settings();
 
-    for (size_t i = 0; i < xas.ValueCache.size(); ++i)
-        xas.ValueCache[i] += 0.01L * i;
+    ChangeDataUnnoticed(xas);
     plot.Zoom(100);
-    QVERIFY(plot.PlotState().PlotMaxValue > maxValue + 1);
-    QVERIFY(static_cast<const TSpectrumSettings &>(xas) == fitted);
+    QCOMPARE(plot.PlotState().PlotMaxValue, maxValue);
+    QVERIFY(xas.Settings() == fitted);
 
     plot.Plot();
-    QCOMPARE(plot.PlotState().PlotMaxValue, maxValue);
+    QVERIFY(plot.PlotState().PlotMaxValue != maxValue);
+    QVERIFY(!(xas.Settings() == fitted));
 }
-
-namespace {
-
-// One change of each setting and each coefficient of a spectrum. A setting added to the spectrum
-// needs its row here: the size check below fails until it has one.
-struct SettingChange
-{
-    const char *name;
-    void (*apply)(TXasObject &);
-};
-static_assert(sizeof(TSpectrumSettings) == 192, "a new setting needs a row in SettingChanges");
-const SettingChange SettingChanges[] = {
-    {"Ln", [](TXasObject &x) { x.Ln = true; }},
-    {"Negate", [](TXasObject &x) { x.Negate = true; }},
-    {"ZSelected", [](TXasObject &x) { x.SetNumerator(0, true); }},
-    {"NSelected", [](TXasObject &x) { x.SetDenominator(0, true); }},
-    {"NormPre", [](TXasObject &x) { x.NormPre = true; }},
-    {"NormPost", [](TXasObject &x) { x.NormPost = true; }},
-    {"PreSlope", [](TXasObject &x) { x.PreSlope = 1e-4L; }},
-    {"PreIntercept", [](TXasObject &x) { x.PreIntercept = 0.5L; }},
-    {"PostC2", [](TXasObject &x) { x.PostC2 = 1e-7L; }},
-    {"PostC1", [](TXasObject &x) { x.PostC1 = 1e-4L; }},
-    {"PostC0", [](TXasObject &x) { x.PostC0 = 0.5L; }},
-    {"NormPreRangeA", [](TXasObject &x) { x.NormPreRangeA = 7010; }},
-    {"NormPreRangeB", [](TXasObject &x) { x.NormPreRangeB = 7250; }},
-    {"NormPostRangeA", [](TXasObject &x) { x.NormPostRangeA = 7600; }},
-    {"NormPostRangeB", [](TXasObject &x) { x.NormPostRangeB = 7900; }},
-    {"PlotNormPre", [](TXasObject &x) { x.PlotNormPre = true; }},
-    {"PlotNormPost", [](TXasObject &x) { x.PlotNormPost = true; }},
-    {"Shift", [](TXasObject &x) { x.Shift = 20; }},
-};
-
-} // namespace
 
 void TestPlotRenderer::zoomRecomputesAfterAnyChange_data()
 {
-    QTest::addColumn<int>("change"); // index into SettingChanges, -1 for none
+    QTest::addColumn<int>("change"); // index into the settings table, -1 for none
     QTest::newRow("nothing changed") << -1;
-    for (int i = 0; i < int(std::size(SettingChanges)); ++i)
-        QTest::newRow(SettingChanges[i].name) << i;
+    const auto fields = SpectrumSettingsTable::Fields();
+    for (int i = 0; i < int(fields.size()); ++i)
+        QTest::newRow(fields[size_t(i)].key) << i;
 }
 
-// Values made wrong on purpose after a render show in a zoom while nothing changed; after any
-// change of a setting or a coefficient the zoom computes them afresh and shows what an ordinary
-// render shows.
+// Numbers changed behind the spectrum's back after a render do not show in a zoom while nothing
+// changed; after any change of a setting or a coefficient the zoom computes the values afresh
+// and shows what an ordinary render shows.
 void TestPlotRenderer::zoomRecomputesAfterAnyChange()
 {
     QFETCH(int, change);
@@ -530,16 +508,19 @@ void TestPlotRenderer::zoomRecomputesAfterAnyChange()
     TXasObjList list;
     TPlotSession plot(list);
     TXasObject &xas = AddEdge(list, dir, "a.txt", 1);
-    xas.NormPreRangeA = 7000;
-    xas.NormPreRangeB = 7300;
-    xas.NormPostRangeA = 7500;
-    xas.NormPostRangeB = 8000;
+    xas.Set(&TSpectrumSettings::NormPreRangeA, 7000);
+    xas.Set(&TSpectrumSettings::NormPreRangeB, 7300);
+    xas.Set(&TSpectrumSettings::NormPostRangeA, 7500);
+    xas.Set(&TSpectrumSettings::NormPostRangeB, 8000);
     plot.Plot();
-    for (size_t i = 0; i < xas.ValueCache.size(); ++i)
-        xas.ValueCache[i] += 0.01L * i;
+    ChangeDataUnnoticed(xas);
 
-    if (change >= 0)
-        SettingChanges[change].apply(xas);
+    if (change >= 0) {
+        TSpectrumSettings changed = xas.Settings();
+        SettingsTableSupport::ChangeSetting(SpectrumSettingsTable::Fields()[size_t(change)],
+                                            changed);
+        xas.SetSettings(changed);
+    }
     plot.Zoom(100);
     const QImage zoomed = Picture(plot);
     plot.Plot();
@@ -559,7 +540,6 @@ void TestPlotRenderer::zoomWithNothingSelected()
     QCOMPARE(ErrorOf([&] { plot.Zoom(200); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
     QCOMPARE(QSize(plot.PlotState().PlotWidth, plot.PlotState().PlotHeight), QSize(1200, 800));
     QCOMPARE(Picture(plot), picture);
-    QVERIFY(!xas.UseCache);
 }
 
 // Enough points for the spectra to be fitted and computed on several threads. The second one
@@ -573,18 +553,19 @@ void TestPlotRenderer::failingFitsAsInTurn()
     for (int i = 0; i < 3; ++i) {
         TXasObject &xas = PlotFixture::AddSpectrum(list, dir, QString("s%1.txt").arg(i),
                                                    Ramp(7000, 8000, 1, 2, 15000));
-        xas.NormPre = true;
-        xas.NormPreRangeA = 7000;
-        xas.NormPreRangeB = i == 1 ? 7000 : 7300; // nothing to fit for the second
-        xas.PreSlope = 7;
-        xas.PreIntercept = 8;
+        xas.Set(&TSpectrumSettings::NormPre, true);
+        xas.Set(&TSpectrumSettings::NormPreRangeA, 7000);
+        xas.Set(&TSpectrumSettings::NormPreRangeB,
+                i == 1 ? 7000 : 7300); // nothing to fit for the second
+        xas.Set(&TSpectrumSettings::PreSlope, 7);
+        xas.Set(&TSpectrumSettings::PreIntercept, 8);
     }
     QCOMPARE(ErrorOf([&] { plot.Plot(); }), "Ungültige Gleitkommaoperation");
-    QVERIFY(list.Xas(0).PreSlope != 7);
-    QCOMPARE(list.Xas(1).PreSlope, 7.0L);
-    QCOMPARE(list.Xas(2).PreSlope, 7.0L);
-    QCOMPARE(list.Xas(2).PreIntercept, 8.0L);
-    QVERIFY(list.Xas(1).NormPre && list.Xas(2).NormPre);
+    QVERIFY(list.Xas(0).Settings().PreSlope != 7);
+    QCOMPARE(list.Xas(1).Settings().PreSlope, 7.0L);
+    QCOMPARE(list.Xas(2).Settings().PreSlope, 7.0L);
+    QCOMPARE(list.Xas(2).Settings().PreIntercept, 8.0L);
+    QVERIFY(list.Xas(1).Settings().NormPre && list.Xas(2).Settings().NormPre);
     QVERIFY(plot.PlotForm() == nullptr);
 }
 
@@ -599,10 +580,10 @@ void TestPlotRenderer::failingValuesAsInTurn()
     PlotFixture::AddSpectrum(list, dir, "s0.txt", Ramp(7000, 8000, 0, 1, 20000));
     Points zero = Ramp(6900, 8100, 1, 2, 20000);
     zero[5000].second = 0;
-    PlotFixture::AddSpectrum(list, dir, "s1.txt", zero).Ln = true;
+    PlotFixture::AddSpectrum(list, dir, "s1.txt", zero).Set(&TSpectrumSettings::Ln, true);
     Points negative = Ramp(6000, 9000, 1, 2, 20000);
     negative[100].second = -1;
-    PlotFixture::AddSpectrum(list, dir, "s2.txt", negative).Ln = true;
+    PlotFixture::AddSpectrum(list, dir, "s2.txt", negative).Set(&TSpectrumSettings::Ln, true);
 
     QCOMPARE(ErrorOf([&] { plot.Plot(); }), "Gleitkommadivision durch Null");
     QCOMPARE(plot.PlotState().PlotMinEnergy, 6900.0L);

@@ -1,3 +1,4 @@
+#include "SettingsTableSupport.h"
 #include "TestSupport.h"
 
 #include "model/ProjectFile.h"
@@ -51,19 +52,19 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             auto xas = std::make_unique<TXasObject>(m_measurement);
             xas->Selected = i != 1;
-            xas->Ln = true;
-            xas->Negate = i == 2;
-            xas->ZSelected = static_cast<std::uint16_t>(2 + i);
-            xas->NSelected = 0xFFFF;
-            xas->NormPre = true;
-            xas->PlotNormPre = i == 0;
-            xas->NormPreRangeA = 7080.123456789012345L;
-            xas->NormPreRangeB = -2.5L + i;
-            xas->NormPost = i == 1;
-            xas->PlotNormPost = true;
-            xas->NormPostRangeA = 0.00005L;
-            xas->NormPostRangeB = 1e15L;
-            xas->Shift = -12.25L;
+            xas->Set(&TSpectrumSettings::Ln, true);
+            xas->Set(&TSpectrumSettings::Negate, i == 2);
+            xas->Set(&TSpectrumSettings::ZSelected, static_cast<std::uint16_t>(2 + i));
+            xas->Set(&TSpectrumSettings::NSelected, 0xFFFF);
+            xas->Set(&TSpectrumSettings::NormPre, true);
+            xas->Set(&TSpectrumSettings::PlotNormPre, i == 0);
+            xas->Set(&TSpectrumSettings::NormPreRangeA, 7080.123456789012345L);
+            xas->Set(&TSpectrumSettings::NormPreRangeB, -2.5L + i);
+            xas->Set(&TSpectrumSettings::NormPost, i == 1);
+            xas->Set(&TSpectrumSettings::PlotNormPost, true);
+            xas->Set(&TSpectrumSettings::NormPostRangeA, 0.00005L);
+            xas->Set(&TSpectrumSettings::NormPostRangeB, 1e15L);
+            xas->Set(&TSpectrumSettings::Shift, -12.25L);
             list.Append(std::move(xas));
         }
         list.SaveToFile(m_project);
@@ -84,22 +85,55 @@ private slots:
             const TXasObject &b = loaded.Xas(i);
             QCOMPARE(b.FileName, a.FileName);
             QCOMPARE(b.Selected, a.Selected);
-            QCOMPARE(b.Ln, a.Ln);
-            QCOMPARE(b.Negate, a.Negate);
-            QCOMPARE(b.ZSelected, a.ZSelected);
-            QCOMPARE(b.NSelected, a.NSelected);
-            QCOMPARE(b.NormPre, a.NormPre);
-            QCOMPARE(b.PlotNormPre, a.PlotNormPre);
-            QCOMPARE(b.NormPost, a.NormPost);
-            QCOMPARE(b.PlotNormPost, a.PlotNormPost);
-            QCOMPARE(b.NormPreRangeB, a.NormPreRangeB);
-            QCOMPARE(b.Shift, a.Shift);
-            QCOMPARE(b.NormPostRangeB, 1e15L);
-            QCOMPARE(b.NormPreRangeA, static_cast<long double>(7080.12345678901));
+            QCOMPARE(b.Settings().Ln, a.Settings().Ln);
+            QCOMPARE(b.Settings().Negate, a.Settings().Negate);
+            QCOMPARE(b.Settings().ZSelected, a.Settings().ZSelected);
+            QCOMPARE(b.Settings().NSelected, a.Settings().NSelected);
+            QCOMPARE(b.Settings().NormPre, a.Settings().NormPre);
+            QCOMPARE(b.Settings().PlotNormPre, a.Settings().PlotNormPre);
+            QCOMPARE(b.Settings().NormPost, a.Settings().NormPost);
+            QCOMPARE(b.Settings().PlotNormPost, a.Settings().PlotNormPost);
+            QCOMPARE(b.Settings().NormPreRangeB, a.Settings().NormPreRangeB);
+            QCOMPARE(b.Settings().Shift, a.Settings().Shift);
+            QCOMPARE(b.Settings().NormPostRangeB, 1e15L);
+            QCOMPARE(b.Settings().NormPreRangeA, static_cast<long double>(7080.12345678901));
             QCOMPARE(b.Data->Values.RowCount(), size_t(3));
         }
         loaded.SaveToFile(m_project);
         QCOMPARE(TestSupport::ReadFile(QString::fromStdString(m_project)), first);
+    }
+
+    // The table holds every field of the settings once (a flag that fits into the padding before
+    // a real included), and a distinct value in every setting comes back from the project; the
+    // fit coefficients are not stored.
+    void settingsTableCoversEveryFieldAndRoundTrips()
+    {
+        const auto fields = SpectrumSettingsTable::Fields();
+        QCOMPARE(SettingsTableSupport::FieldCount<TSpectrumSettings>(), fields.size());
+        for (size_t i = 0; i < fields.size(); ++i)
+            for (size_t j = i + 1; j < fields.size(); ++j)
+                QVERIFY2(fields[i].member != fields[j].member, fields[j].key);
+
+        TSpectrumSettings written;
+        TSpectrumSettings expected;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            SettingsTableSupport::ChangeSetting(fields[i], written, int(i) + 1);
+            if (fields[i].kind != SpectrumSettingsTable::Kind::Coefficient)
+                SettingsTableSupport::ChangeSetting(fields[i], expected, int(i) + 1);
+        }
+        TXasObjList list;
+        list.Append(std::make_unique<TXasObject>(m_measurement));
+        list.Xas(0).SetSettings(written);
+        list.SaveToFile(m_project);
+        TXasObjList loaded;
+        loaded.LoadFromFile(m_project);
+
+        const TSpectrumSettings &read = loaded.Xas(0).Settings();
+        for (const SpectrumSettingsTable::Field &field : fields)
+            QVERIFY2(std::visit([&](auto member) { return read.*member == expected.*member; },
+                                field.member),
+                     field.key);
+        QVERIFY(read == expected);
     }
 
     void readingRules_data()
@@ -137,8 +171,8 @@ private slots:
         list.LoadFromFile(m_project);
         QCOMPARE(list.Count(), 1);
         QCOMPARE(list.Xas(0).Selected, selected);
-        QCOMPARE(int(list.Xas(0).ZSelected), zSelected);
-        QCOMPARE(list.Xas(0).Shift, static_cast<long double>(shift));
+        QCOMPARE(int(list.Xas(0).Settings().ZSelected), zSelected);
+        QCOMPARE(list.Xas(0).Settings().Shift, static_cast<long double>(shift));
     }
 
     void realsReadUnderEitherSeparator_data()
@@ -165,7 +199,7 @@ private slots:
             NumberText::SetDecimalSeparator(separator);
             TXasObjList list;
             list.LoadFromFile(m_project);
-            QCOMPARE(list.Xas(0).NormPreRangeA,
+            QCOMPARE(list.Xas(0).Settings().NormPreRangeA,
                      static_cast<long double>(static_cast<double>(value)));
         }
     }
@@ -176,8 +210,8 @@ private slots:
         NumberText::SetDecimalSeparator(',');
         TXasObjList list;
         list.Append(std::make_unique<TXasObject>(m_measurement));
-        list.Xas(0).NormPreRangeA = 7080.5L;
-        list.Xas(0).Shift = -1.5e-5L;
+        list.Xas(0).Set(&TSpectrumSettings::NormPreRangeA, 7080.5L);
+        list.Xas(0).Set(&TSpectrumSettings::Shift, -1.5e-5L);
         list.SaveToFile(m_project);
         const QByteArray written = TestSupport::ReadFile(QString::fromStdString(m_project));
         QVERIFY(written.contains("NormPreRangeA=7080,5\r\n"));
@@ -185,8 +219,8 @@ private slots:
         NumberText::SetDecimalSeparator('.');
         TXasObjList loaded;
         loaded.LoadFromFile(m_project);
-        QCOMPARE(loaded.Xas(0).NormPreRangeA, 7080.5L);
-        QCOMPARE(loaded.Xas(0).Shift, static_cast<long double>(-1.5e-5));
+        QCOMPARE(loaded.Xas(0).Settings().NormPreRangeA, 7080.5L);
+        QCOMPARE(loaded.Xas(0).Settings().Shift, static_cast<long double>(-1.5e-5));
     }
 
     void loadingStopsAtTheFirstSectionWithoutFileName_data()
@@ -254,7 +288,7 @@ private slots:
             QCOMPARE(message, QString());
             QCOMPARE(list.Count(), 1);
             QCOMPARE(list.Xas(0).Data->Values.RowCount(), size_t(rows));
-            QCOMPARE(list.Xas(0).Shift, 2.0L);
+            QCOMPARE(list.Xas(0).Settings().Shift, 2.0L);
             QCOMPARE(QByteArray::fromStdString(list.Xas(0).FileName), name);
             // Saving writes the name as it was read.
             list.SaveToFile(m_project);
@@ -382,15 +416,15 @@ private slots:
     void singleSectionWriteAndRead()
     {
         TXasObject xas(m_measurement);
-        xas.Negate = true;
-        xas.Shift = 3.5L;
+        xas.Set(&TSpectrumSettings::Negate, true);
+        xas.Set(&TSpectrumSettings::Shift, 3.5L);
         WriteProject("[other]\r\nkey=1\r\n");
         TIniFile ini(m_project);
         ProjectFile::WriteSection(xas, ini, "7");
         ini.UpdateFile();
         const auto back = ProjectFile::ReadSection(TIniFile(m_project), "7");
-        QVERIFY(back->Negate);
-        QCOMPARE(back->Shift, 3.5L);
+        QVERIFY(back->Settings().Negate);
+        QCOMPARE(back->Settings().Shift, 3.5L);
         QVERIFY(TestSupport::ReadFile(QString::fromStdString(m_project))
                     .startsWith("[other]\r\nkey=1\r\n[7]\r\n"));
     }

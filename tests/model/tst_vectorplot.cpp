@@ -72,11 +72,13 @@ private slots:
         list = std::make_unique<TXasObjList>();
         plot = std::make_unique<TPlotSession>(*list);
         TXasObject &edge = AddSpectrum(*list, dir, "edge.dat", Edge());
-        edge.NormPre = edge.PlotNormPre = edge.NormPost = edge.PlotNormPost = true;
-        edge.NormPreRangeA = 7000;
-        edge.NormPreRangeB = 7080;
-        edge.NormPostRangeA = 7200;
-        edge.NormPostRangeB = 7600;
+        for (auto flag : {&TSpectrumSettings::NormPre, &TSpectrumSettings::PlotNormPre,
+                          &TSpectrumSettings::NormPost, &TSpectrumSettings::PlotNormPost})
+            edge.Set(flag, true);
+        edge.Set(&TSpectrumSettings::NormPreRangeA, 7000);
+        edge.Set(&TSpectrumSettings::NormPreRangeB, 7080);
+        edge.Set(&TSpectrumSettings::NormPostRangeA, 7200);
+        edge.Set(&TSpectrumSettings::NormPostRangeB, 7600);
         AddSpectrum(*list, dir, "ramp.dat", PlotFixture::Ramp(7050, 7500, 2, 3, 40));
     }
 
@@ -164,7 +166,6 @@ private slots:
         QVERIFY(plot->PlotState().MarkerVisible);
         QCOMPARE(plot->PlotState().Transform().EnergyScale, transform.EnergyScale);
         QCOMPARE(plot->PlotState().Transform().PlotMinValue, transform.PlotMinValue);
-        QVERIFY(!list->Xas(0).UseCache);
     }
 
 private:

@@ -38,13 +38,13 @@ private slots:
     void columnSets();
     void shiftMovesEnergyOnly();
     void postCurve();
-    void useCache();
+    void storedValuesFollowTheSettings();
     void setBits_data();
     void setBits();
     void columnsBeyondTheSetsAreIgnored();
     void extremes_data();
     void extremes();
-    void extremesRefreshCache();
+    void extremesComputeTheStoredValues();
     void underflowIsSilent();
     void valueErrors_data();
     void valueErrors();
@@ -76,14 +76,16 @@ void TestXasObject::createdCleared()
         TestSupport::WriteFile(*m_dir, "a.txt", TestSupport::SpectrumText(2, {"1 2", "3 4"}));
     const TXasObject xas(path);
     QCOMPARE(xas.FileName, path);
-    QCOMPARE(xas.ValueCache, std::vector<long double>(2, 0.0L));
-    QVERIFY(!xas.Selected && !xas.Ln && !xas.Negate && !xas.NormPre && !xas.NormPost &&
-            !xas.UseCache && !xas.PlotNormPre && !xas.PlotNormPost);
-    QCOMPARE(xas.ZSelected, 0);
-    QCOMPARE(xas.NSelected, 0);
+    QVERIFY(!xas.Selected && !xas.Settings().Ln && !xas.Settings().Negate &&
+            !xas.Settings().NormPre && !xas.Settings().NormPost && !xas.ValuesCurrent() &&
+            !xas.Settings().PlotNormPre && !xas.Settings().PlotNormPost);
+    QCOMPARE(xas.Settings().ZSelected, 0);
+    QCOMPARE(xas.Settings().NSelected, 0);
     for (long double v :
-         {xas.PreSlope, xas.PreIntercept, xas.PostC2, xas.PostC1, xas.PostC0, xas.NormPreRangeA,
-          xas.NormPreRangeB, xas.NormPostRangeA, xas.NormPostRangeB, xas.Shift})
+         {xas.Settings().PreSlope, xas.Settings().PreIntercept, xas.Settings().PostC2,
+          xas.Settings().PostC1, xas.Settings().PostC0, xas.Settings().NormPreRangeA,
+          xas.Settings().NormPreRangeB, xas.Settings().NormPostRangeA,
+          xas.Settings().NormPostRangeB, xas.Settings().Shift})
         QCOMPARE(v, 0.0L);
     QVERIFY(xas.HasPoints());
 
@@ -117,15 +119,15 @@ void TestXasObject::pipeline()
 
     auto xas = Spectrum(3, {"7000 2.0 1.0"});
     SetColumns(*xas, {1}, {2});
-    xas->Ln = ln;
-    xas->Negate = negate;
-    xas->NormPre = normPre;
-    xas->NormPost = normPost;
-    xas->PreSlope = 0.0001L;
-    xas->PreIntercept = -1.5L;
-    xas->PostC2 = 1e-8L;
-    xas->PostC1 = 0.0002L;
-    xas->PostC0 = 1.2L;
+    xas->Set(&TSpectrumSettings::Ln, ln);
+    xas->Set(&TSpectrumSettings::Negate, negate);
+    xas->Set(&TSpectrumSettings::NormPre, normPre);
+    xas->Set(&TSpectrumSettings::NormPost, normPost);
+    xas->Set(&TSpectrumSettings::PreSlope, 0.0001L);
+    xas->Set(&TSpectrumSettings::PreIntercept, -1.5L);
+    xas->Set(&TSpectrumSettings::PostC2, 1e-8L);
+    xas->Set(&TSpectrumSettings::PostC1, 0.0002L);
+    xas->Set(&TSpectrumSettings::PostC0, 1.2L);
 
     const long double e = 7000.0L;
     long double expected = 2.0L / 1.0L;
@@ -140,22 +142,22 @@ void TestXasObject::pipeline()
             expected = expected / (1e-8L * (e * e) + 0.0002L * e + 1.2L - line);
     }
     QCOMPARE(xas->Value(0), expected);
-    QCOMPARE(xas->ValueCache[0], expected);
+    QCOMPARE(xas->Values()[0], expected);
 }
 
 void TestXasObject::workedExample()
 {
     auto xas = Spectrum(3, {"7000 2.0 1.0"});
     SetColumns(*xas, {1}, {2});
-    xas->Ln = true;
-    xas->Negate = true;
+    xas->Set(&TSpectrumSettings::Ln, true);
+    xas->Set(&TSpectrumSettings::Negate, true);
     QVERIFY(std::abs(xas->Value(0) - -0.693147L) < 1e-6L);
-    xas->NormPre = true;
-    xas->PreSlope = 0.0001L;
-    xas->PreIntercept = -1.5L;
+    xas->Set(&TSpectrumSettings::NormPre, true);
+    xas->Set(&TSpectrumSettings::PreSlope, 0.0001L);
+    xas->Set(&TSpectrumSettings::PreIntercept, -1.5L);
     QVERIFY(std::abs(xas->Value(0) - 0.106853L) < 1e-6L);
-    xas->NormPost = true;
-    xas->PostC0 = 1.2L;
+    xas->Set(&TSpectrumSettings::NormPost, true);
+    xas->Set(&TSpectrumSettings::PostC0, 1.2L);
     QVERIFY(std::abs(xas->PostCurve(7000) - 2.0L) < 1e-15L);
     QVERIFY(std::abs(xas->Value(0) - 0.0534264L) < 1e-7L);
 }
@@ -197,15 +199,15 @@ void TestXasObject::columnSets()
 
     auto xas = Spectrum(4, {"7000 2 4 0.5"});
     SetColumns(*xas, numerator, denominator);
-    xas->Ln = ln;
-    xas->Negate = negate;
+    xas->Set(&TSpectrumSettings::Ln, ln);
+    xas->Set(&TSpectrumSettings::Negate, negate);
     QCOMPARE(xas->Value(0), expected);
 }
 
 void TestXasObject::shiftMovesEnergyOnly()
 {
     auto xas = Spectrum(2, {"7000 2", "7010.5 3"});
-    xas->Shift = -12.25L;
+    xas->Set(&TSpectrumSettings::Shift, -12.25L);
     SetColumns(*xas, {0}, {});
     QCOMPARE(xas->Energy(0), 6987.75L);
     QCOMPARE(xas->Energy(1), 6998.25L);
@@ -217,31 +219,41 @@ void TestXasObject::shiftMovesEnergyOnly()
 void TestXasObject::postCurve()
 {
     auto xas = Spectrum(2, {"7000 1"});
-    xas->PreSlope = 0.0001L;
-    xas->PreIntercept = -1.5L;
-    xas->PostC2 = 2e-7L;
-    xas->PostC1 = -0.003L;
-    xas->PostC0 = 4.0L;
+    xas->Set(&TSpectrumSettings::PreSlope, 0.0001L);
+    xas->Set(&TSpectrumSettings::PreIntercept, -1.5L);
+    xas->Set(&TSpectrumSettings::PostC2, 2e-7L);
+    xas->Set(&TSpectrumSettings::PostC1, -0.003L);
+    xas->Set(&TSpectrumSettings::PostC0, 4.0L);
     const long double x = 7123.5L;
     const long double polynomial = 2e-7L * (x * x) + -0.003L * x + 4.0L;
     QCOMPARE(xas->PreLine(x), 0.0001L * x + -1.5L);
     QCOMPARE(xas->PostCurve(x), polynomial);
-    xas->NormPre = true;
+    xas->Set(&TSpectrumSettings::NormPre, true);
     QCOMPARE(xas->PostCurve(x), polynomial - (0.0001L * x + -1.5L));
 }
 
-void TestXasObject::useCache()
+// The stored values belong to the settings they were computed under: a setter that changes
+// anything makes the next reading compute them again, one that changes nothing keeps them.
+void TestXasObject::storedValuesFollowTheSettings()
 {
     auto xas = Spectrum(3, {"7000 2 1", "7010 3 1"});
     SetColumns(*xas, {1}, {2});
-    QCOMPARE(xas->Value(1), 3.0L);
-    xas->UseCache = true;
-    xas->Negate = true;
-    QCOMPARE(xas->Value(1), 3.0L);
-    QCOMPARE(xas->Value(0), 0.0L); // never computed
-    xas->UseCache = false;
+    QCOMPARE(xas->Value(1), 3.0L); // computed, not stored
+    QVERIFY(!xas->ValuesCurrent());
+    QCOMPARE(xas->Values(), (std::vector<long double>{2.0L, 3.0L}));
+    QVERIFY(xas->ValuesCurrent());
+
+    xas->Set(&TSpectrumSettings::Negate, false);
+    xas->SetSettings(TSpectrumSettings(xas->Settings()));
+    xas->SetNumerator(1, true);
+    QVERIFY(xas->ValuesCurrent());
+
+    xas->Set(&TSpectrumSettings::Negate, true);
+    QVERIFY(!xas->ValuesCurrent());
     QCOMPARE(xas->Value(1), -3.0L);
-    QCOMPARE(xas->ValueCache, (std::vector<long double>{0.0L, -3.0L}));
+    QCOMPARE(xas->Values(), (std::vector<long double>{-2.0L, -3.0L}));
+    xas->DiscardValues();
+    QVERIFY(!xas->ValuesCurrent());
 }
 
 void TestXasObject::setBits_data()
@@ -277,15 +289,15 @@ void TestXasObject::setBits()
     QFETCH(int, expected);
 
     auto xas = Spectrum(1, {"1"});
-    std::uint16_t &set = denominator ? xas->NSelected : xas->ZSelected;
-    std::uint16_t &other = denominator ? xas->ZSelected : xas->NSelected;
-    set = static_cast<std::uint16_t>(start);
+    const auto set = denominator ? &TSpectrumSettings::NSelected : &TSpectrumSettings::ZSelected;
+    const auto other = denominator ? &TSpectrumSettings::ZSelected : &TSpectrumSettings::NSelected;
+    xas->Set(set, static_cast<std::uint16_t>(start));
     if (denominator)
         xas->SetDenominator(column, on);
     else
         xas->SetNumerator(column, on);
-    QCOMPARE(set, expected);
-    QCOMPARE(other, 0);
+    QCOMPARE(xas->Settings().*set, expected);
+    QCOMPARE(xas->Settings().*other, 0);
     for (int c = 0; c < 16; ++c) {
         const bool in = (expected >> c) & 1;
         QCOMPARE(denominator ? xas->IsDenominator(c) : xas->IsNumerator(c), in);
@@ -301,10 +313,10 @@ void TestXasObject::columnsBeyondTheSetsAreIgnored()
     for (int c = 1; c < 18; ++c)
         row += " " + QByteArray::number(c + 1);
     auto xas = Spectrum(18, {row});
-    xas->ZSelected = 0xFFFF;
+    xas->Set(&TSpectrumSettings::ZSelected, 0xFFFF);
     xas->SetDenominator(17, true);
     xas->SetNumerator(16, true);
-    QCOMPARE(xas->NSelected, 0);
+    QCOMPARE(xas->Settings().NSelected, 0);
     QVERIFY(!xas->IsNumerator(16) && !xas->IsDenominator(17));
     long double sum = 7000.0L;
     for (int c = 1; c < 16; ++c)
@@ -359,28 +371,28 @@ void TestXasObject::extremes()
 
     auto xas = Spectrum(2, rows);
     SetColumns(*xas, {1}, {});
-    xas->PlotNormPre = plotNormPre;
-    xas->PlotNormPost = plotNormPost;
-    xas->PreSlope = slope;
-    xas->PreIntercept = intercept;
-    xas->PostC2 = c2;
-    xas->PostC1 = c1;
-    xas->PostC0 = c0;
+    xas->Set(&TSpectrumSettings::PlotNormPre, plotNormPre);
+    xas->Set(&TSpectrumSettings::PlotNormPost, plotNormPost);
+    xas->Set(&TSpectrumSettings::PreSlope, slope);
+    xas->Set(&TSpectrumSettings::PreIntercept, intercept);
+    xas->Set(&TSpectrumSettings::PostC2, c2);
+    xas->Set(&TSpectrumSettings::PostC1, c1);
+    xas->Set(&TSpectrumSettings::PostC0, c0);
     QCOMPARE(xas->MinValue(), minValue);
     QCOMPARE(xas->MaxValue(), maxValue);
 }
 
-void TestXasObject::extremesRefreshCache()
+void TestXasObject::extremesComputeTheStoredValues()
 {
     auto xas = Spectrum(2, {"7010 4", "7000 5", "7020 6"});
     SetColumns(*xas, {1}, {});
     QCOMPARE(xas->MinEnergy(), 7000.0L);
     QCOMPARE(xas->MaxEnergy(), 7020.0L);
     QCOMPARE(xas->MinValue(), 4.0L);
-    QCOMPARE(xas->ValueCache, (std::vector<long double>{4.0L, 5.0L, 6.0L}));
-    xas->Negate = true;
+    QVERIFY(xas->ValuesCurrent());
+    xas->Set(&TSpectrumSettings::Negate, true);
     QCOMPARE(xas->MaxValue(), -4.0L);
-    QCOMPARE(xas->ValueCache, (std::vector<long double>{-4.0L, -5.0L, -6.0L}));
+    QCOMPARE(xas->Values(), (std::vector<long double>{-4.0L, -5.0L, -6.0L}));
 }
 
 void TestXasObject::underflowIsSilent()
@@ -389,7 +401,7 @@ void TestXasObject::underflowIsSilent()
     SetColumns(*xas, {1}, {2});
     QCOMPARE(xas->Value(0), 0.0L);
     QCOMPARE(xas->Value(1), 1e-4940L / 2);
-    xas->Ln = true;
+    xas->Set(&TSpectrumSettings::Ln, true);
     QCOMPARE(TestSupport::RaisedMessage([&] { xas->Value(0); }),
              QString("Gleitkommadivision durch Null"));
 }
@@ -445,15 +457,13 @@ void TestXasObject::valueErrors()
 
     auto xas = Spectrum(3, {"6990 1 1", row});
     SetColumns(*xas, numerator, denominator);
-    xas->Ln = ln;
-    xas->NormPre = normalise;
-    xas->NormPost = normalise;
-    xas->PreSlope = preSlope;
-    xas->PreIntercept = 1.0L;
-    xas->PostC0 = 1.0L;
-    xas->ValueCache = {123.0L, 456.0L};
+    xas->Set(&TSpectrumSettings::Ln, ln);
+    xas->Set(&TSpectrumSettings::NormPre, normalise);
+    xas->Set(&TSpectrumSettings::NormPost, normalise);
+    xas->Set(&TSpectrumSettings::PreSlope, preSlope);
+    xas->Set(&TSpectrumSettings::PreIntercept, 1.0L);
+    xas->Set(&TSpectrumSettings::PostC0, 1.0L);
     QCOMPARE(TestSupport::RaisedMessage([&] { xas->Value(1); }), message);
-    QCOMPARE(xas->ValueCache, (std::vector<long double>{123.0L, 456.0L}));
 }
 
 void TestXasObject::spectrumWithoutPoints_data()
@@ -473,10 +483,10 @@ void TestXasObject::spectrumWithoutPoints()
 
     TXasObject xas(TestSupport::WriteFile(*m_dir, "empty.txt", content));
     QVERIFY(!xas.HasPoints());
-    QCOMPARE(xas.ValueCache.size(), size_t(rows));
+    QCOMPARE(xas.Values().size(), size_t(rows));
     SetColumns(xas, {1}, {2});
-    xas.PlotNormPre = true;
-    xas.PlotNormPost = true;
+    xas.Set(&TSpectrumSettings::PlotNormPre, true);
+    xas.Set(&TSpectrumSettings::PlotNormPost, true);
     QCOMPARE(xas.MinEnergy(), 0.0L);
     QCOMPARE(xas.MaxEnergy(), 0.0L);
     QCOMPARE(xas.MinValue(), 0.0L);
@@ -499,8 +509,7 @@ QList<QByteArray> LongRows(int count)
 } // namespace
 
 // 40,000 points are computed in parallel parts, bit for bit as Value gives them one by one. With
-// failing points the error is that of the first, the values before it are stored and the
-// failing point keeps its stored value.
+// failing points the error is that of the first, and the values are not current.
 void TestXasObject::longSpectrumInParts()
 {
     QList<QByteArray> rows = LongRows(40000);
@@ -508,27 +517,24 @@ void TestXasObject::longSpectrumInParts()
     auto oneByOne = Spectrum(3, rows);
     for (TXasObject *xas : {inParts.get(), oneByOne.get()}) {
         SetColumns(*xas, {1}, {2});
-        xas->Ln = true;
-        xas->Negate = true;
+        xas->Set(&TSpectrumSettings::Ln, true);
+        xas->Set(&TSpectrumSettings::Negate, true);
     }
     inParts->MinValue();
-    QVERIFY(inParts->StoredValuesCurrent());
+    QVERIFY(inParts->ValuesCurrent());
     for (size_t i = 0; i < oneByOne->PointCount(); ++i)
-        QVERIFY(TestSupport::SameBits(inParts->ValueCache[i], oneByOne->Value(i)));
+        QVERIFY(TestSupport::SameBits(inParts->Values()[i], oneByOne->Value(i)));
 
     rows[20000] = "7200 0 1";  // ln 0
     rows[35000] = "7350 -1 1"; // ln of a negative ratio
     auto failing = Spectrum(3, rows);
     SetColumns(*failing, {1}, {2});
-    failing->Ln = true;
-    failing->Negate = true;
-    failing->ValueCache.assign(failing->PointCount(), 123.0L);
+    failing->Set(&TSpectrumSettings::Ln, true);
+    failing->Set(&TSpectrumSettings::Negate, true);
     QCOMPARE(TestSupport::RaisedMessage([&] { failing->MinValue(); }),
              QString("Gleitkommadivision durch Null"));
-    QVERIFY(TestSupport::SameBits(failing->ValueCache[0], oneByOne->ValueCache[0]));
-    QVERIFY(TestSupport::SameBits(failing->ValueCache[19999], oneByOne->ValueCache[19999]));
-    QCOMPARE(failing->ValueCache[20000], 123.0L);
-    QVERIFY(!failing->StoredValuesCurrent());
+    QVERIFY(!failing->ValuesCurrent());
+    QVERIFY(TestSupport::SameBits(failing->Value(19999), oneByOne->Value(19999)));
 }
 
 QTEST_GUILESS_MAIN(TestXasObject)

@@ -140,8 +140,8 @@ void TestFileDrop::measurementFilesLoadInDroppedOrder()
     QCOMPARE(Items(form->ObjectComboBox), QStringList({"own.txt", "own.txt", "copper.xdi"}));
     QCOMPARE(form->ObjectComboBox->currentIndex(), 2);
     QCOMPARE(form->ShownIndex, 2);
-    QCOMPARE(form->XasList->Xas(0).NormPreRangeA, 12.0L);
-    QCOMPARE(form->XasList->Xas(1).NormPreRangeA, 0.0L);
+    QCOMPARE(form->XasList->Xas(0).Settings().NormPreRangeA, 12.0L);
+    QCOMPARE(form->XasList->Xas(1).Settings().NormPreRangeA, 0.0L);
     QCOMPARE(form->PreAEdit->text(), u"0"_s);
     QCOMPARE(form->XasList->Xas(2).FileName, xdiFile.toStdString());
 

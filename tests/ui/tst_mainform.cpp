@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "SettingsTableSupport.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
 #include "model/TPlotSession.h"
@@ -141,6 +142,8 @@ private slots:
     void loadingFilesBuildsColumnControls();
     void columnsBeyondSixteenAreDisabled();
     void switchingSpectraKeepsEachOnesSettings();
+    void everySettingPassesTheControls_data();
+    void everySettingPassesTheControls();
     void loadFileCancelledDoesNothing();
     void unreadableFileAppendsNothing();
     void removeShowsFirstEntry();
@@ -548,11 +551,12 @@ void TestMainForm::switchingSpectraKeepsEachOnesSettings()
 
     Load(twelveColumns);
     TXasObject &first = form->XasList->Xas(0);
-    QCOMPARE(first.ZSelected, 0b010);
-    QCOMPARE(first.NSelected, 0b100);
-    QVERIFY(first.Selected && first.Ln && !first.Negate && first.NormPre && first.NormPost);
-    QCOMPARE(first.NormPreRangeA, 7.0L);
-    QCOMPARE(first.Shift, -2.5L);
+    QCOMPARE(first.Settings().ZSelected, 0b010);
+    QCOMPARE(first.Settings().NSelected, 0b100);
+    QVERIFY(first.Selected && first.Settings().Ln && !first.Settings().Negate &&
+            first.Settings().NormPre && first.Settings().NormPost);
+    QCOMPARE(first.Settings().NormPreRangeA, 7.0L);
+    QCOMPARE(first.Settings().Shift, -2.5L);
     QCOMPARE(form->ObjectComboBox->count(), 2);
     QCOMPARE(form->ObjectComboBox->currentIndex(), 1);
     QVERIFY(!form->PlotChkBox->isChecked());
@@ -563,7 +567,7 @@ void TestMainForm::switchingSpectraKeepsEachOnesSettings()
     QTest::keyClick(form->ObjectComboBox, Qt::Key_Up); // the user picks the first entry
     QCoreApplication::sendPostedEvents();
     QCOMPARE(form->ShownIndex, 0);
-    QVERIFY(form->XasList->Xas(1).Negate);
+    QVERIFY(form->XasList->Xas(1).Settings().Negate);
     QVERIFY(form->Columns->Numerator(1)->isChecked() && form->Columns->Denominator(2)->isChecked());
     QVERIFY(!form->Columns->Numerator(2)->isChecked());
     QVERIFY(form->PlotChkBox->isChecked() && form->LnChkBox->isChecked());
@@ -572,13 +576,48 @@ void TestMainForm::switchingSpectraKeepsEachOnesSettings()
     QCOMPARE(FieldTexts(*form), QStringList({u"7"_s, u"0"_s, u"0"_s, u"0"_s, u"-2.5"_s}));
 }
 
+void TestMainForm::everySettingPassesTheControls_data()
+{
+    QTest::addColumn<int>("field"); // index into the settings table
+    const auto fields = SpectrumSettingsTable::Fields();
+    for (int i = 0; i < int(fields.size()); ++i)
+        if (fields[size_t(i)].kind != SpectrumSettingsTable::Kind::Coefficient)
+            QTest::newRow(fields[size_t(i)].key) << i;
+}
+
+// Each setting changed alone is shown by GetOptions and comes back from SetOptions; storing the
+// controls again changes nothing, so the spectrum's stored values stay current.
+void TestMainForm::everySettingPassesTheControls()
+{
+    QFETCH(int, field);
+    const SpectrumSettingsTable::Field &changed = SpectrumSettingsTable::Fields()[size_t(field)];
+    Load(twelveColumns);
+    TXasObject &xas = form->XasList->Xas(0);
+    TSpectrumSettings cleared;
+    cleared.PostC0 = 1; // a curve to divide by, which the controls do not show
+    TSpectrumSettings settings = cleared;
+    SettingsTableSupport::ChangeSetting(changed, settings, 5);
+
+    xas.SetSettings(settings);
+    form->GetOptions(&xas);
+    xas.SetSettings(cleared);
+    form->SetOptions(xas);
+
+    const TSpectrumSettings &stored = xas.Settings();
+    QVERIFY(std::visit([&](auto member) { return stored.*member == settings.*member; },
+                       changed.member));
+    xas.ComputeValues();
+    form->SetOptions(xas);
+    QVERIFY(xas.ValuesCurrent());
+}
+
 void TestMainForm::loadFileCancelledDoesNothing()
 {
     Load(threeColumns);
     form->PreAEdit->setText(u"12"_s);
     Run(form->MessLadenMenu); // no answer queued: cancelled
     QCOMPARE(form->XasList->Count(), 1);
-    QCOMPARE(form->XasList->Xas(0).NormPreRangeA, 0.0L);
+    QCOMPARE(form->XasList->Xas(0).Settings().NormPreRangeA, 0.0L);
     QCOMPARE(form->PreAEdit->text(), u"12"_s);
 }
 
@@ -591,7 +630,8 @@ void TestMainForm::unreadableFileAppendsNothing()
     QCOMPARE(dialogs->messageBoxes.front().caption, u"Ondulis"_s);
     QCOMPARE(form->XasList->Count(), 1);
     QCOMPARE(form->ObjectComboBox->count(), 1);
-    QCOMPARE(form->XasList->Xas(0).NormPreRangeA, 12.0L); // stored before the file was read
+    QCOMPARE(form->XasList->Xas(0).Settings().NormPreRangeA,
+             12.0L); // stored before the file was read
     QCOMPARE(form->PreAEdit->text(), u"12"_s);
 }
 
@@ -599,8 +639,8 @@ void TestMainForm::removeShowsFirstEntry()
 {
     for (int i = 0; i < 5; ++i)
         Load(threeColumns);
-    form->XasList->Xas(0).Negate = true;
-    form->XasList->Xas(3).Ln = true;
+    form->XasList->Xas(0).Set(&TSpectrumSettings::Negate, true);
+    form->XasList->Xas(3).Set(&TSpectrumSettings::Ln, true);
     Pick(*form, 2);
     form->PlotChkBox->setChecked(true); // shown settings of the removed spectrum
 
@@ -611,7 +651,7 @@ void TestMainForm::removeShowsFirstEntry()
     QCOMPARE(form->ShownIndex, 0);
     QVERIFY(form->NegateChkBox->isChecked());
     QVERIFY(!form->PlotChkBox->isChecked());
-    QVERIFY(form->XasList->Xas(2).Ln); // the former fourth spectrum moved up
+    QVERIFY(form->XasList->Xas(2).Settings().Ln); // the former fourth spectrum moved up
     for (int i = 0; i < 4; ++i)
         QVERIFY(!form->XasList->Xas(i).Selected);
 }
@@ -663,7 +703,7 @@ void TestMainForm::saveStoresControlsEvenWhenCancelled()
     QCOMPARE(call.defaultSuffix, u"xas"_s);
     QVERIFY(call.options.overwritePrompt);
     QVERIFY(form->XasList->Xas(0).Selected);
-    QCOMPARE(form->XasList->Xas(0).NormPostRangeB, 7200.0L);
+    QCOMPARE(form->XasList->Xas(0).Settings().NormPostRangeB, 7200.0L);
     QCOMPARE(QDir(dir->path()).entryList({u"*.xas"_s}), QStringList());
 }
 
@@ -702,12 +742,13 @@ void TestMainForm::projectLoadShowsFirstSpectrumCorrected()
     QCOMPARE(form->ShownIndex, 0);
     QCOMPARE(Checks(*form), u"0010"_s);
     QCOMPARE(form->PreAEdit->text(), u"7005"_s);
-    QVERIFY(form->XasList->Xas(0).NormPre); // shown corrected, stored when the controls are
+    QVERIFY(
+        form->XasList->Xas(0).Settings().NormPre); // shown corrected, stored when the controls are
 
     Run(form->PlotMenu); // nothing selected: the plot refuses, the controls are stored first
     QCOMPARE(dialogs->messageBoxes.size(), 1);
-    QVERIFY(!form->XasList->Xas(0).NormPre);
-    QVERIFY(form->XasList->Xas(0).PlotNormPre);
+    QVERIFY(!form->XasList->Xas(0).Settings().NormPre);
+    QVERIFY(form->XasList->Xas(0).Settings().PlotNormPre);
 }
 
 void TestMainForm::projectWithoutFirstSectionKeepsPanel()
@@ -928,7 +969,7 @@ void TestMainForm::plotStoresControlsAndShowsPlotWindow()
     form->Columns->Denominator(2)->setChecked(true);
     Run(form->PlotMenu);
     QVERIFY(dialogs->messageBoxes.isEmpty());
-    QCOMPARE(form->XasList->Xas(0).ZSelected, 0b010);
+    QCOMPARE(form->XasList->Xas(0).Settings().ZSelected, 0b010);
     auto *plotForm = dynamic_cast<TPlotForm *>(form->PlotSession->PlotForm());
     QVERIFY(plotForm);
     QVERIFY(plotForm->isVisible());
@@ -1258,7 +1299,7 @@ void TestMainForm::leavingFieldWithoutNumberWarns()
         QVERIFY(QApplication::focusWidget() != edit);
         QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
         Run(form->SpeichernMenu);
-        QCOMPARE(form->XasList->Xas(0).NormPostRangeB, 0.0L);
+        QCOMPARE(form->XasList->Xas(0).Settings().NormPostRangeB, 0.0L);
         return;
     }
     QCOMPARE(dialogs->messageBoxes.size(), 1);
@@ -1452,18 +1493,18 @@ void TestMainForm::shownFitFlags()
 
     Load(threeColumns);
     TXasObject &xas = form->XasList->Xas(0);
-    xas.NormPre = stored[0] == u'1';
-    xas.NormPost = stored[1] == u'1';
-    xas.PlotNormPre = stored[2] == u'1';
-    xas.PlotNormPost = stored[3] == u'1';
+    xas.Set(&TSpectrumSettings::NormPre, stored[0] == u'1');
+    xas.Set(&TSpectrumSettings::NormPost, stored[1] == u'1');
+    xas.Set(&TSpectrumSettings::PlotNormPre, stored[2] == u'1');
+    xas.Set(&TSpectrumSettings::PlotNormPost, stored[3] == u'1');
     // Whatever the boxes showed before does not matter.
     for (const QString &previous : {u"0000"_s, u"1100"_s, u"0011"_s, u"1001"_s}) {
         SetChecks(*form, previous);
         form->GetOptions(&xas);
         QCOMPARE(Checks(*form), shown);
     }
-    QCOMPARE(xas.NormPre, stored[0] == u'1');
-    QCOMPARE(xas.NormPost, stored[1] == u'1');
+    QCOMPARE(xas.Settings().NormPre, stored[0] == u'1');
+    QCOMPARE(xas.Settings().NormPost, stored[1] == u'1');
 }
 
 void TestMainForm::commandMeetsNonNumber_data()
@@ -1506,7 +1547,7 @@ void TestMainForm::commandMeetsNonNumber()
     QCOMPARE(form->PostAEdit->text(), u"abc"_s);
     QVERIFY(!form->PlotSession->PlotForm());
     // Stored up to the field that holds no number.
-    QVERIFY(form->XasList->Xas(1).Ln);
+    QVERIFY(form->XasList->Xas(1).Settings().Ln);
     QVERIFY(form->XasList->Xas(1).Selected);
 }
 

@@ -9,7 +9,6 @@
 #include "model/SpectrumTasks.h"
 #include "model/TColumn.h"
 #include "model/TPlotSession.h"
-#include "model/TStoredValuesScope.h"
 #include "model/TXasObjList.h"
 #include "platform/AtomicFile.h"
 #include "platform/ErrorText.h"
@@ -182,7 +181,6 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
         m_out << "spectrum,index,energy,value\n";
         for (int i : indices) {
             TXasObject &xas = list.Xas(i);
-            const TStoredValuesScope stored(xas, xas.StoredValuesCurrent());
             NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
                 for (size_t p = 0; p < xas.PointCount(); ++p)
                     m_out << i << ',' << p << ',' << NumberText::FormatExact(xas.Energy(p)) << ','
@@ -198,7 +196,6 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
     std::set<std::string> used;
     for (int i : indices) {
         TXasObject &xas = list.Xas(i);
-        const TStoredValuesScope stored(xas, xas.StoredValuesCurrent());
         files.emplace_back(ExportFileName(xas, i, options.exportFormat, used),
                            NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
                                return options.exportFormat == CliOptions::ExportFormat::Xdi
@@ -218,9 +215,10 @@ void CliRunner::Fits(TXasObjList &list) const
     const std::vector<int> indices = FittedSpectra(list);
     m_out << "spectrum,PreSlope,PreIntercept,PostC2,PostC1,PostC0\n";
     for (int i : indices) {
-        const TXasObject &xas = list.Xas(i);
+        const TSpectrumSettings &fitted = list.Xas(i).Settings();
         m_out << i;
-        for (long double c : {xas.PreSlope, xas.PreIntercept, xas.PostC2, xas.PostC1, xas.PostC0})
+        for (long double c :
+             {fitted.PreSlope, fitted.PreIntercept, fitted.PostC2, fitted.PostC1, fitted.PostC0})
             m_out << ',' << NumberText::FormatExact(c);
         m_out << '\n';
     }

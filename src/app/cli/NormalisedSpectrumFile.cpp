@@ -2,6 +2,7 @@
 
 #include "ValueDescription.h"
 
+#include "model/SpectrumSettingsTable.h"
 #include "model/TColumn.h"
 #include "model/TXasObject.h"
 #include "platform/NumberText.h"
@@ -28,6 +29,21 @@ void WriteSourceColumns(std::ostringstream &text, const TXasObject &xas)
     }
 }
 
+// " key=value" for every setting and coefficient, a line per group of the table.
+void WriteSettings(std::ostringstream &text, const TXasObject &xas)
+{
+    auto group = SpectrumSettingsTable::Fields().front().group;
+    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields()) {
+        if (field.group != group) {
+            text << "\n#";
+            group = field.group;
+        }
+        text << ' ' << field.key << '='
+             << SpectrumSettingsTable::Text(field, xas.Settings(), Exact);
+    }
+    text << "\n";
+}
+
 void WriteHeader(std::ostringstream &text, const TXasObject &xas)
 {
     text << "# Ondulis normalised spectrum\n"
@@ -36,22 +52,11 @@ void WriteHeader(std::ostringstream &text, const TXasObject &xas)
         text << "# scan: " << xas.ScanKey << "\n";
     WriteSourceColumns(text, xas);
     text << "# value: " << ValueDescription(xas) << "\n"
-         << "# Selected=" << xas.Selected << " ln=" << xas.Ln << " negate=" << xas.Negate
-         << " ZSelected=" << xas.ZSelected << " NSelected=" << xas.NSelected << "\n"
-         << "# NormPre=" << xas.NormPre << " PlotNormPre=" << xas.PlotNormPre
-         << " NormPreRangeA=" << Exact(xas.NormPreRangeA)
-         << " NormPreRangeB=" << Exact(xas.NormPreRangeB) << "\n"
-         << "# NormPost=" << xas.NormPost << " PlotNormPost=" << xas.PlotNormPost
-         << " NormPostRangeA=" << Exact(xas.NormPostRangeA)
-         << " NormPostRangeB=" << Exact(xas.NormPostRangeB) << "\n"
-         << "# Shift=" << Exact(xas.Shift) << "\n"
-         << "# PreSlope=" << Exact(xas.PreSlope) << " PreIntercept=" << Exact(xas.PreIntercept)
-         << "\n"
-         << "# PostC2=" << Exact(xas.PostC2) << " PostC1=" << Exact(xas.PostC1)
-         << " PostC0=" << Exact(xas.PostC0) << "\n"
-         << "#------------------------\n"
-         << "# energy value" << (xas.PlotNormPre ? " pre_edge" : "")
-         << (xas.PlotNormPost ? " post_edge" : "") << "\n";
+         << "# Selected=" << xas.Selected;
+    WriteSettings(text, xas);
+    text << "#------------------------\n"
+         << "# energy value" << (xas.Settings().PlotNormPre ? " pre_edge" : "")
+         << (xas.Settings().PlotNormPost ? " post_edge" : "") << "\n";
 }
 
 } // namespace
@@ -65,9 +70,9 @@ std::string Text(TXasObject &xas)
     for (size_t i = 0; i < xas.PointCount(); ++i) {
         const long double energy = xas.Energy(i);
         text << Exact(energy) << ' ' << Exact(xas.Value(i));
-        if (xas.PlotNormPre)
+        if (xas.Settings().PlotNormPre)
             text << ' ' << Exact(xas.PreLine(energy));
-        if (xas.PlotNormPost)
+        if (xas.Settings().PlotNormPost)
             text << ' ' << Exact(xas.PostCurve(energy));
         text << '\n';
     }

@@ -23,5 +23,5 @@ std::string ColumnNames(const TXasObject &xas, bool numerator)
 std::string ValueDescription(const TXasObject &xas)
 {
     return "(" + ColumnNames(xas, true) + ") / (" + ColumnNames(xas, false) + ")" +
-           (xas.Ln ? ", ln" : "") + (xas.Negate ? ", negated" : "");
+           (xas.Settings().Ln ? ", ln" : "") + (xas.Settings().Negate ? ", negated" : "");
 }

@@ -2,6 +2,7 @@
 
 #include "ValueDescription.h"
 
+#include "model/SpectrumSettingsTable.h"
 #include "model/TXasObject.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramVersion.h"
@@ -28,33 +29,14 @@ std::string OneLine(std::string text)
 // "norm"; anything less is still an absorption.
 std::string ValueName(const TXasObject &xas)
 {
-    return xas.NormPre && xas.NormPost ? "norm" : "mu";
+    return xas.Settings().NormPre && xas.Settings().NormPost ? "norm" : "mu";
 }
 
 void WriteSettings(std::ostringstream &text, const TXasObject &xas)
 {
-    const std::pair<const char *, std::string> fields[] = {
-        {"ln", std::to_string(xas.Ln)},
-        {"negate", std::to_string(xas.Negate)},
-        {"ZSelected", std::to_string(xas.ZSelected)},
-        {"NSelected", std::to_string(xas.NSelected)},
-        {"NormPre", std::to_string(xas.NormPre)},
-        {"PlotNormPre", std::to_string(xas.PlotNormPre)},
-        {"NormPreRangeA", Exact(xas.NormPreRangeA)},
-        {"NormPreRangeB", Exact(xas.NormPreRangeB)},
-        {"NormPost", std::to_string(xas.NormPost)},
-        {"PlotNormPost", std::to_string(xas.PlotNormPost)},
-        {"NormPostRangeA", Exact(xas.NormPostRangeA)},
-        {"NormPostRangeB", Exact(xas.NormPostRangeB)},
-        {"Shift", Exact(xas.Shift)},
-        {"PreSlope", Exact(xas.PreSlope)},
-        {"PreIntercept", Exact(xas.PreIntercept)},
-        {"PostC2", Exact(xas.PostC2)},
-        {"PostC1", Exact(xas.PostC1)},
-        {"PostC0", Exact(xas.PostC0)},
-    };
-    for (const auto &[key, value] : fields)
-        text << "# Ondulis." << key << ": " << value << "\n";
+    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
+        text << "# Ondulis." << field.key << ": "
+             << SpectrumSettingsTable::Text(field, xas.Settings(), Exact) << "\n";
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#include "SpectrumSettingsTable.h"
+
+#include <type_traits>
+
+namespace SpectrumSettingsTable {
+
+namespace {
+
+using S = TSpectrumSettings;
+
+const Field FieldTable[] = {
+    {"ln", &S::Ln, Kind::Flag, Group::Value},
+    {"negate", &S::Negate, Kind::Flag, Group::Value},
+    {"ZSelected", &S::ZSelected, Kind::ColumnSet, Group::Value},
+    {"NSelected", &S::NSelected, Kind::ColumnSet, Group::Value},
+    {"NormPre", &S::NormPre, Kind::Flag, Group::PreEdge},
+    {"PlotNormPre", &S::PlotNormPre, Kind::Flag, Group::PreEdge},
+    {"NormPreRangeA", &S::NormPreRangeA, Kind::Real, Group::PreEdge},
+    {"NormPreRangeB", &S::NormPreRangeB, Kind::Real, Group::PreEdge},
+    {"NormPost", &S::NormPost, Kind::Flag, Group::PostEdge},
+    {"PlotNormPost", &S::PlotNormPost, Kind::Flag, Group::PostEdge},
+    {"NormPostRangeA", &S::NormPostRangeA, Kind::Real, Group::PostEdge},
+    {"NormPostRangeB", &S::NormPostRangeB, Kind::Real, Group::PostEdge},
+    {"Shift", &S::Shift, Kind::Real, Group::Energy},
+    {"PreSlope", &S::PreSlope, Kind::Coefficient, Group::PreLine},
+    {"PreIntercept", &S::PreIntercept, Kind::Coefficient, Group::PreLine},
+    {"PostC2", &S::PostC2, Kind::Coefficient, Group::PostCurve},
+    {"PostC1", &S::PostC1, Kind::Coefficient, Group::PostCurve},
+    {"PostC0", &S::PostC0, Kind::Coefficient, Group::PostCurve},
+};
+
+} // namespace
+
+std::span<const Field> Fields()
+{
+    return FieldTable;
+}
+
+std::string Text(const Field &field, const TSpectrumSettings &settings,
+                 std::string (*realText)(long double))
+{
+    return std::visit(
+        [&](auto member) {
+            const auto value = settings.*member;
+            if constexpr (std::is_same_v<decltype(value), const long double>)
+                return realText(value);
+            else
+                return std::to_string(value);
+        },
+        field.member);
+}
+
+} // namespace SpectrumSettingsTable

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "TSpectrumSettings.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+
+// Every field of TSpectrumSettings once, with its key: the project file, the export headers,
+// the main window and the tests iterate this table, so a new setting is one line here (and its
+// control in the main window).
+namespace SpectrumSettingsTable {
+
+enum class Kind {
+    Flag,       // "1" or "0"
+    ColumnSet,  // the 16-bit set as an unsigned decimal
+    Real,       // a number the user sets
+    Coefficient // a fit result: in the export headers, never in the project
+};
+
+// The lines of the ".nor.txt" header: each group starts a line of its own.
+enum class Group { Value, PreEdge, PostEdge, Energy, PreLine, PostCurve };
+
+using Member = std::variant<bool TSpectrumSettings::*, std::uint16_t TSpectrumSettings::*,
+                            long double TSpectrumSettings::*>;
+
+struct Field
+{
+    const char *key;
+    Member member;
+    Kind kind;
+    Group group;
+};
+
+// In the order of the project file's keys.
+std::span<const Field> Fields();
+
+// The field's value as the project and the headers write it; reals through realText.
+std::string Text(const Field &field, const TSpectrumSettings &settings,
+                 std::string (*realText)(long double));
+
+} // namespace SpectrumSettingsTable

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/TSpectrumSettings.h"
+
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class TXasObject;
+
+// The main window's flag and number controls, each bound to the setting it shows. Show and Store
+// go through the bindings, so a setting with a bound control cannot be left out of either.
+// Column sets have their own controls (TColumnControls).
+class TSettingControls
+{
+public:
+    // Bindings are shown and stored in the order they are added: the fit box rules react to
+    // every change, so the order decides how a stored combination of fit flags shows.
+    void Bind(bool TSpectrumSettings::*flag, QCheckBox *box);
+    void Bind(long double TSpectrumSettings::*number, QLineEdit *field);
+
+    // Flags first, then the numbers in their shortest text.
+    void Show(const TSpectrumSettings &settings) const;
+    // Raises the conversion error at the first field that holds no number, after storing
+    // everything before it.
+    void Store(TXasObject &xas) const;
+
+private:
+    std::vector<std::pair<bool TSpectrumSettings::*, QCheckBox *>> flagBoxes;
+    std::vector<std::pair<long double TSpectrumSettings::*, QLineEdit *>> numberFields;
+};
