@@ -2,6 +2,7 @@
 
 #include "LabelTypeface.h"
 #include "TPixelBuffer.h"
+#include "TRectangleArea.h"
 
 #include <algorithm>
 #include <climits>
@@ -195,17 +196,17 @@ void TCanvas::Polyline(std::vector<TCanvasPoint> points)
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
-    const long long left = std::min(x1, x2);
-    const long long top = std::min(y1, y2);
-    const long long right = std::max(x1, x2);
-    const long long bottom = std::max(y1, y2);
-    if (left == right || top == bottom)
+    const std::optional<TRectangleArea> area = TRectangleArea::Of(x1, y1, x2, y2);
+    if (!area)
         return;
     if (Pen.Style == psClear) {
-        if (Brush.Style == bsSolid)
-            FillRect(left, top, right - 1, bottom - 1, Brush.Color, Pen.Mode);
+        if (Brush.Style == bsSolid) {
+            const TRectangleArea brush = area->BrushWithoutPen();
+            FillRect(brush.Left, brush.Top, brush.Right, brush.Bottom, Brush.Color, Pen.Mode);
+        }
         return;
     }
+    const auto [left, top, right, bottom] = *area;
     FillRect(left, top, right, top + 1, Pen.Color, Pen.Mode);
     if (bottom - 1 > top)
         FillRect(left, bottom - 1, right, bottom, Pen.Color, Pen.Mode);

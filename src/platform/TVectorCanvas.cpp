@@ -1,6 +1,7 @@
 #include "TVectorCanvas.h"
 
 #include "LabelTypeface.h"
+#include "TRectangleArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,17 +130,20 @@ void TVectorCanvas::Polyline(std::vector<TCanvasPoint> points)
 
 void TVectorCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
-    const long double left = std::min(x1, x2);
-    const long double top = std::min(y1, y2);
-    const long double right = std::max(x1, x2);
-    const long double bottom = std::max(y1, y2);
-    if (left == right || top == bottom)
+    const std::optional<TRectangleArea> area = TRectangleArea::Of(x1, y1, x2, y2);
+    if (!area)
         return;
     if (Pen.Style == psClear) {
-        if (Brush.Style == bsSolid)
-            AddBox(Brush.Color, left, top, right - 1, bottom - 1);
+        if (Brush.Style == bsSolid) {
+            const TRectangleArea brush = area->BrushWithoutPen();
+            AddBox(Brush.Color, brush.Left, brush.Top, brush.Right, brush.Bottom);
+        }
         return;
     }
+    const long double left = area->Left;
+    const long double top = area->Top;
+    const long double right = area->Right;
+    const long double bottom = area->Bottom;
     if (Brush.Style == bsSolid)
         AddBox(Brush.Color, left, top, right, bottom);
     AddPath(
