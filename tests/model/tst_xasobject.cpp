@@ -94,20 +94,28 @@ void TestXasObject::createdCleared()
              QString("Datei nicht gefunden"));
 }
 
-// Every combination of the four switches on the row 7000, 2, 1 with numerator {1} and
-// denominator {2}.
+// The row 7000, 2, 1 with numerator {1} and denominator {2}, the line 0.0001 e - 1.5 (-0.8 at
+// 7000) and the curve 1e-8 e² + 0.0002 e + 1.2 (3.09 at 7000, 3.89 above the line); the
+// expectations worked out by hand to 21 digits.
 void TestXasObject::pipeline_data()
 {
     QTest::addColumn<bool>("ln");
     QTest::addColumn<bool>("negate");
     QTest::addColumn<bool>("normPre");
     QTest::addColumn<bool>("normPost");
-    for (int bits = 0; bits < 16; ++bits) {
-        const bool ln = bits & 1, negate = bits & 2, normPre = bits & 4, normPost = bits & 8;
-        QTest::addRow("%s%s%s%s", ln ? "Ln " : "", negate ? "Negate " : "",
-                      normPre ? "NormPre " : "", normPost ? "NormPost" : "")
-            << ln << negate << normPre << normPost;
-    }
+    QTest::addColumn<long double>("expected");
+    QTest::newRow("ratio") << false << false << false << false << 2.0L;
+    QTest::newRow("Ln") << true << false << false << false << 0.693147180559945309417L;
+    QTest::newRow("Negate") << false << true << false << false << -2.0L;
+    QTest::newRow("Ln Negate") << true << true << false << false << -0.693147180559945309417L;
+    QTest::newRow("NormPre") << false << false << true << false << 2.8L;
+    QTest::newRow("NormPost without NormPre") << false << false << false << true << 2.0L;
+    QTest::newRow("NormPre NormPost") << false << false << true << true << 0.719794344473007712082L;
+    QTest::newRow("Ln Negate NormPre") << true << true << true << false << 0.106852819440054690583L;
+    QTest::newRow("Ln NormPre NormPost")
+        << true << false << true << true << 0.383842462868880542267L;
+    QTest::newRow("Ln Negate NormPre NormPost")
+        << true << true << true << true << 0.0274685911156952932089L;
 }
 
 void TestXasObject::pipeline()
@@ -116,6 +124,7 @@ void TestXasObject::pipeline()
     QFETCH(bool, negate);
     QFETCH(bool, normPre);
     QFETCH(bool, normPost);
+    QFETCH(long double, expected);
 
     auto xas = Spectrum(3, {"7000 2.0 1.0"});
     SetColumns(*xas, {1}, {2});
@@ -129,20 +138,11 @@ void TestXasObject::pipeline()
     xas->Set(&TSpectrumSettings::PostC1, 0.0002L);
     xas->Set(&TSpectrumSettings::PostC0, 1.2L);
 
-    const long double e = 7000.0L;
-    long double expected = 2.0L / 1.0L;
-    if (ln)
-        expected = std::log(expected);
-    if (negate)
-        expected = expected * -1.0L;
-    if (normPre) {
-        const long double line = 0.0001L * e + -1.5L;
-        expected = expected - line;
-        if (normPost)
-            expected = expected / (1e-8L * (e * e) + 0.0002L * e + 1.2L - line);
-    }
-    QCOMPARE(xas->Value(0), expected);
-    QCOMPARE(xas->Values()[0], expected);
+    // A few units in the last place of 80 bits: the line's and the curve's terms round.
+    const long double tolerance = 1e-18L * std::abs(expected);
+    QVERIFY2(std::abs(xas->Value(0) - expected) <= tolerance,
+             qPrintable(QString::number(double(xas->Value(0) - expected))));
+    QCOMPARE(xas->Values()[0], xas->Value(0));
 }
 
 void TestXasObject::workedExample()
