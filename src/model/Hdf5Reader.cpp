@@ -90,8 +90,7 @@ std::vector<TScanInfo> ListScans(const std::string &fileName)
     return RunReader({"list", fileName}, fileName).Scans;
 }
 
-std::vector<TScan> ReadScans(const std::string &fileName,
-                                        const std::vector<std::string> &keys)
+std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std::string> &keys)
 {
     std::vector<std::string> arguments = {"read", fileName};
     arguments.insert(arguments.end(), keys.begin(), keys.end());

@@ -171,8 +171,7 @@ private slots:
                  QString("1.1|ascan  y -25.09 -13.09  20 2|21|19\n"
                          "2.1|loopscan 100 2 0|33|17\n"
                          "2.2|loopscan 100 2 0|33|17"));
-        const TScan repeated =
-            ScanFiles::ReadScan(TestSupport::RealData("twoc.dat"), "2.2");
+        const TScan repeated = ScanFiles::ReadScan(TestSupport::RealData("twoc.dat"), "2.2");
         QCOMPARE(ToStringList(repeated.Data->Columns).mid(0, 3),
                  QStringList({"Time=", "Epoch=", "Kth@15="}));
         QVERIFY(TestSupport::SameBits(repeated.Data->Values[32][0], 28.0209L));
