@@ -34,7 +34,7 @@ Pick PickOf(const TXasObject &xas)
     return xas.HasChosenColumn() ? Pick::Plottable : Pick::NoColumn;
 }
 
-// The pick's error as the list raises it for this spectrum alone.
+// What the list's pick raises, if anything.
 std::exception_ptr PickError(const TXasObjList &list)
 {
     try {
@@ -54,7 +54,8 @@ std::string Row(std::size_t index, const TSpectrumSettings &fitted)
     return row + '\n';
 }
 
-// Fits the spectrum of a section that a render would draw; the spectrum is released on return.
+// Reads a section and fits its spectrum when a render would draw it; the spectrum is released on
+// return, so a thread reuses its memory for the next section.
 SectionOutcome FitSection(const TIniFile &project, const std::string &section, std::size_t index)
 {
     TXasObjList alone;
