@@ -78,37 +78,6 @@ std::string MeasurementFile(const TIniFile &ini, const std::string &section)
     return ini.ReadString(section, "FileName", "");
 }
 
-// Sections "0", "1", … up to the first without a FileName.
-std::vector<std::string> SectionsToLoad(const TIniFile &ini)
-{
-    std::vector<std::string> sections;
-    for (int i = 0;; ++i) {
-        std::string section = std::to_string(i);
-        if (MeasurementFile(ini, section).empty())
-            return sections;
-        sections.push_back(std::move(section));
-    }
-}
-
-// Reading the files is the work of loading a project; counting stops once it pays for helpers,
-// and does not start where no helper is to be had.
-size_t MeasurementPoints(const TIniFile &ini, const std::vector<std::string> &sections)
-{
-    size_t points = 0;
-    if (sections.size() < 2 || ParallelTasks::MaxHelpers() == 0)
-        return points;
-    for (const std::string &section : sections) {
-        struct stat status;
-        if (::stat(
-                ProjectFile::MeasurementPath(MeasurementFile(ini, section), ini.FileName()).c_str(),
-                &status) == 0)
-            points += static_cast<size_t>(status.st_size) / ParallelTasks::TextBytesPerPoint;
-        if (ParallelTasks::WorthHelpers(points))
-            break;
-    }
-    return points;
-}
-
 } // namespace
 
 namespace ProjectFile {
@@ -198,6 +167,34 @@ void SaveAs(const Spectra &spectra, const std::string &fileName, const std::stri
             spectra[i]->FileName = held[i];
         throw;
     }
+}
+
+std::vector<std::string> SectionsToLoad(const TIniFile &ini)
+{
+    std::vector<std::string> sections;
+    for (int i = 0;; ++i) {
+        std::string section = std::to_string(i);
+        if (MeasurementFile(ini, section).empty())
+            return sections;
+        sections.push_back(std::move(section));
+    }
+}
+
+// Reading the files is the work of loading a project.
+size_t MeasurementPoints(const TIniFile &ini, const std::vector<std::string> &sections)
+{
+    size_t points = 0;
+    if (sections.size() < 2 || ParallelTasks::MaxHelpers() == 0)
+        return points;
+    for (const std::string &section : sections) {
+        struct stat status;
+        if (::stat(MeasurementPath(MeasurementFile(ini, section), ini.FileName()).c_str(),
+                   &status) == 0)
+            points += static_cast<size_t>(status.st_size) / ParallelTasks::TextBytesPerPoint;
+        if (ParallelTasks::WorthHelpers(points))
+            break;
+    }
+    return points;
 }
 
 void Load(const std::string &fileName, const AppendSpectrum &append)

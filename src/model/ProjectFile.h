@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,5 +55,11 @@ void SaveAs(const Spectra &spectra, const std::string &fileName,
 void Load(const std::string &fileName, const AppendSpectrum &append);
 // The same for a document already read; measurement files are found beside ini.FileName().
 void Load(const TIniFile &ini, const AppendSpectrum &append);
+
+// The sections Load reads: "0", "1", … up to the first without a FileName.
+std::vector<std::string> SectionsToLoad(const TIniFile &ini);
+// The points that reading the sections' measurement files is worth, for ParallelTasks; counted
+// only until they pay for helpers, and not at all where no helper is to be had.
+std::size_t MeasurementPoints(const TIniFile &ini, const std::vector<std::string> &sections);
 
 } // namespace ProjectFile

@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
+#include "model/SpectrumTasks.h"
 #include "model/TPlotSession.h"
 #include "model/TXasData.h"
 #include "model/TXasObjList.h"
+#include "platform/ErrorText.h"
 #include "platform/NumberText.h"
 #include "platform/PhysicalMemory.h"
 #include "platform/TBitmap.h"
@@ -12,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <map>
 
 namespace {
 
@@ -399,6 +403,57 @@ private slots:
                 QCOMPARE(RunCli({"fits", project, "--decimal-separator", separator}).out, expected);
     }
 
+    // A project of one spectrum per letter, "f" fitted, "u" unselected, "e" without points, "x"
+    // failing its fit, "c" without a column, "m" a missing file. The run must give what the whole
+    // project loaded at once gives.
+    void fitsOfManySpectraAsTheWholeProject_data()
+    {
+        QTest::addColumn<QByteArray>("kinds");
+        QTest::addColumn<QByteArray>("outcome"); // a part of the error, or empty for the rows
+
+        const auto kinds = [](int count, char kind, std::map<int, char> others) {
+            QByteArray text(count, kind);
+            for (const auto &[at, other] : others)
+                text[at] = other;
+            return text;
+        };
+        QTest::newRow("three spectra") << QByteArray("fue") << QByteArray();
+        QTest::newRow("unselected and empty among many")
+            << kinds(150, 'f', {{0, 'u'}, {64, 'e'}, {100, 'u'}, {149, 'e'}}) << QByteArray();
+        QTest::newRow("the only plottable one late")
+            << kinds(130, 'u', {{0, 'e'}, {100, 'f'}}) << QByteArray();
+        QTest::newRow("empty project") << QByteArray() << QByteArray("kein Eintrag");
+        QTest::newRow("nothing selected") << kinds(130, 'u', {}) << QByteArray("kein Eintrag");
+        QTest::newRow("no points")
+            << kinds(130, 'u', {{129, 'e'}}) << QByteArray("Keiner der ausgewählten");
+        QTest::newRow("a fit error in the second of three")
+            << QByteArray("fxf") << QByteArray("fit1.txt");
+        QTest::newRow("the first of two fit errors")
+            << kinds(150, 'f', {{100, 'x'}, {130, 'x'}}) << QByteArray("fit100.txt");
+        QTest::newRow("no column after a fit error")
+            << kinds(130, 'f', {{3, 'x'}, {120, 'c'}}) << QByteArray("column120.txt");
+        QTest::newRow("the first of two without a column")
+            << kinds(130, 'f', {{0, 'c'}, {129, 'c'}}) << QByteArray("column0.txt");
+        QTest::newRow("load error after a fit error and no column")
+            << kinds(150, 'f', {{3, 'x'}, {5, 'c'}, {140, 'm'}}) << QByteArray("gone140.txt");
+        QTest::newRow("load error after nothing selected")
+            << kinds(100, 'u', {{99, 'm'}}) << QByteArray("gone99.txt");
+    }
+
+    void fitsOfManySpectraAsTheWholeProject()
+    {
+        QFETCH(QByteArray, kinds);
+        QFETCH(QByteArray, outcome);
+        NumberText::SetDecimalSeparator('.');
+        const QString project = WriteKindsProject(kinds);
+        const CliResult r = RunCli({"fits", project, "--decimal-separator", "."});
+        const CliResult whole = WholeProjectFits(project);
+        QCOMPARE(r.exitCode, whole.exitCode);
+        QCOMPARE(r.out, whole.out);
+        QCOMPARE(r.err, whole.err);
+        QVERIFY2(outcome.isEmpty() ? r.exitCode == 0 : r.err.contains(outcome), r.err.constData());
+    }
+
     void renderWritesThePictureOfThePlotWindow_data()
     {
         QTest::addColumn<QString>("name");
@@ -633,6 +688,81 @@ private:
     QString WriteProject(const QByteArray &text, const QString &name = "project.xas")
     {
         return QString::fromStdString(TestSupport::WriteFile(m_dir, name, text));
+    }
+
+    // Sections as fitsOfManySpectraAsTheWholeProject_data describes them; spectra that fail have
+    // files of their own, so that the error names the one that wins.
+    QString WriteKindsProject(const QByteArray &kinds)
+    {
+        const QByteArray columns = "Selected=1\r\nZSelected=2\r\nNSelected=4\r\n";
+        TestSupport::WriteFile(m_dir, "empty.txt", "%d\nCol 1 E eV\n# E\n");
+        QByteArray text;
+        for (int i = 0; i < kinds.size(); ++i) {
+            const QByteArray shift = "Shift=0." + QByteArray::number(i).rightJustified(3, '0');
+            switch (kinds[i]) {
+            case 'f':
+                text += Section(i, m_spectrum,
+                                columns +
+                                    "NormPre=1\r\nNormPreRangeA=1\r\nNormPreRangeB=3\r\n"
+                                    "NormPost=1\r\nNormPostRangeA=2\r\nNormPostRangeB=6\r\n" +
+                                    shift + "\r\n");
+                break;
+            case 'u':
+                text += Section(i, m_spectrum, "Selected=0\r\nZSelected=2\r\nNSelected=4\r\n");
+                break;
+            case 'e':
+                text += Section(i, m_dir.filePath("empty.txt").toStdString(), columns);
+                break;
+            case 'x':
+                text += Section(i,
+                                TestSupport::WriteFile(m_dir, "fit" + QString::number(i) + ".txt",
+                                                       kLineSpectrum),
+                                columns + "NormPre=1\r\nNormPreRangeA=50\r\nNormPreRangeB=60\r\n");
+                break;
+            case 'c':
+                text += Section(i,
+                                TestSupport::WriteFile(
+                                    m_dir, "column" + QString::number(i) + ".txt", kLineSpectrum),
+                                "Selected=1\r\n");
+                break;
+            default:
+                text += Section(
+                    i, m_dir.filePath("gone" + QString::number(i) + ".txt").toStdString(), columns);
+            }
+        }
+        return WriteProject(text);
+    }
+
+    // What the tool printed before it read a group of spectra at a time: the whole project
+    // loaded, its plottable spectra picked and fitted together.
+    static CliResult WholeProjectFits(const QString &project)
+    {
+        try {
+            TXasObjList list;
+            list.LoadFromFile(project.toStdString());
+            const std::vector<int> indices = list.PlottableIndices();
+            std::vector<TXasObject *> spectra;
+            for (int i : indices)
+                spectra.push_back(&list.Xas(i));
+            SpectrumTasks::UpdateFits(spectra);
+            QByteArray out = "spectrum,PreSlope,PreIntercept,PostC2,PostC1,PostC0\n";
+            for (int i : indices) {
+                const TSpectrumSettings &fitted = list.Xas(i).Settings();
+                out += QByteArray::number(i);
+                for (long double c : {fitted.PreSlope, fitted.PreIntercept, fitted.PostC2,
+                                      fitted.PostC1, fitted.PostC0})
+                    out += ',' + QByteArray::fromStdString(NumberText::FormatExact(c));
+                out += '\n';
+            }
+            return {0, out, {}};
+        } catch (const std::exception &error) {
+            const std::string where = ErrorText::Where(error);
+            return {1,
+                    {},
+                    QByteArray::fromStdString(
+                        "ondulis-cli: " + (where.empty() ? where : where + ": ") +
+                        ErrorText::WithFinalPeriod(ErrorText::Message(error)) + "\n")};
+        }
     }
 
     QTemporaryDir m_dir;

@@ -2,9 +2,11 @@
 
 #include "CsvField.h"
 #include "NormalisedSpectrumFile.h"
+#include "StreamedFits.h"
 #include "XdiSpectrumFile.h"
 #include "model/PathNames.h"
 #include "model/PlotPictureFile.h"
+#include "model/ProjectFile.h"
 #include "model/ScanFiles.h"
 #include "model/SpectrumTasks.h"
 #include "model/TColumn.h"
@@ -16,6 +18,7 @@
 #include "platform/FileErrors.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramVersion.h"
+#include "platform/TIniFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -135,28 +138,24 @@ void CliRunner::RunCommand(const CliOptions &options)
         NumberText::SetDecimalSeparator(*options.decimalSeparator);
     else
         NumberText::InitDecimalSeparatorFromLocale();
-    TXasObjList list;
-    LoadProject(options, list);
-    switch (options.command) {
-    case CliOptions::Command::Render:
-        Render(options, list);
-        break;
-    case CliOptions::Command::Export:
-        Export(options, list);
-        break;
-    case CliOptions::Command::Fits:
-        Fits(list);
-        break;
-    default:
-        break;
+    if (options.command == CliOptions::Command::Fits) {
+        Fits(options);
+        return;
     }
+    TXasObjList list;
+    ProjectFile::Load(OpenProject(options),
+                      [&list](std::unique_ptr<TXasObject> xas) { list.Append(std::move(xas)); });
+    if (options.command == CliOptions::Command::Render)
+        Render(options, list);
+    else
+        Export(options, list);
 }
 
 // Unlike the desktop program, a batch run must not take a mistyped name for an empty project.
-void CliRunner::LoadProject(const CliOptions &options, TXasObjList &list) const
+TIniFile CliRunner::OpenProject(const CliOptions &options)
 {
     FileErrors::ReadWholeFile(options.project);
-    list.LoadFromFile(options.project);
+    return TIniFile(options.project);
 }
 
 // The same picture the plot window shows after "Plotten" at that zoom, as the window saves it.
@@ -210,18 +209,11 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
                               FileErrors::CannotCreateMessage);
 }
 
-void CliRunner::Fits(TXasObjList &list) const
+// Each spectrum is held only until its coefficients are known (StreamedFits).
+void CliRunner::Fits(const CliOptions &options) const
 {
-    const std::vector<int> indices = FittedSpectra(list);
-    m_out << "spectrum,PreSlope,PreIntercept,PostC2,PostC1,PostC0\n";
-    for (int i : indices) {
-        const TSpectrumSettings &fitted = list.Xas(i).Settings();
-        m_out << i;
-        for (long double c :
-             {fitted.PreSlope, fitted.PreIntercept, fitted.PostC2, fitted.PostC1, fitted.PostC0})
-            m_out << ',' << NumberText::FormatExact(c);
-        m_out << '\n';
-    }
+    const std::string rows = StreamedFits::Rows(OpenProject(options));
+    m_out << "spectrum,PreSlope,PreIntercept,PostC2,PostC1,PostC0\n" << rows;
 }
 
 void CliRunner::Scans(const CliOptions &options) const

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class TIniFile;
 class TXasObjList;
 
 // Runs one ondulis-cli command. Errors, a failed write to out among them, go to err as
@@ -21,10 +22,10 @@ public:
 
 private:
     void RunCommand(const CliOptions &options);
-    void LoadProject(const CliOptions &options, TXasObjList &list) const;
+    static TIniFile OpenProject(const CliOptions &options);
     void Render(const CliOptions &options, TXasObjList &list) const;
     void Export(const CliOptions &options, TXasObjList &list) const;
-    void Fits(TXasObjList &list) const;
+    void Fits(const CliOptions &options) const;
     void Scans(const CliOptions &options) const;
     void Table(const CliOptions &options) const;
 

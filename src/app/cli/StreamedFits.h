@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+class TIniFile;
+
+// The fits of a project read, fitted and released one spectrum at a time (several at once on
+// helper threads), so that a project of thousands of files holds a table per thread and reuses
+// its memory. The outcome is that of loading the whole project, picking the spectra a render
+// draws (TXasObjList::PlottableIndices) and fitting them: the same rows, or the same first error.
+namespace StreamedFits {
+
+// The rows "index,PreSlope,PreIntercept,PostC2,PostC1,PostC0" of the fitted spectra.
+std::string Rows(const TIniFile &project);
+
+} // namespace StreamedFits
