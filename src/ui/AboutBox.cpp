@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include "AboutMemoLines.h"
 #include "ApplicationTitle.h"
 #include "DesktopShell.h"
 
@@ -27,7 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const freewareNotice = "Dieses Programm ist Freeware.";
 constexpr QSize clientSize(377, 240);
 constexpr QSize logoSize(88, 32);
 
@@ -293,17 +293,6 @@ QString TAboutForm::MailLink() const
 {
     return u"mailto:"_s + QString::fromUtf8(ONDULIS_EMAIL) + u"?subject="_s + NameLabel->text() +
            VersionLabel->text().mid(7);
-}
-
-AboutMemoContent AboutMemoLines(const QString &text, int visibleLines)
-{
-    AboutMemoContent content;
-    content.lines = {text, QString()};
-    while (content.lines.size() < visibleLines - 1)
-        content.lines.append(QString());
-    content.lines.append(QString::fromUtf8(freewareNotice));
-    content.needsScrollBar = content.lines.size() > visibleLines;
-    return content;
 }
 
 void ShowAbout(const QString &text, const QPixmap &picture, QWidget *owner,

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <QStringList>
 
 class QFrame;
 class QLabel;
@@ -71,16 +70,6 @@ private:
     TUiContext context;
     TErrorGuard errorGuard;
 };
-
-// The memo's lines for a memo that shows visibleLines lines: the description at the top and the
-// freeware notice on the last visible line, or right after one empty line when the memo is too
-// short, in which case it needs its scroll bar.
-struct AboutMemoContent
-{
-    QStringList lines;
-    bool needsScrollBar = false;
-};
-AboutMemoContent AboutMemoLines(const QString &text, int visibleLines);
 
 // Builds the about box owned by owner, shows it modally and frees it. A null picture leaves the
 // picture area empty.

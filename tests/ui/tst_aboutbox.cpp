@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "ui/AboutBox.h"
+#include "ui/AboutMemoLines.h"
 #include "ui/DesktopShell.h"
 
 #include <QApplication>
