@@ -5,8 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TPlotImage::TPlotImage(const TBitmap &bitmap, const TErrorGuard &errorGuard, QWidget *parent)
-    : QWidget(parent), errorGuard(errorGuard), bitmap(bitmap)
+TPlotImage::TPlotImage(const TBitmap &bitmap, QWidget *parent) : QWidget(parent), bitmap(bitmap)
 {
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
@@ -20,9 +19,6 @@ void TPlotImage::paintEvent(QPaintEvent *event)
 
 void TPlotImage::mouseMoveEvent(QMouseEvent *event)
 {
-    errorGuard.Run([&] {
-        const QPoint position = event->position().toPoint();
-        if (OnMouseMove)
-            OnMouseMove(position.x(), position.y());
-    });
+    const QPoint position = event->position().toPoint();
+    emit MouseMoved(position.x(), position.y());
 }

@@ -168,9 +168,10 @@ QScrollArea *TPlotForm::CreateScrollBox()
     SetPaletteColor(ScrollBox, QPalette::Window, clGray);
     ScrollContent = new QWidget;
     ScrollContent->setObjectName(QStringLiteral("ScrollContent"));
-    Image = new TPlotImage(bitmap, errorGuard, ScrollContent);
+    Image = new TPlotImage(bitmap, ScrollContent);
     Image->setObjectName(QStringLiteral("Image"));
-    Image->OnMouseMove = [this](int x, int y) { ImageMouseMove(x, y); };
+    connect(Image, &TPlotImage::MouseMoved, this,
+            errorGuard.Guarded([this](int x, int y) { ImageMouseMove(x, y); }));
     Image->setGeometry(ImageMargin, ImageMargin, 105, 105);
     ScrollContent->resize(ImageMargin + Image->width(), ImageMargin + Image->height());
     ScrollBox->setWidget(ScrollContent);
