@@ -87,7 +87,7 @@ bool TNumberFieldRules::FilterEvent(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
         if (DiscardsKey(static_cast<QKeyEvent &>(*event))) {
-            dialogs.beep();
+            dialogs.Beep();
             return true;
         }
         break;
@@ -201,7 +201,7 @@ void TNumberFieldRules::ShiftEditExit(QLineEdit *field)
 
 void TNumberFieldRules::WarnNoNumber(QLineEdit *field)
 {
-    dialogs.messageBox(field->window(), QStringLiteral("Warnung"),
+    dialogs.MessageBox(field->window(), QStringLiteral("Warnung"),
                        u'"' + field->text() + QStringLiteral("\" ist keine gültige Dezimalzahl!"),
                        QMessageBox::Warning);
     field->setFocus(Qt::OtherFocusReason);

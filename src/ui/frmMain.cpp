@@ -515,7 +515,7 @@ bool TMainForm::MayDiscardProject()
     if (!ProjectModified())
         return true;
     switch (
-        context.dialogs.askYesNoCancel(this, u"Ondulis"_s, u"Änderungen am Projekt speichern?"_s)) {
+        context.dialogs.AskYesNoCancel(this, u"Ondulis"_s, u"Änderungen am Projekt speichern?"_s)) {
     case QMessageBox::Yes:
         return SaveProject();
     case QMessageBox::No:
@@ -568,7 +568,7 @@ void TMainForm::LadenMenuClick()
 {
     if (!MayDiscardProject())
         return;
-    const QString fileName = context.dialogs.getOpenFileName(
+    const QString fileName = context.dialogs.GetOpenFileName(
         this, u"Projekt laden..."_s, projectFilter, {.fileMustExist = true});
     if (!fileName.isEmpty())
         LoadProject(FilePath(fileName));
@@ -585,7 +585,7 @@ bool TMainForm::SaveProject()
 {
     if (TXasObject *xas = SelectedXas())
         SetOptions(*xas);
-    const QString fileName = context.dialogs.getSaveFileName(
+    const QString fileName = context.dialogs.GetSaveFileName(
         this, u"Projekt speichern..."_s, projectFilter, u"xas"_s, {.overwritePrompt = true});
     if (fileName.isEmpty())
         return false;
@@ -614,7 +614,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::MessLadenMenuClick()
 {
-    const QString fileName = context.dialogs.getOpenFileName(
+    const QString fileName = context.dialogs.GetOpenFileName(
         this, u"Messdaten laden..."_s, u"Alle Dateien (*.*)|*.*"_s, {.fileMustExist = true});
     if (!fileName.isEmpty())
         LoadMeasurement(FilePath(fileName));
@@ -629,7 +629,7 @@ void TMainForm::LoadMeasurement(const std::string &fileName)
     std::vector<std::string> keys;
     if (scans.size() > 1) {
         for (const int chosen :
-             context.dialogs.chooseScans(this, AnsiText::Decode(fileName), scans))
+             context.dialogs.ChooseScans(this, AnsiText::Decode(fileName), scans))
             keys.push_back(scans[static_cast<size_t>(chosen)].Key);
         if (keys.empty())
             return;

@@ -246,7 +246,7 @@ void TPlotForm::SaveBtnClick()
 {
     FileDialogOptions options;
     options.overwritePrompt = true;
-    const QString fileName = dialogs.getSaveFileName(
+    const QString fileName = dialogs.GetSaveFileName(
         this, QStringLiteral("Grafik speichern unter..."),
         QStringLiteral(
             "Bitmap (*.bmp)|*.bmp|PNG-Grafik (*.png)|*.png|SVG-Vektorgrafik (*.svg)|*.svg|"

@@ -95,7 +95,7 @@ void TSourceForm::CloseMenuClick()
 void TSourceForm::FontMenuClick()
 {
     bool ok = false;
-    const QFont chosen = dialogs.chooseFont(this, Memo->font(), ok);
+    const QFont chosen = dialogs.ChooseFont(this, Memo->font(), ok);
     if (ok)
         Memo->setFont(chosen);
 }

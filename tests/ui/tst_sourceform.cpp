@@ -18,10 +18,10 @@ class TPresetRecordingDialogs : public TFakeDialogs
 public:
     QList<QFont> presets;
 
-    QFont chooseFont(QWidget *parent, const QFont &initial, bool &ok) override
+    QFont ChooseFont(QWidget *parent, const QFont &initial, bool &ok) override
     {
         presets.append(initial);
-        return TFakeDialogs::chooseFont(parent, initial, ok);
+        return TFakeDialogs::ChooseFont(parent, initial, ok);
     }
 };
 
