@@ -67,8 +67,8 @@ private:
     void CreateButton();
     void FillMemo(const QString &text);
 
-    TUiContext context;
-    TErrorGuard errorGuard;
+    TUiContext m_context;
+    TErrorGuard m_errorGuard;
 };
 
 // Builds the about box owned by owner, shows it modally and frees it. A null picture leaves the

@@ -55,11 +55,11 @@ private:
     void ShiftUpDownChangingEx(long double step, bool &allowChange, UpDownDirection direction);
     static void Step(QLineEdit *field, long double by);
 
-    IDialogs &dialogs;
-    TErrorGuard errorGuard;
-    QList<QLineEdit *> rangeFields;
-    QLineEdit *shiftField = nullptr;
+    IDialogs &m_dialogs;
+    TErrorGuard m_errorGuard;
+    QList<QLineEdit *> m_rangeFields;
+    QLineEdit *m_shiftField = nullptr;
     // The control that last had the focus in the fields' window, kept while the window is
     // inactive: the one the window gives the focus back to.
-    QPointer<QWidget> currentControl;
+    QPointer<QWidget> m_currentControl;
 };

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TPlotImage::TPlotImage(const TBitmap &bitmap, QWidget *parent) : QWidget(parent), bitmap(bitmap)
+TPlotImage::TPlotImage(const TBitmap &bitmap, QWidget *parent) : QWidget(parent), m_bitmap(bitmap)
 {
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
@@ -14,7 +14,7 @@ TPlotImage::TPlotImage(const TBitmap &bitmap, QWidget *parent) : QWidget(parent)
 void TPlotImage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), BitmapImage(bitmap), event->rect());
+    painter.drawImage(event->rect(), BitmapImage(m_bitmap), event->rect());
 }
 
 void TPlotImage::mouseMoveEvent(QMouseEvent *event)

@@ -22,5 +22,5 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    const TBitmap &bitmap;
+    const TBitmap &m_bitmap;
 };

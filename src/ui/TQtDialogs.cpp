@@ -102,13 +102,13 @@ QMessageBox::StandardButton TQtDialogs::AskYesNoCancel(QWidget *parent, const QS
 
 QString TQtDialogs::ChosenFile(QFileDialog &dialog)
 {
-    if (!lastFolder.isEmpty())
-        dialog.setDirectory(lastFolder);
+    if (!m_lastFolder.isEmpty())
+        dialog.setDirectory(m_lastFolder);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QString chosen = dialog.selectedFiles().value(0);
     if (!chosen.isEmpty())
-        lastFolder = QFileInfo(chosen).absolutePath();
+        m_lastFolder = QFileInfo(chosen).absolutePath();
     return chosen;
 }
 

@@ -35,5 +35,5 @@ private:
     // Runs the dialog from the last folder and remembers the folder of the chosen file.
     QString ChosenFile(QFileDialog &dialog);
 
-    QString lastFolder;
+    QString m_lastFolder;
 };

@@ -44,6 +44,6 @@ public:
 private:
     void CreateMenus();
 
-    IDialogs &dialogs;
-    TErrorGuard errorGuard;
+    IDialogs &m_dialogs;
+    TErrorGuard m_errorGuard;
 };
