@@ -38,6 +38,22 @@ public:
     // The mail link: address, subject from the program name and version.
     QString MailLink() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool FilterEvent(QObject *watched, QEvent *event);
+    void CreateBevels();
+    void CreateLabels();
+    void CreateImages();
+    void CreateMemo();
+    void CreateButton();
+    void FillMemo(const QString &text);
+
+    TUiContext m_context;
+    TErrorGuard m_errorGuard;
+
+    // Found by their object names from outside.
     QLabel *NameLabel;
     QLabel *VersionLabel;
     QPlainTextEdit *Memo;
@@ -54,21 +70,6 @@ public:
     QFrame *Bevel4;
     QFrame *Bevel5;
     QFrame *Bevel6;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    bool FilterEvent(QObject *watched, QEvent *event);
-    void CreateBevels();
-    void CreateLabels();
-    void CreateImages();
-    void CreateMemo();
-    void CreateButton();
-    void FillMemo(const QString &text);
-
-    TUiContext m_context;
-    TErrorGuard m_errorGuard;
 };
 
 // Builds the about box owned by owner, shows it modally and frees it. A null picture leaves the

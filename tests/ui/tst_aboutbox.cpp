@@ -26,6 +26,23 @@ namespace {
 const QString notice = QStringLiteral("Dieses Programm ist Freeware.");
 const QString description = QStringLiteral("Plotter zum Auswerten von XAS-Messdaten.");
 
+// The box keeps its controls private; tests find them by object name.
+QLabel *LabelOf(const TAboutForm &form, const char *name)
+{
+    auto *label = form.findChild<QLabel *>(QString::fromLatin1(name));
+    if (!label)
+        qFatal("The about box has no label %s", name);
+    return label;
+}
+
+QPlainTextEdit *MemoOf(const TAboutForm &form)
+{
+    auto *memo = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo"));
+    if (!memo)
+        qFatal("The about box has no memo");
+    return memo;
+}
+
 } // namespace
 
 class TestAboutBox : public QObject
@@ -104,25 +121,25 @@ void TestAboutBox::boxShowsNameVersionAndNoticeOnLastVisibleLine()
     form.show();
 
     QCOMPARE(form.windowTitle(), QStringLiteral("Info zu Ondulis..."));
-    QCOMPARE(form.NameLabel->text(), QStringLiteral("Ondulis"));
+    QCOMPARE(LabelOf(form, "NameLabel")->text(), QStringLiteral("Ondulis"));
     // Drawn in the bold face itself, not in a regular one made bold by the renderer.
-    const QRawFont title = QRawFont::fromFont(form.NameLabel->font());
+    const QRawFont title = QRawFont::fromFont(LabelOf(form, "NameLabel")->font());
     QCOMPARE(title.familyName(), QStringLiteral("Tahoma"));
     QCOMPARE(title.styleName(), QStringLiteral("Bold"));
-    QCOMPARE(form.VersionLabel->text(), QStringLiteral("Version 1.0.0    built 7"));
-    QVERIFY(form.BgImage->pixmap().isNull());
-    QVERIFY(!form.IconImage->pixmap().isNull());
+    QCOMPARE(LabelOf(form, "VersionLabel")->text(), QStringLiteral("Version 1.0.0    built 7"));
+    QVERIFY(LabelOf(form, "BgImage")->pixmap().isNull());
+    QVERIFY(!LabelOf(form, "IconImage")->pixmap().isNull());
     QCOMPARE(form.size(), QSize(377, 240));
 
     QCOMPARE(form.VisibleMemoLines(), 7);
-    QCOMPARE(form.Memo->toPlainText(), description + QString(6, u'\n') + notice);
-    QCOMPARE(form.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(MemoOf(form)->toPlainText(), description + QString(6, u'\n') + notice);
+    QCOMPARE(MemoOf(form)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     // Each line stays one line and the notice is seen whole, above the memo's bottom edge.
-    const QTextBlock last = form.Memo->document()->lastBlock();
+    const QTextBlock last = MemoOf(form)->document()->lastBlock();
     QCOMPARE(last.layout()->lineCount(), 1);
-    QCOMPARE(form.Memo->document()->firstBlock().layout()->lineCount(), 1);
-    const QRect lastLine = form.Memo->cursorRect(QTextCursor(last));
-    QVERIFY2(lastLine.bottom() < form.Memo->viewport()->height(),
+    QCOMPARE(MemoOf(form)->document()->firstBlock().layout()->lineCount(), 1);
+    const QRect lastLine = MemoOf(form)->cursorRect(QTextCursor(last));
+    QVERIFY2(lastLine.bottom() < MemoOf(form)->viewport()->height(),
              qPrintable(QStringLiteral("bottom %1").arg(lastLine.bottom())));
 }
 
@@ -160,7 +177,7 @@ void TestAboutBox::mailLink()
     QFETCH(QString, subject);
     TAboutForm form(*context);
     form.Fill(description, QPixmap());
-    form.VersionLabel->setText(versionLine);
+    LabelOf(form, "VersionLabel")->setText(versionLine);
     QCOMPARE(form.MailLink(), QStringLiteral("mailto:" ONDULIS_EMAIL "?subject=") + subject);
 }
 
@@ -205,16 +222,16 @@ void TestAboutBox::hoverUnderlinesOnlyThatLink()
         }
     };
 
-    hover(form.Label6, QEvent::Enter);
-    QVERIFY(form.Label6->font().underline());
-    QVERIFY(!form.Label7->font().underline());
-    hover(form.Label6, QEvent::Leave);
-    hover(form.Label7, QEvent::Enter);
-    QVERIFY(!form.Label6->font().underline());
-    QVERIFY(form.Label7->font().underline());
-    hover(form.Label7, QEvent::Leave);
-    QVERIFY(!form.Label7->font().underline());
-    QCOMPARE(form.Label7->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    hover(LabelOf(form, "Label6"), QEvent::Enter);
+    QVERIFY(LabelOf(form, "Label6")->font().underline());
+    QVERIFY(!LabelOf(form, "Label7")->font().underline());
+    hover(LabelOf(form, "Label6"), QEvent::Leave);
+    hover(LabelOf(form, "Label7"), QEvent::Enter);
+    QVERIFY(!LabelOf(form, "Label6")->font().underline());
+    QVERIFY(LabelOf(form, "Label7")->font().underline());
+    hover(LabelOf(form, "Label7"), QEvent::Leave);
+    QVERIFY(!LabelOf(form, "Label7")->font().underline());
+    QCOMPARE(LabelOf(form, "Label7")->palette().color(QPalette::WindowText), QColor(Qt::blue));
 }
 
 void TestAboutBox::shellOpen_data()

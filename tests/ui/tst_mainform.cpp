@@ -1109,7 +1109,7 @@ void TestMainForm::helpCommands()
     connect(&closer, &QTimer::timeout, [&] {
         if (auto *about = qobject_cast<TAboutForm *>(QApplication::activeModalWidget())) {
             caption = about->windowTitle();
-            memo = about->Memo->toPlainText();
+            memo = about->findChild<QPlainTextEdit *>(u"Memo"_s)->toPlainText();
             about->close();
         }
     });
