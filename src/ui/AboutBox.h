@@ -53,7 +53,7 @@ private:
     TUiContext m_context;
     TErrorGuard m_errorGuard;
 
-    // Found by their object names from outside.
+    // Private; tests find them by their object names.
     QLabel *NameLabel;
     QLabel *VersionLabel;
     QPlainTextEdit *Memo;
