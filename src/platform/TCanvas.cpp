@@ -19,18 +19,18 @@ class PixelMixer
 {
 public:
     PixelMixer(TPixelBuffer &pixels, TColor color, TPenMode mode)
-        : FBits(pixels.Bits()), FStride(pixels.Width()), FColor(TPixelBuffer::PixelOf(color)),
-          FMode(mode)
+        : m_bits(pixels.Bits()), m_stride(pixels.Width()), m_color(TPixelBuffer::PixelOf(color)),
+          m_mode(mode)
     {
     }
 
-    void Pixel(long long x, long long y) const { Mix(FBits[y * FStride + x]); }
+    void Pixel(long long x, long long y) const { Mix(m_bits[y * m_stride + x]); }
 
     void Span(long long left, long long right, long long y) const
     {
-        TPixel *row = FBits + y * FStride;
-        if (FMode == pmCopy) {
-            std::fill(row + left, row + right, FColor);
+        TPixel *row = m_bits + y * m_stride;
+        if (m_mode == pmCopy) {
+            std::fill(row + left, row + right, m_color);
             return;
         }
         for (long long x = left; x < right; ++x)
@@ -41,13 +41,13 @@ private:
     void Mix(TPixel &pixel) const
     {
         // Both alpha bytes are 0xFF, so the complement of their XOR keeps the pixel opaque.
-        pixel = FMode == pmCopy ? FColor : ~(FColor ^ pixel);
+        pixel = m_mode == pmCopy ? m_color : ~(m_color ^ pixel);
     }
 
-    TPixel *FBits;
-    long long FStride;
-    TPixel FColor;
-    TPenMode FMode;
+    TPixel *m_bits;
+    long long m_stride;
+    TPixel m_color;
+    TPenMode m_mode;
 };
 
 // Half-open interval of step numbers.

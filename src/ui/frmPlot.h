@@ -48,7 +48,7 @@ public:
     void ShowAndRaise() override;
     bool IsShown() const override { return isVisible(); }
     void Hide() override { hide(); }
-    void SetPainter(PlotPainter painter) override { this->m_painter = std::move(painter); }
+    void SetPainter(PlotPainter painter) override { m_painter = std::move(painter); }
 
     // The transform of the last successful render that the read-out inverts; zero before it.
     const TPlotTransform &ReadOut() const { return m_readOut; }
