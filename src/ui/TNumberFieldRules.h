@@ -31,6 +31,8 @@ public:
     // The shift arrows step by 5 and by 100.
     void AddShiftField(QLineEdit *field, TUpDown *smallStepArrows, TUpDown *largeStepArrows);
 
+    // Callbacks rather than signals: a marker that cannot be drawn raises, and the rules then hide
+    // it; an error may not unwind through Qt's signal frames.
     std::function<void(long double energy)> ShowMarker;
     std::function<void()> HideMarker;
 

@@ -44,6 +44,8 @@ public:
 
     QSize sizeHint() const override;
 
+    // A callback rather than a signal: its refusal and its error must come back to Click, and an
+    // error may not unwind through Qt's signal frames.
     std::function<void(TUpDown *sender, bool &allowChange, int newValue, UpDownDirection direction)>
         OnChangingEx;
 
