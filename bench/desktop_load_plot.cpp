@@ -24,32 +24,32 @@ class ProjectDialogs : public IDialogs
 public:
     explicit ProjectDialogs(QString project) : project(std::move(project)) {}
 
-    QString getOpenFileName(QWidget *, const QString &, const QString &, FileDialogOptions) override
+    QString GetOpenFileName(QWidget *, const QString &, const QString &, FileDialogOptions) override
     {
         return project;
     }
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &,
+    QString GetSaveFileName(QWidget *, const QString &, const QString &, const QString &,
                             FileDialogOptions) override
     {
         return {};
     }
-    void messageBox(QWidget *, const QString &caption, const QString &text,
+    void MessageBox(QWidget *, const QString &caption, const QString &text,
                     QMessageBox::Icon) override
     {
         std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
         std::exit(1);
     }
-    QMessageBox::StandardButton askYesNoCancel(QWidget *, const QString &, const QString &) override
+    QMessageBox::StandardButton AskYesNoCancel(QWidget *, const QString &, const QString &) override
     {
         return QMessageBox::No;
     }
-    void beep() override {}
-    QFont chooseFont(QWidget *, const QFont &initial, bool &ok) override
+    void Beep() override {}
+    QFont ChooseFont(QWidget *, const QFont &initial, bool &ok) override
     {
         ok = false;
         return initial;
     }
-    QList<int> chooseScans(QWidget *, const QString &, const std::vector<TScanInfo> &) override
+    QList<int> ChooseScans(QWidget *, const QString &, const std::vector<TScanInfo> &) override
     {
         return {};
     }

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <optional>
 
-TBitmap::TBitmap() : FCanvas(*this) {}
+TBitmap::TBitmap() : m_canvas(*this) {}
 
-TBitmap::TBitmap(int width, int height) : TPixelBuffer(width, height), FCanvas(*this) {}
+TBitmap::TBitmap(int width, int height) : TPixelBuffer(width, height), m_canvas(*this) {}
 
 void TBitmap::SaveToBmpFile(const std::string &fileName) const
 {

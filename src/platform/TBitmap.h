@@ -15,7 +15,7 @@ public:
     TBitmap(const TBitmap &) = delete;
     TBitmap &operator=(const TBitmap &) = delete;
 
-    TCanvas &Canvas() { return FCanvas; }
+    TCanvas &Canvas() { return m_canvas; }
 
     // Writes the picture as an uncompressed 24-bit Windows bitmap whatever the extension of
     // the (UTF-8) file name. Raises EInOutError "Datei %s kann nicht erstellt werden. %s" with
@@ -26,5 +26,5 @@ public:
     void SaveToPngFile(const std::string &fileName) const;
 
 private:
-    TCanvas FCanvas;
+    TCanvas m_canvas;
 };

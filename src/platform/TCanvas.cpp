@@ -20,18 +20,18 @@ class PixelMixer
 {
 public:
     PixelMixer(TPixelBuffer &pixels, TColor color, TPenMode mode)
-        : FBits(pixels.Bits()), FStride(pixels.Width()), FColor(TPixelBuffer::PixelOf(color)),
-          FMode(mode)
+        : m_bits(pixels.Bits()), m_stride(pixels.Width()), m_color(TPixelBuffer::PixelOf(color)),
+          m_mode(mode)
     {
     }
 
-    void Pixel(long long x, long long y) const { Mix(FBits[y * FStride + x]); }
+    void Pixel(long long x, long long y) const { Mix(m_bits[y * m_stride + x]); }
 
     void Span(long long left, long long right, long long y) const
     {
-        TPixel *row = FBits + y * FStride;
-        if (FMode == pmCopy) {
-            std::fill(row + left, row + right, FColor);
+        TPixel *row = m_bits + y * m_stride;
+        if (m_mode == pmCopy) {
+            std::fill(row + left, row + right, m_color);
             return;
         }
         for (long long x = left; x < right; ++x)
@@ -42,13 +42,13 @@ private:
     void Mix(TPixel &pixel) const
     {
         // Both alpha bytes are 0xFF, so the complement of their XOR keeps the pixel opaque.
-        pixel = FMode == pmCopy ? FColor : ~(FColor ^ pixel);
+        pixel = m_mode == pmCopy ? m_color : ~(m_color ^ pixel);
     }
 
-    TPixel *FBits;
-    long long FStride;
-    TPixel FColor;
-    TPenMode FMode;
+    TPixel *m_bits;
+    long long m_stride;
+    TPixel m_color;
+    TPenMode m_mode;
 };
 
 // Half-open interval of step numbers.
@@ -146,31 +146,31 @@ BresenhamLine LineBetween(int fromX, int fromY, int toX, int toY)
 
 } // namespace
 
-TCanvas::TCanvas(TPixelBuffer &pixels) : FPixels(pixels) {}
+TCanvas::TCanvas(TPixelBuffer &pixels) : m_pixels(pixels) {}
 
 int TCanvas::Width() const
 {
-    return FPixels.Width();
+    return m_pixels.Width();
 }
 
 int TCanvas::Height() const
 {
-    return FPixels.Height();
+    return m_pixels.Height();
 }
 
 void TCanvas::MoveTo(int x, int y)
 {
-    FPenPos = {x, y};
+    m_penPos = {x, y};
 }
 
 void TCanvas::LineTo(int x, int y)
 {
-    const BresenhamLine line = LineBetween(FPenPos.x, FPenPos.y, x, y);
-    FPenPos = {x, y};
-    if (Pen.Style == psClear || line.count == 0 || FPixels.Width() == 0 || FPixels.Height() == 0)
+    const BresenhamLine line = LineBetween(m_penPos.x, m_penPos.y, x, y);
+    m_penPos = {x, y};
+    if (Pen.Style == psClear || line.count == 0 || m_pixels.Width() == 0 || m_pixels.Height() == 0)
         return;
-    const PixelMixer mixer(FPixels, Pen.Color, Pen.Mode);
-    line.Walk(line.StepsInside(FPixels.Width(), FPixels.Height()),
+    const PixelMixer mixer(m_pixels, Pen.Color, Pen.Mode);
+    line.Walk(line.StepsInside(m_pixels.Width(), m_pixels.Height()),
               [&mixer](long long px, long long py) { mixer.Pixel(px, py); });
 }
 
@@ -189,9 +189,9 @@ void TCanvas::Polyline(std::vector<TCanvasPoint> points)
     for (const TCanvasPoint &point : points)
         LineTo(pixel(point.x), pixel(point.y));
     // LineTo leaves out its end point; a one-pixel step draws it.
-    const Point last = FPenPos;
+    const Point last = m_penPos;
     LineTo(last.x == INT_MAX ? last.x - 1 : last.x + 1, last.y);
-    FPenPos = last;
+    m_penPos = last;
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
@@ -225,8 +225,8 @@ void TCanvas::TextOut(int x, int y, const std::string &text)
     for (const TGlyph *glyph : glyphs)
         right += glyph->advance;
     const long long bottom = static_cast<long long>(y) + TextHeight(text);
-    FPenPos = {static_cast<int>(std::min<long long>(right, INT_MAX)), y};
-    if (x >= FPixels.Width() || y >= FPixels.Height() || right <= 0 || bottom <= 0)
+    m_penPos = {static_cast<int>(std::min<long long>(right, INT_MAX)), y};
+    if (x >= m_pixels.Width() || y >= m_pixels.Height() || right <= 0 || bottom <= 0)
         return;
 
     if (Brush.Style == bsSolid)
@@ -255,14 +255,14 @@ void TCanvas::DrawGlyph(const TGlyph &glyph, long long originX, long long baseli
 {
     const long long left = originX + glyph.left;
     const long long top = baselineY - glyph.top;
-    const PixelMixer mixer(FPixels, Font.Color, pmCopy);
+    const PixelMixer mixer(m_pixels, Font.Color, pmCopy);
     for (int row = 0; row < glyph.height; ++row) {
         const long long py = top + row;
-        if (py < 0 || py >= FPixels.Height())
+        if (py < 0 || py >= m_pixels.Height())
             continue;
         for (int column = 0; column < glyph.width; ++column) {
             const long long px = left + column;
-            if (px >= 0 && px < FPixels.Width() &&
+            if (px >= 0 && px < m_pixels.Width() &&
                 glyph.ink[static_cast<size_t>(row) * glyph.width + column])
                 mixer.Pixel(px, py);
         }
@@ -275,11 +275,11 @@ void TCanvas::FillRect(long long left, long long top, long long right, long long
 {
     left = std::max(left, 0LL);
     top = std::max(top, 0LL);
-    right = std::min<long long>(right, FPixels.Width());
-    bottom = std::min<long long>(bottom, FPixels.Height());
+    right = std::min<long long>(right, m_pixels.Width());
+    bottom = std::min<long long>(bottom, m_pixels.Height());
     if (left >= right || top >= bottom)
         return;
-    const PixelMixer mixer(FPixels, color, mode);
+    const PixelMixer mixer(m_pixels, color, mode);
     for (long long y = top; y < bottom; ++y)
         mixer.Span(left, right, y);
 }

@@ -49,6 +49,6 @@ private:
         int y = 0;
     };
 
-    TPixelBuffer &FPixels;
-    Point FPenPos;
+    TPixelBuffer &m_pixels;
+    Point m_penPos;
 };

@@ -17,8 +17,8 @@ public:
     TPixelBuffer() = default;
     TPixelBuffer(int width, int height) { SetSize(width, height); }
 
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
     // A new size gives a new, all-white picture: the old content is dropped, not cropped.
     // The same size keeps the picture. Negative sizes count as 0.
     void SetSize(int width, int height);
@@ -27,9 +27,9 @@ public:
     TColor Pixel(int x, int y) const;
 
     // The rows of pixels from the top, BytesPerLine() apart; valid until the size changes.
-    const TPixel *Bits() const { return FPixels.data(); }
-    TPixel *Bits() { return FPixels.data(); }
-    int BytesPerLine() const { return FWidth * static_cast<int>(sizeof(TPixel)); }
+    const TPixel *Bits() const { return m_pixels.data(); }
+    TPixel *Bits() { return m_pixels.data(); }
+    int BytesPerLine() const { return m_width * static_cast<int>(sizeof(TPixel)); }
 
     static constexpr TPixel PixelOf(TColor color)
     {
@@ -41,8 +41,8 @@ public:
     }
 
 private:
-    int FWidth = 0;
-    int FHeight = 0;
+    int m_width = 0;
+    int m_height = 0;
     // A 3000 × 2000 picture is 24 MB: whole large pages cost a fraction of 4 KiB ones.
-    LargeArray<TPixel> FPixels;
+    LargeArray<TPixel> m_pixels;
 };

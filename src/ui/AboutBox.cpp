@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include "AboutMemoLines.h"
 #include "ApplicationTitle.h"
 #include "DesktopShell.h"
 
@@ -27,7 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const freewareNotice = "Dieses Programm ist Freeware.";
 constexpr QSize clientSize(377, 240);
 constexpr QSize logoSize(88, 32);
 
@@ -121,7 +121,7 @@ QPixmap LogoPicture()
 } // namespace
 
 TAboutForm::TAboutForm(const TUiContext &context, QWidget *owner)
-    : QDialog(owner), context(context), errorGuard(context.dialogs)
+    : QDialog(owner), m_context(context), m_errorGuard(context.dialogs)
 {
     setObjectName(u"AboutForm"_s);
     setFont(FontOfPixelSize(11));
@@ -224,7 +224,7 @@ void TAboutForm::FillMemo(const QString &text)
 
 bool TAboutForm::eventFilter(QObject *watched, QEvent *event)
 {
-    return errorGuard.RunHandler([&] { return FilterEvent(watched, event); });
+    return m_errorGuard.RunHandler([&] { return FilterEvent(watched, event); });
 }
 
 bool TAboutForm::FilterEvent(QObject *watched, QEvent *event)
@@ -276,34 +276,23 @@ void TAboutForm::Label6MouseLeave(QObject *sender)
 
 void TAboutForm::Label6Click()
 {
-    DesktopShell::ShellOpen(context, u"https://"_s + QString::fromUtf8(ONDULIS_HOMEPAGE));
+    DesktopShell::ShellOpen(m_context, u"https://"_s + QString::fromUtf8(ONDULIS_HOMEPAGE));
 }
 
 void TAboutForm::Label7Click()
 {
-    DesktopShell::ShellOpen(context, MailLink());
+    DesktopShell::ShellOpen(m_context, MailLink());
 }
 
 void TAboutForm::LogoImageClick()
 {
-    DesktopShell::ShellOpen(context, QString::fromUtf8(ONDULIS_LOGO_URL));
+    DesktopShell::ShellOpen(m_context, QString::fromUtf8(ONDULIS_LOGO_URL));
 }
 
 QString TAboutForm::MailLink() const
 {
     return u"mailto:"_s + QString::fromUtf8(ONDULIS_EMAIL) + u"?subject="_s + NameLabel->text() +
            VersionLabel->text().mid(7);
-}
-
-AboutMemoContent AboutMemoLines(const QString &text, int visibleLines)
-{
-    AboutMemoContent content;
-    content.lines = {text, QString()};
-    while (content.lines.size() < visibleLines - 1)
-        content.lines.append(QString());
-    content.lines.append(QString::fromUtf8(freewareNotice));
-    content.needsScrollBar = content.lines.size() > visibleLines;
-    return content;
 }
 
 void ShowAbout(const QString &text, const QPixmap &picture, QWidget *owner,

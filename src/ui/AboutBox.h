@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <QStringList>
 
 class QFrame;
 class QLabel;
@@ -39,6 +38,22 @@ public:
     // The mail link: address, subject from the program name and version.
     QString MailLink() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool FilterEvent(QObject *watched, QEvent *event);
+    void CreateBevels();
+    void CreateLabels();
+    void CreateImages();
+    void CreateMemo();
+    void CreateButton();
+    void FillMemo(const QString &text);
+
+    TUiContext m_context;
+    TErrorGuard m_errorGuard;
+
+    // Private; tests find them by their object names.
     QLabel *NameLabel;
     QLabel *VersionLabel;
     QPlainTextEdit *Memo;
@@ -55,32 +70,7 @@ public:
     QFrame *Bevel4;
     QFrame *Bevel5;
     QFrame *Bevel6;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    bool FilterEvent(QObject *watched, QEvent *event);
-    void CreateBevels();
-    void CreateLabels();
-    void CreateImages();
-    void CreateMemo();
-    void CreateButton();
-    void FillMemo(const QString &text);
-
-    TUiContext context;
-    TErrorGuard errorGuard;
 };
-
-// The memo's lines for a memo that shows visibleLines lines: the description at the top and the
-// freeware notice on the last visible line, or right after one empty line when the memo is too
-// short, in which case it needs its scroll bar.
-struct AboutMemoContent
-{
-    QStringList lines;
-    bool needsScrollBar = false;
-};
-AboutMemoContent AboutMemoLines(const QString &text, int visibleLines);
 
 // Builds the about box owned by owner, shows it modally and frees it. A null picture leaves the
 // picture area empty.

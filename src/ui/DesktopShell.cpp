@@ -16,7 +16,7 @@ namespace {
 void ShowShellFailure(IDialogs &dialogs, const QString &target, const QString &leadIn,
                       const QString &rest)
 {
-    dialogs.messageBox(nullptr, u"Fehler"_s, leadIn + u" \""_s + target + u"\" "_s + rest,
+    dialogs.MessageBox(nullptr, u"Fehler"_s, leadIn + u" \""_s + target + u"\" "_s + rest,
                        QMessageBox::Critical);
 }
 

@@ -27,23 +27,23 @@ public:
     virtual ~IDialogs() = default;
 
     // The chosen full file name, or an empty string when the user cancels.
-    virtual QString getOpenFileName(QWidget *parent, const QString &title, const QString &filter,
+    virtual QString GetOpenFileName(QWidget *parent, const QString &title, const QString &filter,
                                     FileDialogOptions options) = 0;
-    // As getOpenFileName; defaultSuffix (without dot) is appended to a name without extension.
-    virtual QString getSaveFileName(QWidget *parent, const QString &title, const QString &filter,
+    // As GetOpenFileName; defaultSuffix (without dot) is appended to a name without extension.
+    virtual QString GetSaveFileName(QWidget *parent, const QString &title, const QString &filter,
                                     const QString &defaultSuffix, FileDialogOptions options) = 0;
     // A modal box with one "OK" button.
-    virtual void messageBox(QWidget *parent, const QString &caption, const QString &text,
+    virtual void MessageBox(QWidget *parent, const QString &caption, const QString &text,
                             QMessageBox::Icon icon) = 0;
     // A modal question with the buttons "Ja", "Nein" and "Abbrechen": Yes, No or Cancel (also
     // when the box is closed otherwise).
-    virtual QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &caption,
+    virtual QMessageBox::StandardButton AskYesNoCancel(QWidget *parent, const QString &caption,
                                                        const QString &text) = 0;
-    virtual void beep() = 0;
+    virtual void Beep() = 0;
     // The chosen font; ok tells whether the user confirmed (otherwise initial comes back).
-    virtual QFont chooseFont(QWidget *parent, const QFont &initial, bool &ok) = 0;
+    virtual QFont ChooseFont(QWidget *parent, const QFont &initial, bool &ok) = 0;
     // "Scans auswählen": the indices of the scans of the file the user chose, in file order;
     // empty when the user cancels.
-    virtual QList<int> chooseScans(QWidget *parent, const QString &fileName,
+    virtual QList<int> ChooseScans(QWidget *parent, const QString &fileName,
                                    const std::vector<TScanInfo> &scans) = 0;
 };

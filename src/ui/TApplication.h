@@ -21,6 +21,6 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
-    TErrorGuard lastResort;
-    QTranslator qtTranslation;
+    TErrorGuard m_lastResort;
+    QTranslator m_qtTranslation;
 };

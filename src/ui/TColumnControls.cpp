@@ -32,7 +32,7 @@ QString ColumnHint(const std::string &entry)
 } // namespace
 
 TColumnControls::TColumnControls(QGroupBox *valueBox, QFrame *line1, QFrame *line2)
-    : valueBox(valueBox), line1(line1), line2(line2)
+    : m_valueBox(valueBox), m_line1(line1), m_line2(line2)
 {
     FitWidths(0);
 }
@@ -52,13 +52,13 @@ void TColumnControls::Show(const TXasObject &xas)
 {
     for (int i = 0; i < Count(); ++i) {
         QString hint = ColumnHint(xas.Data->Columns.at(i));
-        labels[i]->setToolTip(hint);
+        m_labels[i]->setToolTip(hint);
         if (i >= TXasObject::MaxSetColumns)
             hint += QStringLiteral("\nNur die Spalten 1 bis 16 können kombiniert werden.");
-        numerators[i]->setChecked(xas.IsNumerator(i));
-        numerators[i]->setToolTip(hint);
-        denominators[i]->setToolTip(hint);
-        denominators[i]->setChecked(xas.IsDenominator(i));
+        m_numerators[i]->setChecked(xas.IsNumerator(i));
+        m_numerators[i]->setToolTip(hint);
+        m_denominators[i]->setToolTip(hint);
+        m_denominators[i]->setChecked(xas.IsDenominator(i));
     }
 }
 
@@ -67,8 +67,8 @@ void TColumnControls::Store(TXasObject &xas) const
     // Bit by bit, so that sets that stay as they were leave the spectrum's values current.
     const int columns = static_cast<int>(xas.Data->Columns.size());
     for (int i = 0; i < TXasObject::MaxSetColumns; ++i) {
-        xas.SetNumerator(i, i < columns && numerators.at(i)->isChecked());
-        xas.SetDenominator(i, i < columns && denominators.at(i)->isChecked());
+        xas.SetNumerator(i, i < columns && m_numerators.at(i)->isChecked());
+        xas.SetDenominator(i, i < columns && m_denominators.at(i)->isChecked());
     }
 }
 
@@ -76,33 +76,33 @@ QList<QWidget *> TColumnControls::CheckBoxesInTabOrder() const
 {
     QList<QWidget *> boxes;
     for (int i = 0; i < Count(); ++i)
-        boxes << numerators[i] << denominators[i];
+        boxes << m_numerators[i] << m_denominators[i];
     return boxes;
 }
 
 // The bars reach from the first box's left edge to the last one's right edge.
 void TColumnControls::FitWidths(int n)
 {
-    line1->resize(std::max(pitch * n - left, leastLineWidth), line1->height());
-    line2->resize(line1->width(), line2->height());
-    valueBox->resize(line2->width() + 16, valueBox->height());
+    m_line1->resize(std::max(pitch * n - left, leastLineWidth), m_line1->height());
+    m_line2->resize(m_line1->width(), m_line2->height());
+    m_valueBox->resize(m_line2->width() + 16, m_valueBox->height());
 }
 
 void TColumnControls::Create(int i)
 {
-    auto *label = new QLabel(QString::number(i + 1), valueBox);
+    auto *label = new QLabel(QString::number(i + 1), m_valueBox);
     label->move(left + pitch * i, labelTop);
     label->adjustSize();
     label->show();
-    labels.append(label);
-    numerators.append(CreateBox(i, numeratorTop));
-    denominators.append(CreateBox(i, denominatorTop));
+    m_labels.append(label);
+    m_numerators.append(CreateBox(i, numeratorTop));
+    m_denominators.append(CreateBox(i, denominatorTop));
 }
 
 // Columns beyond the 16 of a column set can be shown but never combined.
 QCheckBox *TColumnControls::CreateBox(int i, int top)
 {
-    auto *box = new QCheckBox(valueBox);
+    auto *box = new QCheckBox(m_valueBox);
     box->setGeometry(left + pitch * i, top, boxSize, boxSize);
     box->setCursor(Qt::PointingHandCursor);
     box->setEnabled(i < TXasObject::MaxSetColumns);
@@ -112,7 +112,7 @@ QCheckBox *TColumnControls::CreateBox(int i, int top)
 
 void TColumnControls::Destroy(int i)
 {
-    delete numerators.takeAt(i);
-    delete denominators.takeAt(i);
-    delete labels.takeAt(i);
+    delete m_numerators.takeAt(i);
+    delete m_denominators.takeAt(i);
+    delete m_labels.takeAt(i);
 }

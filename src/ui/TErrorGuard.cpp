@@ -22,6 +22,6 @@ void TErrorGuard::ShowError(const std::string &message, const std::string &where
     std::string text = ErrorText::WithFinalPeriod(message);
     if (!where.empty())
         text += "\n" + where;
-    dialogs->messageBox(QApplication::activeWindow(), ApplicationTitle::Text(),
-                        QString::fromStdString(text), QMessageBox::Critical);
+    m_dialogs->MessageBox(QApplication::activeWindow(), ApplicationTitle::Text(),
+                          QString::fromStdString(text), QMessageBox::Critical);
 }

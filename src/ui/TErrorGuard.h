@@ -19,7 +19,7 @@ class TErrorGuard
 {
 public:
     // The box goes through these dialogs, which must outlive the guard.
-    explicit TErrorGuard(IDialogs &dialogs) : dialogs(&dialogs) {}
+    explicit TErrorGuard(IDialogs &dialogs) : m_dialogs(&dialogs) {}
 
     // Runs action; true when it completed. After an error, putRight runs before the box is shown,
     // since the box's own event loop would otherwise meet the half-done state (a held arrow that
@@ -72,5 +72,5 @@ public:
     void ShowError(const std::string &message, const std::string &where = {}) const;
 
 private:
-    IDialogs *dialogs;
+    IDialogs *m_dialogs;
 };

@@ -4,8 +4,8 @@
 
 TFitBoxRules::TFitBoxRules(QCheckBox *pre, QCheckBox *plotPre, QCheckBox *post, QCheckBox *plotPost,
                            const TErrorGuard &errorGuard, QObject *parent)
-    : QObject(parent), errorGuard(errorGuard), pre(pre), plotPre(plotPre), post(post),
-      plotPost(plotPost)
+    : QObject(parent), m_errorGuard(errorGuard), m_pre(pre), m_plotPre(plotPre), m_post(post),
+      m_plotPost(plotPost)
 {
     Connect(pre, &TFitBoxRules::PreChkBoxClick);
     Connect(plotPre, &TFitBoxRules::PlotPreChkBoxClick);
@@ -17,33 +17,33 @@ void TFitBoxRules::Connect(QCheckBox *box, void (TFitBoxRules::*rule)(bool check
 {
     // toggled fires for program changes too, and not when a box is set to its present state.
     connect(box, &QCheckBox::toggled, this,
-            errorGuard.Guarded([this, rule](bool checked) { (this->*rule)(checked); }));
+            m_errorGuard.Guarded([this, rule](bool checked) { (this->*rule)(checked); }));
 }
 
 void TFitBoxRules::PreChkBoxClick(bool checked)
 {
     if (checked)
-        plotPre->setChecked(false);
+        m_plotPre->setChecked(false);
     else
-        post->setChecked(false);
+        m_post->setChecked(false);
 }
 
 void TFitBoxRules::PlotPreChkBoxClick(bool checked)
 {
     if (checked)
-        pre->setChecked(false);
+        m_pre->setChecked(false);
 }
 
 void TFitBoxRules::PostChkBoxClick(bool checked)
 {
     if (!checked)
         return;
-    plotPost->setChecked(false);
-    pre->setChecked(true);
+    m_plotPost->setChecked(false);
+    m_pre->setChecked(true);
 }
 
 void TFitBoxRules::PlotPostChkBoxClick(bool checked)
 {
     if (checked)
-        post->setChecked(false);
+        m_post->setChecked(false);
 }

@@ -25,9 +25,9 @@ private:
     void PostChkBoxClick(bool checked);
     void PlotPostChkBoxClick(bool checked);
 
-    TErrorGuard errorGuard;
-    QCheckBox *pre;
-    QCheckBox *plotPre;
-    QCheckBox *post;
-    QCheckBox *plotPost;
+    TErrorGuard m_errorGuard;
+    QCheckBox *m_pre;
+    QCheckBox *m_plotPre;
+    QCheckBox *m_post;
+    QCheckBox *m_plotPost;
 };

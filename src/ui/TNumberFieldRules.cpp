@@ -39,18 +39,18 @@ bool IsWindowFocusChange(Qt::FocusReason reason)
 } // namespace
 
 TNumberFieldRules::TNumberFieldRules(IDialogs &dialogs, QObject *parent)
-    : QObject(parent), dialogs(dialogs), errorGuard(dialogs)
+    : QObject(parent), m_dialogs(dialogs), m_errorGuard(dialogs)
 {
     connect(qApp, &QApplication::focusChanged, this,
-            errorGuard.Guarded([this](QWidget *, QWidget *now) { NoteCurrentControl(now); }));
+            m_errorGuard.Guarded([this](QWidget *, QWidget *now) { NoteCurrentControl(now); }));
 }
 
 void TNumberFieldRules::AddRangeField(QLineEdit *field, TUpDown *arrows)
 {
-    rangeFields.append(field);
+    m_rangeFields.append(field);
     field->installEventFilter(this);
     connect(field, &QLineEdit::textChanged, this,
-            errorGuard.Guarded([this, field] { PreAEditChange(field); }));
+            m_errorGuard.Guarded([this, field] { PreAEditChange(field); }));
     arrows->OnChangingEx = [this, field](TUpDown *, bool &allowChange, int,
                                          UpDownDirection direction) {
         PreAUpDownChangingEx(field, allowChange, direction);
@@ -60,7 +60,7 @@ void TNumberFieldRules::AddRangeField(QLineEdit *field, TUpDown *arrows)
 void TNumberFieldRules::AddShiftField(QLineEdit *field, TUpDown *smallStepArrows,
                                       TUpDown *largeStepArrows)
 {
-    shiftField = field;
+    m_shiftField = field;
     field->installEventFilter(this);
     AddShiftArrows(smallStepArrows, smallShiftStep);
     AddShiftArrows(largeStepArrows, largeShiftStep);
@@ -76,7 +76,7 @@ void TNumberFieldRules::AddShiftArrows(TUpDown *arrows, long double step)
 
 bool TNumberFieldRules::eventFilter(QObject *watched, QEvent *event)
 {
-    return errorGuard.RunHandler([&] { return FilterEvent(watched, event); });
+    return m_errorGuard.RunHandler([&] { return FilterEvent(watched, event); });
 }
 
 bool TNumberFieldRules::FilterEvent(QObject *watched, QEvent *event)
@@ -87,7 +87,7 @@ bool TNumberFieldRules::FilterEvent(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
         if (DiscardsKey(static_cast<QKeyEvent &>(*event))) {
-            dialogs.beep();
+            m_dialogs.Beep();
             return true;
         }
         break;
@@ -113,14 +113,14 @@ bool TNumberFieldRules::FilterEvent(QObject *watched, QEvent *event)
 QLineEdit *TNumberFieldRules::WatchedField(QObject *object) const
 {
     auto *field = qobject_cast<QLineEdit *>(object);
-    if (field && (field == shiftField || IsRangeField(field)))
+    if (field && (field == m_shiftField || IsRangeField(field)))
         return field;
     return nullptr;
 }
 
 bool TNumberFieldRules::IsRangeField(QLineEdit *field) const
 {
-    return rangeFields.contains(field);
+    return m_rangeFields.contains(field);
 }
 
 // Only typed characters are filtered: keys that type nothing (arrows, Home, Delete) and the Tab
@@ -158,16 +158,17 @@ bool TNumberFieldRules::LeavesForAnotherControl(const QFocusEvent &event, QLineE
 bool TNumberFieldRules::Enters(const QFocusEvent &event, QLineEdit *field) const
 {
     if (event.reason() == Qt::ActiveWindowFocusReason)
-        return field != currentControl;
+        return field != m_currentControl;
     return !IsWindowFocusChange(event.reason());
 }
 
 // Called after the focus events have been delivered.
 void TNumberFieldRules::NoteCurrentControl(QWidget *focused)
 {
-    const bool inFieldsWindow = focused && shiftField && focused->window() == shiftField->window();
+    const bool inFieldsWindow =
+        focused && m_shiftField && focused->window() == m_shiftField->window();
     if (inFieldsWindow)
-        currentControl = focused;
+        m_currentControl = focused;
 }
 
 // A text that is no number, or a marker that cannot be drawn, leaves no marker; nothing is
@@ -201,9 +202,9 @@ void TNumberFieldRules::ShiftEditExit(QLineEdit *field)
 
 void TNumberFieldRules::WarnNoNumber(QLineEdit *field)
 {
-    dialogs.messageBox(field->window(), QStringLiteral("Warnung"),
-                       u'"' + field->text() + QStringLiteral("\" ist keine gültige Dezimalzahl!"),
-                       QMessageBox::Warning);
+    m_dialogs.MessageBox(field->window(), QStringLiteral("Warnung"),
+                         u'"' + field->text() + QStringLiteral("\" ist keine gültige Dezimalzahl!"),
+                         QMessageBox::Warning);
     field->setFocus(Qt::OtherFocusReason);
 }
 
@@ -227,9 +228,9 @@ void TNumberFieldRules::ShiftUpDownChangingEx(long double step, bool &allowChang
     if (direction == UpDownDirection::None)
         return;
     const long double by = direction == UpDownDirection::Up ? step : -step;
-    for (QLineEdit *field : rangeFields)
+    for (QLineEdit *field : m_rangeFields)
         Step(field, by);
-    Step(shiftField, by);
+    Step(m_shiftField, by);
 }
 
 void TNumberFieldRules::Step(QLineEdit *field, long double by)

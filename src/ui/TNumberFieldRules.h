@@ -31,6 +31,8 @@ public:
     // The shift arrows step by 5 and by 100.
     void AddShiftField(QLineEdit *field, TUpDown *smallStepArrows, TUpDown *largeStepArrows);
 
+    // Callbacks rather than signals: a marker that cannot be drawn raises, and the rules then hide
+    // it; an error may not unwind through Qt's signal frames.
     std::function<void(long double energy)> ShowMarker;
     std::function<void()> HideMarker;
 
@@ -55,11 +57,11 @@ private:
     void ShiftUpDownChangingEx(long double step, bool &allowChange, UpDownDirection direction);
     static void Step(QLineEdit *field, long double by);
 
-    IDialogs &dialogs;
-    TErrorGuard errorGuard;
-    QList<QLineEdit *> rangeFields;
-    QLineEdit *shiftField = nullptr;
+    IDialogs &m_dialogs;
+    TErrorGuard m_errorGuard;
+    QList<QLineEdit *> m_rangeFields;
+    QLineEdit *m_shiftField = nullptr;
     // The control that last had the focus in the fields' window, kept while the window is
     // inactive: the one the window gives the focus back to.
-    QPointer<QWidget> currentControl;
+    QPointer<QWidget> m_currentControl;
 };

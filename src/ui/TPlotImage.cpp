@@ -5,8 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TPlotImage::TPlotImage(const TBitmap &bitmap, const TErrorGuard &errorGuard, QWidget *parent)
-    : QWidget(parent), errorGuard(errorGuard), bitmap(bitmap)
+TPlotImage::TPlotImage(const TBitmap &bitmap, QWidget *parent) : QWidget(parent), m_bitmap(bitmap)
 {
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
@@ -15,14 +14,11 @@ TPlotImage::TPlotImage(const TBitmap &bitmap, const TErrorGuard &errorGuard, QWi
 void TPlotImage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), BitmapImage(bitmap), event->rect());
+    painter.drawImage(event->rect(), BitmapImage(m_bitmap), event->rect());
 }
 
 void TPlotImage::mouseMoveEvent(QMouseEvent *event)
 {
-    errorGuard.Run([&] {
-        const QPoint position = event->position().toPoint();
-        if (OnMouseMove)
-            OnMouseMove(position.x(), position.y());
-    });
+    const QPoint position = event->position().toPoint();
+    emit MouseMoved(position.x(), position.y());
 }

@@ -1,28 +1,26 @@
 #pragma once
 
-#include "TErrorGuard.h"
-
 #include <QWidget>
-
-#include <functional>
 
 class TBitmap;
 
 // Shows a bitmap at its top left corner and reports every mouse move over it, also while no
-// button is pressed; an error of OnMouseMove is shown in the error box. The bitmap belongs to the
-// owner and must outlive the widget.
+// button is pressed. The bitmap belongs to the owner and must outlive the widget.
 class TPlotImage : public QWidget
 {
-public:
-    TPlotImage(const TBitmap &bitmap, const TErrorGuard &errorGuard, QWidget *parent = nullptr);
+    Q_OBJECT
 
-    std::function<void(int x, int y)> OnMouseMove;
+public:
+    explicit TPlotImage(const TBitmap &bitmap, QWidget *parent = nullptr);
+
+signals:
+    // In the widget's pixels; a receiver that can fail connects through its error guard.
+    void MouseMoved(int x, int y);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    TErrorGuard errorGuard;
-    const TBitmap &bitmap;
+    const TBitmap &m_bitmap;
 };

@@ -44,7 +44,7 @@ QString SingleExtension(const QString &qtFilterEntry)
 
 } // namespace
 
-QString TQtDialogs::getOpenFileName(QWidget *parent, const QString &title, const QString &filter,
+QString TQtDialogs::GetOpenFileName(QWidget *parent, const QString &title, const QString &filter,
                                     FileDialogOptions options)
 {
     QFileDialog dialog(parent, title);
@@ -54,7 +54,7 @@ QString TQtDialogs::getOpenFileName(QWidget *parent, const QString &title, const
     return ChosenFile(dialog);
 }
 
-QString TQtDialogs::getSaveFileName(QWidget *parent, const QString &title, const QString &filter,
+QString TQtDialogs::GetSaveFileName(QWidget *parent, const QString &title, const QString &filter,
                                     const QString &defaultSuffix, FileDialogOptions options)
 {
     QFileDialog dialog(parent, title);
@@ -74,7 +74,7 @@ QString TQtDialogs::getSaveFileName(QWidget *parent, const QString &title, const
     return ChosenFile(dialog);
 }
 
-void TQtDialogs::messageBox(QWidget *parent, const QString &caption, const QString &text,
+void TQtDialogs::MessageBox(QWidget *parent, const QString &caption, const QString &text,
                             QMessageBox::Icon icon)
 {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
@@ -83,7 +83,7 @@ void TQtDialogs::messageBox(QWidget *parent, const QString &caption, const QStri
     box.exec();
 }
 
-QMessageBox::StandardButton TQtDialogs::askYesNoCancel(QWidget *parent, const QString &caption,
+QMessageBox::StandardButton TQtDialogs::AskYesNoCancel(QWidget *parent, const QString &caption,
                                                        const QString &text)
 {
     QMessageBox box(QMessageBox::Question, caption, text,
@@ -102,24 +102,24 @@ QMessageBox::StandardButton TQtDialogs::askYesNoCancel(QWidget *parent, const QS
 
 QString TQtDialogs::ChosenFile(QFileDialog &dialog)
 {
-    if (!lastFolder.isEmpty())
-        dialog.setDirectory(lastFolder);
+    if (!m_lastFolder.isEmpty())
+        dialog.setDirectory(m_lastFolder);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QString chosen = dialog.selectedFiles().value(0);
     if (!chosen.isEmpty())
-        lastFolder = QFileInfo(chosen).absolutePath();
+        m_lastFolder = QFileInfo(chosen).absolutePath();
     return chosen;
 }
 
-void TQtDialogs::beep()
+void TQtDialogs::Beep()
 {
     QApplication::beep();
 }
 
 // The dialog shows point sizes and named styles, so it can preset a font given in pixels or
 // without a style name only approximately; confirmed unchanged, the font stays exactly as it was.
-QFont TQtDialogs::chooseFont(QWidget *parent, const QFont &initial, bool &ok)
+QFont TQtDialogs::ChooseFont(QWidget *parent, const QFont &initial, bool &ok)
 {
     QFontDialog dialog(parent);
     dialog.setCurrentFont(WithStyleName(initial));
@@ -130,7 +130,7 @@ QFont TQtDialogs::chooseFont(QWidget *parent, const QFont &initial, bool &ok)
     return dialog.currentFont();
 }
 
-QList<int> TQtDialogs::chooseScans(QWidget *parent, const QString &fileName,
+QList<int> TQtDialogs::ChooseScans(QWidget *parent, const QString &fileName,
                                    const std::vector<TScanInfo> &scans)
 {
     TScanDialog dialog(fileName, scans, parent);

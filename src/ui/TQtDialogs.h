@@ -9,17 +9,17 @@ class QFileDialog;
 class TQtDialogs : public IDialogs
 {
 public:
-    QString getOpenFileName(QWidget *parent, const QString &title, const QString &filter,
+    QString GetOpenFileName(QWidget *parent, const QString &title, const QString &filter,
                             FileDialogOptions options) override;
-    QString getSaveFileName(QWidget *parent, const QString &title, const QString &filter,
+    QString GetSaveFileName(QWidget *parent, const QString &title, const QString &filter,
                             const QString &defaultSuffix, FileDialogOptions options) override;
-    void messageBox(QWidget *parent, const QString &caption, const QString &text,
+    void MessageBox(QWidget *parent, const QString &caption, const QString &text,
                     QMessageBox::Icon icon) override;
-    QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &caption,
+    QMessageBox::StandardButton AskYesNoCancel(QWidget *parent, const QString &caption,
                                                const QString &text) override;
-    void beep() override;
-    QFont chooseFont(QWidget *parent, const QFont &initial, bool &ok) override;
-    QList<int> chooseScans(QWidget *parent, const QString &fileName,
+    void Beep() override;
+    QFont ChooseFont(QWidget *parent, const QFont &initial, bool &ok) override;
+    QList<int> ChooseScans(QWidget *parent, const QString &fileName,
                            const std::vector<TScanInfo> &scans) override;
 
     // "Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*" becomes "Bitmap (*.bmp);;Alle Dateien (*)".
@@ -35,5 +35,5 @@ private:
     // Runs the dialog from the last folder and remembers the folder of the chosen file.
     QString ChosenFile(QFileDialog &dialog);
 
-    QString lastFolder;
+    QString m_lastFolder;
 };

@@ -27,6 +27,6 @@ public:
     void Store(TXasObject &xas) const;
 
 private:
-    std::vector<std::pair<bool TSpectrumSettings::*, QCheckBox *>> flagBoxes;
-    std::vector<std::pair<long double TSpectrumSettings::*, QLineEdit *>> numberFields;
+    std::vector<std::pair<bool TSpectrumSettings::*, QCheckBox *>> m_flagBoxes;
+    std::vector<std::pair<long double TSpectrumSettings::*, QLineEdit *>> m_numberFields;
 };

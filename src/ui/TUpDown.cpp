@@ -7,9 +7,9 @@
 #include <algorithm>
 
 TUpDown::TUpDown(const TErrorGuard &errorGuard, QWidget *parent)
-    : QWidget(parent), errorGuard(errorGuard),
-      upArrow(CreateArrow(Qt::UpArrow, UpDownDirection::Up)),
-      downArrow(CreateArrow(Qt::DownArrow, UpDownDirection::Down))
+    : QWidget(parent), m_errorGuard(errorGuard),
+      m_upArrow(CreateArrow(Qt::UpArrow, UpDownDirection::Up)),
+      m_downArrow(CreateArrow(Qt::DownArrow, UpDownDirection::Down))
 {
     setFocusPolicy(Qt::NoFocus);
     resize(sizeHint());
@@ -17,34 +17,34 @@ TUpDown::TUpDown(const TErrorGuard &errorGuard, QWidget *parent)
 
 void TUpDown::SetMin(int value)
 {
-    min = value;
-    SetPosition(position);
+    m_min = value;
+    SetPosition(m_position);
 }
 
 void TUpDown::SetMax(int value)
 {
-    max = value;
-    SetPosition(position);
+    m_max = value;
+    SetPosition(m_position);
 }
 
 void TUpDown::SetPosition(int value)
 {
-    position = std::clamp(value, min, std::max(min, max));
+    m_position = std::clamp(value, m_min, std::max(m_min, m_max));
     ShowPosition();
 }
 
 void TUpDown::SetIncrement(int value)
 {
-    increment = value;
+    m_increment = value;
 }
 
 void TUpDown::Associate(QLineEdit *edit)
 {
-    if (associate)
-        associate->removeEventFilter(this);
-    associate = edit;
-    if (associate)
-        associate->installEventFilter(this);
+    if (m_associate)
+        m_associate->removeEventFilter(this);
+    m_associate = edit;
+    if (m_associate)
+        m_associate->installEventFilter(this);
     ShowPosition();
 }
 
@@ -52,11 +52,11 @@ void TUpDown::Click(UpDownDirection direction)
 {
     if (direction == UpDownDirection::None)
         return;
-    const int step = direction == UpDownDirection::Up ? increment : -increment;
-    const long long requested = static_cast<long long>(position) + step;
-    const bool outside = requested < min || requested > max;
+    const int step = direction == UpDownDirection::Up ? m_increment : -m_increment;
+    const long long requested = static_cast<long long>(m_position) + step;
+    const bool outside = requested < m_min || requested > m_max;
     const int newValue =
-        static_cast<int>(std::clamp<long long>(requested, min, std::max(min, max)));
+        static_cast<int>(std::clamp<long long>(requested, m_min, std::max(m_min, m_max)));
     bool allowChange = true;
     if (OnChangingEx)
         OnChangingEx(this, allowChange, newValue, outside ? UpDownDirection::None : direction);
@@ -71,9 +71,9 @@ QSize TUpDown::sizeHint() const
 
 bool TUpDown::eventFilter(QObject *watched, QEvent *event)
 {
-    return errorGuard.RunHandler([&] {
+    return m_errorGuard.RunHandler([&] {
         // The type test comes first: during the edit's destruction the pointer must not be cast.
-        if (event->type() == QEvent::KeyPress && watched == associate) {
+        if (event->type() == QEvent::KeyPress && watched == m_associate) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
                 Click(key == Qt::Key_Up ? UpDownDirection::Up : UpDownDirection::Down);
@@ -88,8 +88,8 @@ bool TUpDown::eventFilter(QObject *watched, QEvent *event)
 void TUpDown::resizeEvent(QResizeEvent *event)
 {
     const int upHeight = (height() + 1) / 2;
-    upArrow->setGeometry(0, 0, width(), upHeight);
-    downArrow->setGeometry(0, upHeight, width(), height() - upHeight);
+    m_upArrow->setGeometry(0, 0, width(), upHeight);
+    m_downArrow->setGeometry(0, upHeight, width(), height() - upHeight);
     QWidget::resizeEvent(event);
 }
 
@@ -108,11 +108,11 @@ QToolButton *TUpDown::CreateArrow(Qt::ArrowType arrow, UpDownDirection direction
 // or every repeat would raise it again behind the error box.
 void TUpDown::PressArrow(QToolButton *arrow, UpDownDirection direction)
 {
-    errorGuard.Run([&] { Click(direction); }, [&] { arrow->setDown(false); });
+    m_errorGuard.Run([&] { Click(direction); }, [&] { arrow->setDown(false); });
 }
 
 void TUpDown::ShowPosition()
 {
-    if (associate)
-        associate->setText(QString::number(position));
+    if (m_associate)
+        m_associate->setText(QString::number(m_position));
 }

@@ -23,20 +23,20 @@ public:
     // The guard shows the errors of OnChangingEx that pressed arrows and keys raise.
     explicit TUpDown(const TErrorGuard &errorGuard, QWidget *parent = nullptr);
 
-    int Min() const { return min; }
+    int Min() const { return m_min; }
     void SetMin(int value);
-    int Max() const { return max; }
+    int Max() const { return m_max; }
     void SetMax(int value);
     // Kept within Min..Max; an associated edit shows it.
-    int Position() const { return position; }
+    int Position() const { return m_position; }
     void SetPosition(int value);
-    int Increment() const { return increment; }
+    int Increment() const { return m_increment; }
     void SetIncrement(int value);
 
     // The edit shows the position, and its Up and Down keys act as the arrows. Text typed into
     // it does not change the position. nullptr detaches the edit.
     void Associate(QLineEdit *edit);
-    QLineEdit *Associate() const { return associate; }
+    QLineEdit *Associate() const { return m_associate; }
 
     // Acts as a press of the arrow of that direction; None does nothing. An error of OnChangingEx
     // goes on to the caller; pressed arrows and keys show it in the error box.
@@ -44,6 +44,8 @@ public:
 
     QSize sizeHint() const override;
 
+    // A callback rather than a signal: its refusal and its error must come back to Click, and an
+    // error may not unwind through Qt's signal frames.
     std::function<void(TUpDown *sender, bool &allowChange, int newValue, UpDownDirection direction)>
         OnChangingEx;
 
@@ -56,12 +58,12 @@ private:
     void PressArrow(QToolButton *arrow, UpDownDirection direction);
     void ShowPosition();
 
-    TErrorGuard errorGuard;
-    QToolButton *upArrow;
-    QToolButton *downArrow;
-    QPointer<QLineEdit> associate;
-    int min = 0;
-    int max = 100;
-    int position = 0;
-    int increment = 1;
+    TErrorGuard m_errorGuard;
+    QToolButton *m_upArrow;
+    QToolButton *m_downArrow;
+    QPointer<QLineEdit> m_associate;
+    int m_min = 0;
+    int m_max = 100;
+    int m_position = 0;
+    int m_increment = 1;
 };

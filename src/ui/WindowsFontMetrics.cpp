@@ -20,21 +20,21 @@ constexpr quint16 useTypoMetrics = 0x80;
 class TableDirectory
 {
 public:
-    explicit TableDirectory(QByteArray &font) : font(font)
+    explicit TableDirectory(QByteArray &font) : m_font(font)
     {
         if (font.size() >= directoryStart)
-            count = qFromBigEndian<quint16>(Bytes() + 4);
-        if (font.size() < directoryStart + count * recordSize)
-            count = 0;
+            m_count = qFromBigEndian<quint16>(Bytes() + 4);
+        if (font.size() < directoryStart + m_count * recordSize)
+            m_count = 0;
     }
 
     // The start of the table with the tag, when it holds at least `size` bytes.
     std::optional<qsizetype> Table(QByteArrayView tag, qsizetype size) const
     {
-        for (qsizetype i = 0; i < count; ++i) {
+        for (qsizetype i = 0; i < m_count; ++i) {
             const uchar *record = Record(i);
             const qsizetype offset = qFromBigEndian<quint32>(record + 8);
-            if (QByteArrayView(record, 4) == tag && offset + size <= font.size())
+            if (QByteArrayView(record, 4) == tag && offset + size <= m_font.size())
                 return offset;
         }
         return std::nullopt;
@@ -43,22 +43,22 @@ public:
     // A table renamed to an unknown tag is skipped by font engines.
     void Hide(QByteArrayView tag)
     {
-        for (qsizetype i = 0; i < count; ++i) {
+        for (qsizetype i = 0; i < m_count; ++i) {
             if (QByteArrayView(Record(i), 4) == tag)
                 Record(i)[0] = 'x';
         }
     }
 
-    uchar *Bytes() { return reinterpret_cast<uchar *>(font.data()); }
+    uchar *Bytes() { return reinterpret_cast<uchar *>(m_font.data()); }
 
 private:
     uchar *Record(qsizetype i) const
     {
-        return reinterpret_cast<uchar *>(font.data()) + directoryStart + i * recordSize;
+        return reinterpret_cast<uchar *>(m_font.data()) + directoryStart + i * recordSize;
     }
 
-    QByteArray &font;
-    qsizetype count = 0;
+    QByteArray &m_font;
+    qsizetype m_count = 0;
 };
 
 } // namespace

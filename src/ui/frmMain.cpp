@@ -183,7 +183,7 @@ void CreateRegressionBox(const TErrorGuard &errorGuard, QWidget *parent,
 } // namespace
 
 TMainForm::TMainForm(const TUiContext &context, QWidget *parent)
-    : QMainWindow(parent), context(context), errorGuard(context.dialogs)
+    : QMainWindow(parent), m_context(context), m_errorGuard(context.dialogs)
 {
     setWindowTitle(u"Ondulis"_s);
     setFont(UiFonts::WindowFont());
@@ -215,30 +215,32 @@ void TMainForm::CreatePanel()
     ObjectComboBox = Place(new QComboBox(OptionsGroupBox), "ObjectComboBox", 11, 0, 145, 21);
     ObjectComboBox->setCursor(Qt::PointingHandCursor);
     connect(ObjectComboBox, &QComboBox::activated, this,
-            errorGuard.Guarded([this] { ObjectComboBoxSelect(); }), Qt::QueuedConnection);
+            m_errorGuard.Guarded([this] { ObjectComboBoxSelect(); }), Qt::QueuedConnection);
     PlotChkBox = NewCheckBox(OptionsGroupBox, "PlotChkBox", u"Plotten"_s, 11, 27, 97);
 
     CreateValueGroupBox();
-    CreateRegressionBox(errorGuard, OptionsGroupBox, preEdgeBox,
+    CreateRegressionBox(m_errorGuard, OptionsGroupBox, preEdgeBox,
                         {GroupBox1, PreChkBox, PlotPreChkBox, PreRangeLabel, PreALabel, PreAEdit,
                          PreAUpDown, PreBLabel, PreBEdit, PreBUpDown});
-    CreateRegressionBox(errorGuard, OptionsGroupBox, postEdgeBox,
+    CreateRegressionBox(m_errorGuard, OptionsGroupBox, postEdgeBox,
                         {GroupBox2, PostChkBox, PlotPostChkBox, PostRangeLabel, PostALabel,
                          PostAEdit, PostAUpDown, PostBLabel, PostBEdit, PostBUpDown});
     CreateAlignGroupBox();
     CreatePictureGroupBox();
     BindSettingControls();
 
-    fitBoxRules = std::make_unique<TFitBoxRules>(PreChkBox, PlotPreChkBox, PostChkBox,
-                                                 PlotPostChkBox, errorGuard);
-    numberFieldRules = std::make_unique<TNumberFieldRules>(context.dialogs);
-    numberFieldRules->ShowMarker = [this](long double energy) { PlotSession->ShowMarker(energy); };
-    numberFieldRules->HideMarker = [this] { PlotSession->HideMarker(); };
-    numberFieldRules->AddRangeField(PreAEdit, PreAUpDown);
-    numberFieldRules->AddRangeField(PreBEdit, PreBUpDown);
-    numberFieldRules->AddRangeField(PostAEdit, PostAUpDown);
-    numberFieldRules->AddRangeField(PostBEdit, PostBUpDown);
-    numberFieldRules->AddShiftField(ShiftEdit, ShiftUpDown, ShiftUpDown2);
+    m_fitBoxRules = std::make_unique<TFitBoxRules>(PreChkBox, PlotPreChkBox, PostChkBox,
+                                                   PlotPostChkBox, m_errorGuard);
+    m_numberFieldRules = std::make_unique<TNumberFieldRules>(m_context.dialogs);
+    m_numberFieldRules->ShowMarker = [this](long double energy) {
+        PlotSession->ShowMarker(energy);
+    };
+    m_numberFieldRules->HideMarker = [this] { PlotSession->HideMarker(); };
+    m_numberFieldRules->AddRangeField(PreAEdit, PreAUpDown);
+    m_numberFieldRules->AddRangeField(PreBEdit, PreBUpDown);
+    m_numberFieldRules->AddRangeField(PostAEdit, PostAUpDown);
+    m_numberFieldRules->AddRangeField(PostBEdit, PostBUpDown);
+    m_numberFieldRules->AddShiftField(ShiftEdit, ShiftUpDown, ShiftUpDown2);
 }
 
 void TMainForm::CreateValueGroupBox()
@@ -268,8 +270,8 @@ void TMainForm::CreateAlignGroupBox()
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FitWrappedCaption(Label1);
     ShiftEdit = NewEdit(GroupBox3, "ShiftEdit", 25, 115);
-    ShiftUpDown = NewUpDown(errorGuard, GroupBox3, "ShiftUpDown", 84, 115);
-    ShiftUpDown2 = NewUpDown(errorGuard, GroupBox3, "ShiftUpDown2", 105, 115);
+    ShiftUpDown = NewUpDown(m_errorGuard, GroupBox3, "ShiftUpDown", 84, 115);
+    ShiftUpDown2 = NewUpDown(m_errorGuard, GroupBox3, "ShiftUpDown2", 105, 115);
 }
 
 void TMainForm::CreatePictureGroupBox()
@@ -324,7 +326,7 @@ QAction *TMainForm::AddCommand(QMenu *menu, const char *name, const QString &cap
 {
     QAction *action = MenuItems::Add(menu, name, caption, shortcut);
     connect(action, &QAction::triggered, this,
-            errorGuard.Guarded([this, command] { (this->*command)(); }), Qt::QueuedConnection);
+            m_errorGuard.Guarded([this, command] { (this->*command)(); }), Qt::QueuedConnection);
     return action;
 }
 
@@ -346,12 +348,12 @@ void TMainForm::SetTabOrder()
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    return errorGuard.RunHandler([&] {
+    return m_errorGuard.RunHandler([&] {
         if (watched == Image && event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::LeftButton &&
                 Image->rect().contains(mouse->position().toPoint()))
-                QMetaObject::invokeMethod(this, errorGuard.Guarded([this] { InfoMenuClick(); }),
+                QMetaObject::invokeMethod(this, m_errorGuard.Guarded([this] { InfoMenuClick(); }),
                                           Qt::QueuedConnection);
         }
         return QMainWindow::eventFilter(watched, event);
@@ -370,7 +372,7 @@ void TMainForm::AcceptFileDrops()
 // A drop copies, never moves: a file manager would delete a moved file.
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)
 {
-    errorGuard.Run([&] {
+    m_errorGuard.Run([&] {
         if (TFileDrop::FromMimeData(*event->mimeData()).kind == TFileDrop::Kind::Nothing ||
             !(event->possibleActions() & Qt::CopyAction))
             return;
@@ -383,14 +385,14 @@ void TMainForm::dragEnterEvent(QDragEnterEvent *event)
 // program the files come from does not wait for the loading, and errors reach the error box.
 void TMainForm::dropEvent(QDropEvent *event)
 {
-    errorGuard.Run([&] {
+    m_errorGuard.Run([&] {
         const TFileDrop drop = TFileDrop::FromMimeData(*event->mimeData());
         if (drop.kind == TFileDrop::Kind::Nothing || !(event->possibleActions() & Qt::CopyAction))
             return;
         event->setDropAction(Qt::CopyAction);
         event->accept();
         QMetaObject::invokeMethod(this,
-                                  errorGuard.Guarded([this, drop] { LoadDroppedFiles(drop); }),
+                                  m_errorGuard.Guarded([this, drop] { LoadDroppedFiles(drop); }),
                                   Qt::QueuedConnection);
     });
 }
@@ -411,7 +413,7 @@ void TMainForm::FormCreate()
 {
     XasList = std::make_unique<TXasObjList>();
     PlotSession = std::make_unique<TPlotSession>(*XasList);
-    PlotSession->SetPlotViewFactory(TPlotForm::Factory(context.dialogs));
+    PlotSession->SetPlotViewFactory(TPlotForm::Factory(m_context.dialogs));
     NeuMenuClick();
 }
 
@@ -419,7 +421,7 @@ void TMainForm::FormCreate()
 // refers to the list.
 void TMainForm::FormDestroy()
 {
-    numberFieldRules.reset();
+    m_numberFieldRules.reset();
     PlotSession.reset();
     XasList.reset();
 }
@@ -433,37 +435,37 @@ void TMainForm::GetOptions(const TXasObject *xas)
     BuildColumnControls(static_cast<int>(xas->Data->Columns.size()));
     Columns->Show(*xas);
     PlotChkBox->setChecked(xas->Selected);
-    settingControls.Show(xas->Settings());
+    m_settingControls.Show(xas->Settings());
 }
 
 void TMainForm::ResetOptions()
 {
     BuildColumnControls(0);
     PlotChkBox->setChecked(false);
-    settingControls.Show(TSpectrumSettings());
+    m_settingControls.Show(TSpectrumSettings());
 }
 
 void TMainForm::SetOptions(TXasObject &xas)
 {
     Columns->Store(xas);
     xas.Selected = PlotChkBox->isChecked();
-    settingControls.Store(xas);
+    m_settingControls.Store(xas);
 }
 
 // In this order the fit box rules show any stored combination of fit flags consistently.
 void TMainForm::BindSettingControls()
 {
-    settingControls.Bind(&TSpectrumSettings::Negate, NegateChkBox);
-    settingControls.Bind(&TSpectrumSettings::Ln, LnChkBox);
-    settingControls.Bind(&TSpectrumSettings::NormPre, PreChkBox);
-    settingControls.Bind(&TSpectrumSettings::NormPost, PostChkBox);
-    settingControls.Bind(&TSpectrumSettings::PlotNormPre, PlotPreChkBox);
-    settingControls.Bind(&TSpectrumSettings::PlotNormPost, PlotPostChkBox);
-    settingControls.Bind(&TSpectrumSettings::NormPreRangeA, PreAEdit);
-    settingControls.Bind(&TSpectrumSettings::NormPreRangeB, PreBEdit);
-    settingControls.Bind(&TSpectrumSettings::NormPostRangeA, PostAEdit);
-    settingControls.Bind(&TSpectrumSettings::NormPostRangeB, PostBEdit);
-    settingControls.Bind(&TSpectrumSettings::Shift, ShiftEdit);
+    m_settingControls.Bind(&TSpectrumSettings::Negate, NegateChkBox);
+    m_settingControls.Bind(&TSpectrumSettings::Ln, LnChkBox);
+    m_settingControls.Bind(&TSpectrumSettings::NormPre, PreChkBox);
+    m_settingControls.Bind(&TSpectrumSettings::NormPost, PostChkBox);
+    m_settingControls.Bind(&TSpectrumSettings::PlotNormPre, PlotPreChkBox);
+    m_settingControls.Bind(&TSpectrumSettings::PlotNormPost, PlotPostChkBox);
+    m_settingControls.Bind(&TSpectrumSettings::NormPreRangeA, PreAEdit);
+    m_settingControls.Bind(&TSpectrumSettings::NormPreRangeB, PreBEdit);
+    m_settingControls.Bind(&TSpectrumSettings::NormPostRangeA, PostAEdit);
+    m_settingControls.Bind(&TSpectrumSettings::NormPostRangeB, PostBEdit);
+    m_settingControls.Bind(&TSpectrumSettings::Shift, ShiftEdit);
 }
 
 void TMainForm::BuildColumnControls(int n)
@@ -484,7 +486,7 @@ void TMainForm::LoadProject(const std::string &fileName)
     XasList->AppendAll(read);
     ProjectFileName = fileName;
     ShowFirstSpectrum();
-    savedProject = TProjectSnapshot(*XasList);
+    m_savedProject = TProjectSnapshot(*XasList);
     RefreshPlotWindow();
 }
 
@@ -504,7 +506,7 @@ bool TMainForm::ProjectModified()
     try {
         if (TXasObject *xas = SelectedXas())
             SetOptions(*xas);
-        return TProjectSnapshot(*XasList) != savedProject;
+        return TProjectSnapshot(*XasList) != m_savedProject;
     } catch (const EOndulisError &) {
         return true;
     }
@@ -514,8 +516,8 @@ bool TMainForm::MayDiscardProject()
 {
     if (!ProjectModified())
         return true;
-    switch (
-        context.dialogs.askYesNoCancel(this, u"Ondulis"_s, u"Änderungen am Projekt speichern?"_s)) {
+    switch (m_context.dialogs.AskYesNoCancel(this, u"Ondulis"_s,
+                                             u"Änderungen am Projekt speichern?"_s)) {
     case QMessageBox::Yes:
         return SaveProject();
     case QMessageBox::No:
@@ -560,7 +562,7 @@ void TMainForm::NeuMenuClick()
     FillObjectComboBox();
     GetOptions(nullptr);
     ProjectFileName.clear();
-    savedProject = TProjectSnapshot();
+    m_savedProject = TProjectSnapshot();
     RefreshPlotWindow();
 }
 
@@ -568,7 +570,7 @@ void TMainForm::LadenMenuClick()
 {
     if (!MayDiscardProject())
         return;
-    const QString fileName = context.dialogs.getOpenFileName(
+    const QString fileName = m_context.dialogs.GetOpenFileName(
         this, u"Projekt laden..."_s, projectFilter, {.fileMustExist = true});
     if (!fileName.isEmpty())
         LoadProject(FilePath(fileName));
@@ -585,13 +587,13 @@ bool TMainForm::SaveProject()
 {
     if (TXasObject *xas = SelectedXas())
         SetOptions(*xas);
-    const QString fileName = context.dialogs.getSaveFileName(
+    const QString fileName = m_context.dialogs.GetSaveFileName(
         this, u"Projekt speichern..."_s, projectFilter, u"xas"_s, {.overwritePrompt = true});
     if (fileName.isEmpty())
         return false;
     ProjectFile::SaveAs(XasList->Spectra(), FilePath(fileName), ProjectFileName);
     ProjectFileName = FilePath(fileName);
-    savedProject = TProjectSnapshot(*XasList);
+    m_savedProject = TProjectSnapshot(*XasList);
     return true;
 }
 
@@ -605,7 +607,7 @@ void TMainForm::CloseMenuClick()
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     bool mayClose = false;
-    errorGuard.Run([&] { mayClose = MayDiscardProject(); });
+    m_errorGuard.Run([&] { mayClose = MayDiscardProject(); });
     if (mayClose)
         event->accept();
     else
@@ -614,7 +616,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::MessLadenMenuClick()
 {
-    const QString fileName = context.dialogs.getOpenFileName(
+    const QString fileName = m_context.dialogs.GetOpenFileName(
         this, u"Messdaten laden..."_s, u"Alle Dateien (*.*)|*.*"_s, {.fileMustExist = true});
     if (!fileName.isEmpty())
         LoadMeasurement(FilePath(fileName));
@@ -629,7 +631,7 @@ void TMainForm::LoadMeasurement(const std::string &fileName)
     std::vector<std::string> keys;
     if (scans.size() > 1) {
         for (const int chosen :
-             context.dialogs.chooseScans(this, AnsiText::Decode(fileName), scans))
+             m_context.dialogs.ChooseScans(this, AnsiText::Decode(fileName), scans))
             keys.push_back(scans[static_cast<size_t>(chosen)].Key);
         if (keys.empty())
             return;
@@ -648,7 +650,7 @@ void TMainForm::LoadMeasurement(const std::string &fileName)
 void TMainForm::MessSourceMenuClick()
 {
     if (!SourceForm)
-        SourceForm = new TSourceForm(context.dialogs, this);
+        SourceForm = new TSourceForm(m_context.dialogs, this);
     const TXasObject &xas = XasList->Xas(ObjectComboBox->currentIndex());
     SourceForm->ShowFile(ProjectFile::MeasurementPath(xas.FileName, ProjectFileName), xas.ScanKey);
 }
@@ -678,12 +680,12 @@ void TMainForm::PlottMenuClick()
 
 void TMainForm::BedienungMenuClick()
 {
-    DesktopShell::ShellOpen(context, DesktopShell::ManualPath());
+    DesktopShell::ShellOpen(m_context, DesktopShell::ManualPath());
 }
 
 void TMainForm::InfoMenuClick()
 {
-    ShowAbout(u"Plotter zum Auswerten von XAS-Messdaten."_s, QPixmap(), this, context);
+    ShowAbout(u"Plotter zum Auswerten von XAS-Messdaten."_s, QPixmap(), this, m_context);
 }
 
 // When the controls cannot be stored, the box goes back to the spectrum they still show.

@@ -171,10 +171,10 @@ private:
     void BindSettingControls();
     TXasObject *SelectedXas() const;
 
-    TUiContext context;
-    TErrorGuard errorGuard;
-    TProjectSnapshot savedProject;
-    TSettingControls settingControls;
-    std::unique_ptr<TNumberFieldRules> numberFieldRules;
-    std::unique_ptr<TFitBoxRules> fitBoxRules;
+    TUiContext m_context;
+    TErrorGuard m_errorGuard;
+    TProjectSnapshot m_savedProject;
+    TSettingControls m_settingControls;
+    std::unique_ptr<TNumberFieldRules> m_numberFieldRules;
+    std::unique_ptr<TFitBoxRules> m_fitBoxRules;
 };

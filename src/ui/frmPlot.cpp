@@ -48,7 +48,7 @@ QLabel *CreateLabel(const char *name, const QString &caption, int x, int y, QWid
 } // namespace
 
 TPlotForm::TPlotForm(ZoomRequest onZoom, IDialogs &dialogs, QWidget *parent)
-    : QWidget(parent), dialogs(dialogs), errorGuard(dialogs), onZoom(std::move(onZoom))
+    : QWidget(parent), m_dialogs(dialogs), m_errorGuard(dialogs), m_onZoom(std::move(onZoom))
 {
     setWindowTitle(QStringLiteral("Ondulis - Grafikausgabe"));
     setFont(UiFonts::WindowFont());
@@ -120,7 +120,7 @@ QWidget *TPlotForm::CreatePanel1()
     ZoomEdit->setGeometry(44, 11, 39, 21);
     Label1 = CreateLabel("Label1", QStringLiteral("Zoom:"), 0, 14, Panel1);
 
-    ZoomUpDown = new TUpDown(errorGuard, Panel1);
+    ZoomUpDown = new TUpDown(m_errorGuard, Panel1);
     ZoomUpDown->setObjectName(QStringLiteral("ZoomUpDown"));
     ZoomUpDown->setGeometry(83, 11, 15, 21);
     ZoomUpDown->SetMax(500);
@@ -138,7 +138,7 @@ QWidget *TPlotForm::CreatePanel1()
     SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
     SaveBtn->setGeometry(0, 46, 98, 19);
     SaveBtn->setCursor(Qt::PointingHandCursor);
-    connect(SaveBtn, &QPushButton::clicked, this, errorGuard.Guarded([this] { SaveBtnClick(); }));
+    connect(SaveBtn, &QPushButton::clicked, this, m_errorGuard.Guarded([this] { SaveBtnClick(); }));
 
     EnergieEdit = CreateReadOutEdit("EnergieEdit", 95, Panel1);
     ValueEdit = CreateReadOutEdit("ValueEdit", 142, Panel1);
@@ -168,9 +168,10 @@ QScrollArea *TPlotForm::CreateScrollBox()
     SetPaletteColor(ScrollBox, QPalette::Window, clGray);
     ScrollContent = new QWidget;
     ScrollContent->setObjectName(QStringLiteral("ScrollContent"));
-    Image = new TPlotImage(bitmap, errorGuard, ScrollContent);
+    Image = new TPlotImage(m_bitmap, ScrollContent);
     Image->setObjectName(QStringLiteral("Image"));
-    Image->OnMouseMove = [this](int x, int y) { ImageMouseMove(x, y); };
+    connect(Image, &TPlotImage::MouseMoved, this,
+            m_errorGuard.Guarded([this](int x, int y) { ImageMouseMove(x, y); }));
     Image->setGeometry(ImageMargin, ImageMargin, 105, 105);
     ScrollContent->resize(ImageMargin + Image->width(), ImageMargin + Image->height());
     ScrollBox->setWidget(ScrollContent);
@@ -189,7 +190,7 @@ void TPlotForm::SetImageSize(int width, int height)
 {
     Image->resize(width, height);
     ScrollContent->resize(ImageMargin + Image->width(), ImageMargin + Image->height());
-    bitmap.SetSize(Image->width(), Image->height());
+    m_bitmap.SetSize(Image->width(), Image->height());
 }
 
 void TPlotForm::PictureChanged()
@@ -218,10 +219,10 @@ void TPlotForm::ShowAndRaise()
 // empty.
 void TPlotForm::ImageMouseMove(int x, int y)
 {
-    if (!readOut.Invertible())
+    if (!m_readOut.Invertible())
         return;
-    EnergieEdit->setText(ReadOutText(readOut.EnergyAt(x)));
-    ValueEdit->setText(ReadOutText(readOut.ValueAt(y, Image->height())));
+    EnergieEdit->setText(ReadOutText(m_readOut.EnergyAt(x)));
+    ValueEdit->setText(ReadOutText(m_readOut.ValueAt(y, Image->height())));
 }
 
 // The up/down control holds requests at 50 and 500, so at either end the picture is rendered
@@ -229,10 +230,10 @@ void TPlotForm::ImageMouseMove(int x, int y)
 // which the plot session has taken as its picture size; the error goes on to the error box.
 void TPlotForm::ZoomUpDownChangingEx(TUpDown *, bool &, int newValue, UpDownDirection)
 {
-    if (!onZoom)
+    if (!m_onZoom)
         return;
     try {
-        onZoom(newValue);
+        m_onZoom(newValue);
     } catch (...) {
         ZoomUpDown->SetPosition(newValue);
         throw;
@@ -245,7 +246,7 @@ void TPlotForm::SaveBtnClick()
 {
     FileDialogOptions options;
     options.overwritePrompt = true;
-    const QString fileName = dialogs.getSaveFileName(
+    const QString fileName = m_dialogs.GetSaveFileName(
         this, QStringLiteral("Grafik speichern unter..."),
         QStringLiteral(
             "Bitmap (*.bmp)|*.bmp|PNG-Grafik (*.png)|*.png|SVG-Vektorgrafik (*.svg)|*.svg|"
@@ -253,7 +254,7 @@ void TPlotForm::SaveBtnClick()
         QStringLiteral("bmp"), options);
     if (fileName.isEmpty())
         return;
-    PlotPictureFile::Save(bitmap, painter, FilePath(fileName));
+    PlotPictureFile::Save(m_bitmap, m_painter, FilePath(fileName));
 }
 
 // The legend is for looking only and never keeps the focus.
@@ -265,12 +266,12 @@ void TPlotForm::ListViewEnter()
 void TPlotForm::closeEvent(QCloseEvent *event)
 {
     event->ignore();
-    errorGuard.Run([this] { hide(); });
+    m_errorGuard.Run([this] { hide(); });
 }
 
 bool TPlotForm::eventFilter(QObject *watched, QEvent *event)
 {
-    return errorGuard.RunHandler([&] {
+    return m_errorGuard.RunHandler([&] {
         if (watched == ListView && event->type() == QEvent::FocusIn) {
             ListViewEnter();
             return true;

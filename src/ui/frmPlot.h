@@ -37,21 +37,21 @@ public:
     // Makes plot windows for TPlotSession::SetPlotViewFactory.
     static PlotViewFactory Factory(IDialogs &dialogs);
 
-    TBitmap &Bitmap() override { return bitmap; }
+    TBitmap &Bitmap() override { return m_bitmap; }
     void SetImageSize(int width, int height) override;
     void PictureChanged() override;
     void ClearLegend() override;
     // The whole name and the file show as the entry's tool tip: a long name is cut in the list.
     void AddLegendEntry(TColor color, const std::string &name,
                         const std::string &fileName) override;
-    void SetReadOut(const TPlotTransform &transform) override { readOut = transform; }
+    void SetReadOut(const TPlotTransform &transform) override { m_readOut = transform; }
     void ShowAndRaise() override;
     bool IsShown() const override { return isVisible(); }
     void Hide() override { hide(); }
-    void SetPainter(PlotPainter painter) override { this->painter = std::move(painter); }
+    void SetPainter(PlotPainter painter) override { m_painter = std::move(painter); }
 
     // The transform of the last successful render that the read-out inverts; zero before it.
-    const TPlotTransform &ReadOut() const { return readOut; }
+    const TPlotTransform &ReadOut() const { return m_readOut; }
 
     // The handlers of the controls, public so that they can be driven directly.
     void ImageMouseMove(int x, int y);
@@ -71,12 +71,12 @@ private:
     QLineEdit *CreateReadOutEdit(const char *name, int y, QWidget *parent);
     void SetTabOrder();
 
-    IDialogs &dialogs;
-    TErrorGuard errorGuard;
-    ZoomRequest onZoom;
-    PlotPainter painter;
-    TBitmap bitmap;
-    TPlotTransform readOut;
+    IDialogs &m_dialogs;
+    TErrorGuard m_errorGuard;
+    ZoomRequest m_onZoom;
+    PlotPainter m_painter;
+    TBitmap m_bitmap;
+    TPlotTransform m_readOut;
 
     QScrollArea *ScrollBox = nullptr;
     QWidget *ScrollContent = nullptr;

@@ -33,7 +33,7 @@ QString WithLfLineBreaks(QString text)
 } // namespace
 
 TSourceForm::TSourceForm(IDialogs &dialogs, QWidget *owner)
-    : QMainWindow(owner, Qt::Window), dialogs(dialogs), errorGuard(dialogs)
+    : QMainWindow(owner, Qt::Window), m_dialogs(dialogs), m_errorGuard(dialogs)
 {
     setObjectName(QStringLiteral("SourceForm"));
     setWindowTitle(QStringLiteral("Quelldatei anzeigen..."));
@@ -62,18 +62,19 @@ void TSourceForm::CreateMenus()
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
     CloseMenu =
         MenuItems::Add(FileMenu, "CloseMenu", QStringLiteral("Schließen"), Qt::CTRL | Qt::Key_F4);
-    connect(CloseMenu, &QAction::triggered, this, errorGuard.Guarded([this] { CloseMenuClick(); }));
+    connect(CloseMenu, &QAction::triggered, this,
+            m_errorGuard.Guarded([this] { CloseMenuClick(); }));
 
     ViewMenu = menuBar()->addMenu(QStringLiteral("Ansicht"));
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
     FontMenu =
         MenuItems::Add(ViewMenu, "FontMenu", QStringLiteral("Schriftart"), Qt::CTRL | Qt::Key_F);
-    connect(FontMenu, &QAction::triggered, this, errorGuard.Guarded([this] { FontMenuClick(); }));
+    connect(FontMenu, &QAction::triggered, this, m_errorGuard.Guarded([this] { FontMenuClick(); }));
     WordWrapMenu = MenuItems::Add(ViewMenu, "WordWrapMenu", QStringLiteral("Zeilenumbruch"),
                                   Qt::CTRL | Qt::Key_W);
     WordWrapMenu->setCheckable(true);
     connect(WordWrapMenu, &QAction::triggered, this,
-            errorGuard.Guarded([this] { WordWrapMenuClick(); }));
+            m_errorGuard.Guarded([this] { WordWrapMenuClick(); }));
 }
 
 void TSourceForm::ShowFile(const std::string &fileName, const std::string &scanKey)
@@ -95,7 +96,7 @@ void TSourceForm::CloseMenuClick()
 void TSourceForm::FontMenuClick()
 {
     bool ok = false;
-    const QFont chosen = dialogs.chooseFont(this, Memo->font(), ok);
+    const QFont chosen = m_dialogs.ChooseFont(this, Memo->font(), ok);
     if (ok)
         Memo->setFont(chosen);
 }

@@ -34,16 +34,17 @@ public:
     // Reads the check mark that the click has already toggled.
     void WordWrapMenuClick();
 
+private:
+    void CreateMenus();
+
+    IDialogs &m_dialogs;
+    TErrorGuard m_errorGuard;
+
+    // Private; tests find them by their object names.
     QPlainTextEdit *Memo;
     QMenu *FileMenu;
     QAction *CloseMenu;
     QMenu *ViewMenu;
     QAction *FontMenu;
     QAction *WordWrapMenu;
-
-private:
-    void CreateMenus();
-
-    IDialogs &dialogs;
-    TErrorGuard errorGuard;
 };

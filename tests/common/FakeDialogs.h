@@ -64,14 +64,14 @@ public:
                 }};
     }
 
-    QString getOpenFileName(QWidget *, const QString &title, const QString &filter,
+    QString GetOpenFileName(QWidget *, const QString &title, const QString &filter,
                             FileDialogOptions options) override
     {
         openDialogs.append({title, filter, QString(), options});
         return Take(openFileNames).value_or(QString());
     }
 
-    QString getSaveFileName(QWidget *, const QString &title, const QString &filter,
+    QString GetSaveFileName(QWidget *, const QString &title, const QString &filter,
                             const QString &defaultSuffix, FileDialogOptions options) override
     {
         saveDialogs.append({title, filter, defaultSuffix, options});
@@ -82,22 +82,22 @@ public:
         return fileName + u'.' + defaultSuffix;
     }
 
-    void messageBox(QWidget *, const QString &caption, const QString &text,
+    void MessageBox(QWidget *, const QString &caption, const QString &text,
                     QMessageBox::Icon icon) override
     {
         messageBoxes.append({caption, text, icon});
     }
 
-    QMessageBox::StandardButton askYesNoCancel(QWidget *, const QString &caption,
+    QMessageBox::StandardButton AskYesNoCancel(QWidget *, const QString &caption,
                                                const QString &text) override
     {
         questions.append({caption, text, QMessageBox::Question});
         return Take(answers).value_or(QMessageBox::No);
     }
 
-    void beep() override { ++beeps; }
+    void Beep() override { ++beeps; }
 
-    QFont chooseFont(QWidget *, const QFont &initial, bool &ok) override
+    QFont ChooseFont(QWidget *, const QFont &initial, bool &ok) override
     {
         ++fontDialogs;
         const std::optional<QFont> chosen = Take(fonts).value_or(std::nullopt);
@@ -105,7 +105,7 @@ public:
         return chosen.value_or(initial);
     }
 
-    QList<int> chooseScans(QWidget *, const QString &, const std::vector<TScanInfo> &scans) override
+    QList<int> ChooseScans(QWidget *, const QString &, const std::vector<TScanInfo> &scans) override
     {
         QStringList keys;
         QList<int> all;

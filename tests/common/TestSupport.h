@@ -41,6 +41,16 @@ inline std::string WriteFile(const QTemporaryDir &dir, const QString &name, cons
     return path.toStdString();
 }
 
+// A window's control, found by its object name, since windows keep their controls private. A
+// missing one ends the test run at once.
+template <typename Control> Control *FindControl(const QObject &window, const char *name)
+{
+    auto *control = window.findChild<Control *>(QString::fromLatin1(name));
+    if (!control)
+        qFatal("No control named %s", name);
+    return control;
+}
+
 inline QByteArray ReadFile(const QString &path)
 {
     QFile file(path);

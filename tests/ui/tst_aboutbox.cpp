@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "ui/AboutBox.h"
+#include "ui/AboutMemoLines.h"
 #include "ui/DesktopShell.h"
 
 #include <QApplication>
@@ -99,29 +100,34 @@ void TestAboutBox::memoLines()
 void TestAboutBox::boxShowsNameVersionAndNoticeOnLastVisibleLine()
 {
     TAboutForm form(*context);
+    auto *nameLabel = TestSupport::FindControl<QLabel>(form, "NameLabel");
+    auto *versionLabel = TestSupport::FindControl<QLabel>(form, "VersionLabel");
+    auto *bgImage = TestSupport::FindControl<QLabel>(form, "BgImage");
+    auto *iconImage = TestSupport::FindControl<QLabel>(form, "IconImage");
+    auto *memo = TestSupport::FindControl<QPlainTextEdit>(form, "Memo");
     form.Fill(description, QPixmap());
     form.show();
 
     QCOMPARE(form.windowTitle(), QStringLiteral("Info zu Ondulis..."));
-    QCOMPARE(form.NameLabel->text(), QStringLiteral("Ondulis"));
+    QCOMPARE(nameLabel->text(), QStringLiteral("Ondulis"));
     // Drawn in the bold face itself, not in a regular one made bold by the renderer.
-    const QRawFont title = QRawFont::fromFont(form.NameLabel->font());
+    const QRawFont title = QRawFont::fromFont(nameLabel->font());
     QCOMPARE(title.familyName(), QStringLiteral("Tahoma"));
     QCOMPARE(title.styleName(), QStringLiteral("Bold"));
-    QCOMPARE(form.VersionLabel->text(), QStringLiteral("Version 1.0.0    built 7"));
-    QVERIFY(form.BgImage->pixmap().isNull());
-    QVERIFY(!form.IconImage->pixmap().isNull());
+    QCOMPARE(versionLabel->text(), QStringLiteral("Version 1.0.0    built 7"));
+    QVERIFY(bgImage->pixmap().isNull());
+    QVERIFY(!iconImage->pixmap().isNull());
     QCOMPARE(form.size(), QSize(377, 240));
 
     QCOMPARE(form.VisibleMemoLines(), 7);
-    QCOMPARE(form.Memo->toPlainText(), description + QString(6, u'\n') + notice);
-    QCOMPARE(form.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->toPlainText(), description + QString(6, u'\n') + notice);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     // Each line stays one line and the notice is seen whole, above the memo's bottom edge.
-    const QTextBlock last = form.Memo->document()->lastBlock();
+    const QTextBlock last = memo->document()->lastBlock();
     QCOMPARE(last.layout()->lineCount(), 1);
-    QCOMPARE(form.Memo->document()->firstBlock().layout()->lineCount(), 1);
-    const QRect lastLine = form.Memo->cursorRect(QTextCursor(last));
-    QVERIFY2(lastLine.bottom() < form.Memo->viewport()->height(),
+    QCOMPARE(memo->document()->firstBlock().layout()->lineCount(), 1);
+    const QRect lastLine = memo->cursorRect(QTextCursor(last));
+    QVERIFY2(lastLine.bottom() < memo->viewport()->height(),
              qPrintable(QStringLiteral("bottom %1").arg(lastLine.bottom())));
 }
 
@@ -158,8 +164,9 @@ void TestAboutBox::mailLink()
     QFETCH(QString, versionLine);
     QFETCH(QString, subject);
     TAboutForm form(*context);
+    auto *versionLabel = TestSupport::FindControl<QLabel>(form, "VersionLabel");
     form.Fill(description, QPixmap());
-    form.VersionLabel->setText(versionLine);
+    versionLabel->setText(versionLine);
     QCOMPARE(form.MailLink(), QStringLiteral("mailto:" ONDULIS_EMAIL "?subject=") + subject);
 }
 
@@ -194,6 +201,8 @@ void TestAboutBox::clicksOpenTheirAddress()
 void TestAboutBox::hoverUnderlinesOnlyThatLink()
 {
     TAboutForm form(*context);
+    auto *label6 = TestSupport::FindControl<QLabel>(form, "Label6");
+    auto *label7 = TestSupport::FindControl<QLabel>(form, "Label7");
     const auto hover = [](QLabel *label, QEvent::Type type) {
         if (type == QEvent::Enter) {
             QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
@@ -204,16 +213,16 @@ void TestAboutBox::hoverUnderlinesOnlyThatLink()
         }
     };
 
-    hover(form.Label6, QEvent::Enter);
-    QVERIFY(form.Label6->font().underline());
-    QVERIFY(!form.Label7->font().underline());
-    hover(form.Label6, QEvent::Leave);
-    hover(form.Label7, QEvent::Enter);
-    QVERIFY(!form.Label6->font().underline());
-    QVERIFY(form.Label7->font().underline());
-    hover(form.Label7, QEvent::Leave);
-    QVERIFY(!form.Label7->font().underline());
-    QCOMPARE(form.Label7->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    hover(label6, QEvent::Enter);
+    QVERIFY(label6->font().underline());
+    QVERIFY(!label7->font().underline());
+    hover(label6, QEvent::Leave);
+    hover(label7, QEvent::Enter);
+    QVERIFY(!label6->font().underline());
+    QVERIFY(label7->font().underline());
+    hover(label7, QEvent::Leave);
+    QVERIFY(!label7->font().underline());
+    QCOMPARE(label7->palette().color(QPalette::WindowText), QColor(Qt::blue));
 }
 
 void TestAboutBox::shellOpen_data()

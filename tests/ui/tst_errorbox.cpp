@@ -48,12 +48,12 @@ class TEventLoopDialogs : public TFakeDialogs
 public:
     int deepestBoxes = 0;
 
-    void messageBox(QWidget *parent, const QString &caption, const QString &text,
+    void MessageBox(QWidget *parent, const QString &caption, const QString &text,
                     QMessageBox::Icon icon) override
     {
         ++openBoxes;
         deepestBoxes = std::max(deepestBoxes, openBoxes);
-        TFakeDialogs::messageBox(parent, caption, text, icon);
+        TFakeDialogs::MessageBox(parent, caption, text, icon);
         QCoreApplication::sendPostedEvents();
         --openBoxes;
     }

@@ -909,7 +909,9 @@ void TestMainForm::saveIntoAnotherFolderKeepsMeasurementsReachable()
     Run(form->MessSourceMenu);
     QVERIFY(dialogs->messageBoxes.isEmpty());
     QCOMPARE(form->XasList->Count(), 2);
-    QVERIFY(form->SourceForm->Memo->toPlainText().startsWith(u"%c\ntest spectrum\n"_s));
+    QVERIFY(TestSupport::FindControl<QPlainTextEdit>(*form->SourceForm, "Memo")
+                ->toPlainText()
+                .startsWith(u"%c\ntest spectrum\n"_s));
     QVERIFY(dialogs->questions.isEmpty());
 }
 
@@ -1043,7 +1045,9 @@ void TestMainForm::projectOpensFromAnyFolder()
 
     Run(form->MessSourceMenu);
     QVERIFY(dialogs->messageBoxes.isEmpty());
-    QVERIFY(form->SourceForm->Memo->toPlainText().startsWith(u"%c\ntest spectrum\n"_s));
+    QVERIFY(TestSupport::FindControl<QPlainTextEdit>(*form->SourceForm, "Memo")
+                ->toPlainText()
+                .startsWith(u"%c\ntest spectrum\n"_s));
 
     dialogs->saveFileNames.push_back(dir->filePath(u"project/copy.xas"_s));
     Run(form->SpeichernMenu);
@@ -1078,7 +1082,9 @@ void TestMainForm::eightBitTextIsDecodedOneWay()
     QCOMPARE(form->ObjectComboBox->currentText(), u"Zählung.txt"_s);
     QCOMPARE(form->Columns->Numerator(1)->toolTip(), u"I0 (Zählrate)"_s);
     Run(form->MessSourceMenu);
-    QVERIFY(form->SourceForm->Memo->toPlainText().contains(u"Col 2 I0 Zählrate\n"_s));
+    QVERIFY(TestSupport::FindControl<QPlainTextEdit>(*form->SourceForm, "Memo")
+                ->toPlainText()
+                .contains(u"Col 2 I0 Zählrate\n"_s));
     Run(form->PlotMenu);
     QVERIFY(dialogs->messageBoxes.isEmpty());
     const auto *plotForm = dynamic_cast<TPlotForm *>(form->PlotSession->PlotForm());
@@ -1109,7 +1115,7 @@ void TestMainForm::helpCommands()
     connect(&closer, &QTimer::timeout, [&] {
         if (auto *about = qobject_cast<TAboutForm *>(QApplication::activeModalWidget())) {
             caption = about->windowTitle();
-            memo = about->Memo->toPlainText();
+            memo = TestSupport::FindControl<QPlainTextEdit>(*about, "Memo")->toPlainText();
             about->close();
         }
     });

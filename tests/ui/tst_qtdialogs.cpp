@@ -23,7 +23,7 @@ QFont ChooseFont(const QFont &initial, bool &ok, std::function<void(QFontDialog 
             qFatal("no font dialog shown");
         answer(*dialog);
     });
-    return TQtDialogs().chooseFont(nullptr, initial, ok);
+    return TQtDialogs().ChooseFont(nullptr, initial, ok);
 }
 
 QFont Font(const char *family, int pixelSize, bool bold, bool italic)
@@ -115,7 +115,7 @@ void TestQtDialogs::saveDialogGivesTheChosenFiltersExtension()
         dialog->selectFile(dir.filePath(typed));
         QMetaObject::invokeMethod(dialog, &QDialog::accept);
     });
-    const QString fileName = TQtDialogs().getSaveFileName(
+    const QString fileName = TQtDialogs().GetSaveFileName(
         nullptr, QStringLiteral("Speichern"),
         QStringLiteral("Bitmap (*.bmp)|*.bmp|SVG (*.svg)|*.svg|Alle Dateien (*.*)|*.*"),
         QStringLiteral("bmp"), {});
@@ -199,15 +199,15 @@ void TestQtDialogs::fileDialogsOpenInTheFolderLastUsed()
     TQtDialogs dialogs;
 
     answerWith(existing.fileName());
-    QCOMPARE(dialogs.getOpenFileName(nullptr, QString(), filter, {.fileMustExist = true}),
+    QCOMPARE(dialogs.GetOpenFileName(nullptr, QString(), filter, {.fileMustExist = true}),
              existing.fileName());
     answerWith(QString());
-    QVERIFY(dialogs.getSaveFileName(nullptr, QString(), filter, QString(), {}).isEmpty());
+    QVERIFY(dialogs.GetSaveFileName(nullptr, QString(), filter, QString(), {}).isEmpty());
     answerWith(second.filePath(QStringLiteral("two.xas")));
-    QCOMPARE(dialogs.getSaveFileName(nullptr, QString(), filter, QString(), {}),
+    QCOMPARE(dialogs.GetSaveFileName(nullptr, QString(), filter, QString(), {}),
              second.filePath(QStringLiteral("two.xas")));
     answerWith(QString());
-    dialogs.getOpenFileName(nullptr, QString(), filter, {});
+    dialogs.GetOpenFileName(nullptr, QString(), filter, {});
 
     QCOMPARE(startedIn.mid(1), QStringList({first.path(), first.path(), second.path()}));
 }
@@ -239,7 +239,7 @@ void TestQtDialogs::questionAnswersWithTheButtonPressed()
             if (shown->text() == button)
                 shown->click();
     });
-    QCOMPARE(int(TQtDialogs().askYesNoCancel(nullptr, QStringLiteral("Ondulis"),
+    QCOMPARE(int(TQtDialogs().AskYesNoCancel(nullptr, QStringLiteral("Ondulis"),
                                              QStringLiteral("Änderungen am Projekt speichern?"))),
              answer);
     captions.sort();

@@ -147,7 +147,7 @@ private slots:
         dialogs->scanChoices.push_back({2});
         Load(threeScans);
         Run(form->MessSourceMenu);
-        QCOMPARE(form->SourceForm->Memo->toPlainText(),
+        QCOMPARE(TestSupport::FindControl<QPlainTextEdit>(*form->SourceForm, "Memo")->toPlainText(),
                  u"#S 1 ascan E 5 6\n#L E  I0\n5 6\n6 7\n7 8\n"_s);
     }
 

@@ -18,10 +18,10 @@ class TPresetRecordingDialogs : public TFakeDialogs
 public:
     QList<QFont> presets;
 
-    QFont chooseFont(QWidget *parent, const QFont &initial, bool &ok) override
+    QFont ChooseFont(QWidget *parent, const QFont &initial, bool &ok) override
     {
         presets.append(initial);
-        return TFakeDialogs::chooseFont(parent, initial, ok);
+        return TFakeDialogs::ChooseFont(parent, initial, ok);
     }
 };
 
@@ -47,6 +47,11 @@ private:
     std::string WriteFile(const QByteArray &bytes, const QString &name = QStringLiteral("a.dat"))
     {
         return TestSupport::WriteFile(dir, name, bytes);
+    }
+    QPlainTextEdit *Memo() const { return TestSupport::FindControl<QPlainTextEdit>(*form, "Memo"); }
+    QAction *MenuItem(const char *name) const
+    {
+        return TestSupport::FindControl<QAction>(*form, name);
     }
 
     QTemporaryDir dir;
@@ -89,8 +94,8 @@ void TestSourceForm::showsTheFileLineByLine()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     form->ShowFile(WriteFile(bytes));
-    QCOMPARE(form->Memo->toPlainText(), text);
-    QCOMPARE(form->Memo->blockCount(), text.count(u'\n') + 1);
+    QCOMPARE(Memo()->toPlainText(), text);
+    QCOMPARE(Memo()->blockCount(), text.count(u'\n') + 1);
     QVERIFY(form->isVisible());
 }
 
@@ -98,20 +103,20 @@ void TestSourceForm::reopeningReadsTheFileAgainAndDropsEdits()
 {
     const std::string fileName = WriteFile("first\r\n");
     form->ShowFile(fileName);
-    form->Memo->appendPlainText(QStringLiteral("typed by the user"));
+    Memo()->appendPlainText(QStringLiteral("typed by the user"));
     form->CloseMenuClick();
     QVERIFY(!form->isVisible());
 
     form->ShowFile(fileName);
-    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("first\n"));
+    QCOMPARE(Memo()->toPlainText(), QStringLiteral("first\n"));
     QVERIFY(form->isVisible());
 
     WriteFile("second\r\n");
-    form->Memo->appendPlainText(QStringLiteral("typed again"));
+    Memo()->appendPlainText(QStringLiteral("typed again"));
     form->close(); // the window's own close button
     QVERIFY(!form->isVisible());
     form->ShowFile(fileName);
-    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("second\n"));
+    QCOMPARE(Memo()->toPlainText(), QStringLiteral("second\n"));
 }
 
 void TestSourceForm::unopenableFileKeepsTextAndVisibility_data()
@@ -132,69 +137,70 @@ void TestSourceForm::unopenableFileKeepsTextAndVisibility()
 
     QCOMPARE(message, QString::fromStdString("Datei " + moved + " kann nicht geöffnet werden. ") +
                           "Datei nicht gefunden");
-    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("old text"));
+    QCOMPARE(Memo()->toPlainText(), QStringLiteral("old text"));
     QCOMPARE(form->isVisible(), visibleBefore);
 }
 
 void TestSourceForm::wordWrapTogglesWrappingAndScrollBars()
 {
     form->ShowFile(WriteFile(QByteArray(300, 'x') + "\r\nend"));
-    const QString text = form->Memo->toPlainText();
-    QVERIFY(!form->WordWrapMenu->isChecked());
-    QCOMPARE(form->Memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    const QString text = Memo()->toPlainText();
+    QVERIFY(!MenuItem("WordWrapMenu")->isChecked());
+    QCOMPARE(Memo()->lineWrapMode(), QPlainTextEdit::NoWrap);
 
-    form->WordWrapMenu->trigger();
-    QVERIFY(form->WordWrapMenu->isChecked());
-    QCOMPARE(form->Memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(form->Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(form->Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(form->Memo->toPlainText(), text);
+    MenuItem("WordWrapMenu")->trigger();
+    QVERIFY(MenuItem("WordWrapMenu")->isChecked());
+    QCOMPARE(Memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(Memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(Memo()->toPlainText(), text);
 
-    form->WordWrapMenu->trigger();
-    QVERIFY(!form->WordWrapMenu->isChecked());
-    QCOMPARE(form->Memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QCOMPARE(form->Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(form->Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(form->Memo->toPlainText(), text);
+    MenuItem("WordWrapMenu")->trigger();
+    QVERIFY(!MenuItem("WordWrapMenu")->isChecked());
+    QCOMPARE(Memo()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(Memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(Memo()->toPlainText(), text);
 }
 
 void TestSourceForm::chosenFontStaysAndCancelKeepsIt()
 {
-    const QFont initial = form->Memo->font();
+    const QFont initial = Memo()->font();
     QCOMPARE(initial.family(), QStringLiteral("DejaVu Sans Mono"));
     QCOMPARE(initial.pixelSize(), 13);
 
     QFont chosen(QStringLiteral("DejaVu Serif"));
     chosen.setPixelSize(17);
     dialogs->fonts = {chosen, std::nullopt};
-    form->FontMenu->trigger();
+    MenuItem("FontMenu")->trigger();
     QCOMPARE(dialogs->presets.value(0), initial);
-    QCOMPARE(form->Memo->font(), chosen);
+    QCOMPARE(Memo()->font(), chosen);
 
     form->CloseMenuClick();
     form->ShowFile(WriteFile("text"));
-    form->FontMenu->trigger(); // cancelled
+    MenuItem("FontMenu")->trigger(); // cancelled
     QCOMPARE(dialogs->presets.value(1), chosen);
-    QCOMPARE(form->Memo->font(), chosen);
+    QCOMPARE(Memo()->font(), chosen);
 }
 
 void TestSourceForm::menusShowGermanShortcuts()
 {
-    QCOMPARE(form->FileMenu->title(), QStringLiteral("Datei"));
-    QCOMPARE(form->CloseMenu->text(), QStringLiteral("Schließen\tStrg+F4"));
-    QCOMPARE(form->CloseMenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    QCOMPARE(form->ViewMenu->title(), QStringLiteral("Ansicht"));
-    QCOMPARE(form->FontMenu->text(), QStringLiteral("Schriftart\tStrg+F"));
-    QCOMPARE(form->FontMenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
-    QCOMPARE(form->WordWrapMenu->text(), QStringLiteral("Zeilenumbruch\tStrg+W"));
-    QCOMPARE(form->WordWrapMenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    QCOMPARE(TestSupport::FindControl<QMenu>(*form, "FileMenu")->title(), QStringLiteral("Datei"));
+    QCOMPARE(MenuItem("CloseMenu")->text(), QStringLiteral("Schließen\tStrg+F4"));
+    QCOMPARE(MenuItem("CloseMenu")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    QCOMPARE(TestSupport::FindControl<QMenu>(*form, "ViewMenu")->title(),
+             QStringLiteral("Ansicht"));
+    QCOMPARE(MenuItem("FontMenu")->text(), QStringLiteral("Schriftart\tStrg+F"));
+    QCOMPARE(MenuItem("FontMenu")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QCOMPARE(MenuItem("WordWrapMenu")->text(), QStringLiteral("Zeilenumbruch\tStrg+W"));
+    QCOMPARE(MenuItem("WordWrapMenu")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
 }
 
 void TestSourceForm::clientAreaHasDesignedSize()
 {
     form->ShowFile(WriteFile("text"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Quelldatei anzeigen..."));
-    QCOMPARE(form->Memo->size(), QSize(720, 405));
+    QCOMPARE(Memo()->size(), QSize(720, 405));
 }
 
 ONDULIS_WIDGET_TEST_MAIN(TestSourceForm)

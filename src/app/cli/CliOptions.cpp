@@ -1,4 +1,5 @@
 #include "CliOptions.h"
+#include "CliUsageError.h"
 
 #include <charconv>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,4 @@ struct CliOptions
     // Reads the arguments after the program name; raises CliUsageError for wrong usage.
     static CliOptions Parse(const std::vector<std::string> &arguments);
     static std::string UsageText();
-};
-
-class CliUsageError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
 };

@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 
+#include "CliUsageError.h"
 #include "CsvField.h"
 #include "NormalisedSpectrumFile.h"
 #include "StreamedFits.h"

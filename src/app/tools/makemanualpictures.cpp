@@ -35,34 +35,34 @@ class TRefusingDialogs : public IDialogs
 public:
     bool failed = false;
 
-    QString getOpenFileName(QWidget *, const QString &title, const QString &,
+    QString GetOpenFileName(QWidget *, const QString &title, const QString &,
                             FileDialogOptions) override
     {
         return Refuse(title);
     }
-    QString getSaveFileName(QWidget *, const QString &title, const QString &, const QString &,
+    QString GetSaveFileName(QWidget *, const QString &title, const QString &, const QString &,
                             FileDialogOptions) override
     {
         return Refuse(title);
     }
-    void messageBox(QWidget *, const QString &, const QString &text, QMessageBox::Icon) override
+    void MessageBox(QWidget *, const QString &, const QString &text, QMessageBox::Icon) override
     {
         Refuse(text);
     }
-    QMessageBox::StandardButton askYesNoCancel(QWidget *, const QString &,
+    QMessageBox::StandardButton AskYesNoCancel(QWidget *, const QString &,
                                                const QString &text) override
     {
         Refuse(text);
         return QMessageBox::Cancel;
     }
-    QList<int> chooseScans(QWidget *, const QString &fileName,
+    QList<int> ChooseScans(QWidget *, const QString &fileName,
                            const std::vector<TScanInfo> &) override
     {
         Refuse(fileName);
         return {};
     }
-    void beep() override {}
-    QFont chooseFont(QWidget *, const QFont &initial, bool &ok) override
+    void Beep() override {}
+    QFont ChooseFont(QWidget *, const QFont &initial, bool &ok) override
     {
         ok = false;
         return initial;
