@@ -174,8 +174,10 @@ screenshot_matches() {
 }
 
 start_x_server() {
-    # Xvfb picks a free display itself and writes its number once it accepts connections.
-    timeout -k 5 "$((budget + 30))" Xvfb -displayfd 3 -screen 0 1600x1024x24 -nolisten tcp \
+    # Xvfb picks a free display itself and writes its number once it accepts connections. Without
+    # -noreset it resets when its last client leaves, refusing the program that connects right
+    # after the check below.
+    timeout -k 5 "$((budget + 30))" Xvfb -displayfd 3 -noreset -screen 0 1600x1024x24 -nolisten tcp \
         3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if ! wait_until 30 test -s "$work/display"; then
