@@ -120,8 +120,8 @@ private:
     void BindSettingControls();
     TXasObject *SelectedXas() const;
 
-    // The controls and menu commands carry their member's name as object name, by which the
-    // tests and tools find them.
+    // Each control and menu command carries its member's name as object name: tests find it by
+    // that name.
     QGroupBox *OptionsGroupBox;
     QComboBox *ObjectComboBox;
     QCheckBox *PlotChkBox;
