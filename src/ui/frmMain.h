@@ -81,7 +81,47 @@ public:
     // The project the list was last loaded from or saved to: relative measurement names are
     // found beside it.
     std::string ProjectFileName;
+    // The column boxes of "Werte", built for the file shown.
+    std::unique_ptr<TColumnControls> Columns;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void CreatePanel();
+    void CreateValueGroupBox();
+    void CreateAlignGroupBox();
+    void CreatePictureGroupBox();
+    void CreateMenus();
+    QAction *AddCommand(QMenu *menu, const char *name, const QString &text,
+                        const QKeySequence &shortcut, void (TMainForm::*command)());
+    void AddSeparator(QMenu *menu, const char *name);
+    void SetTabOrder();
+    void AcceptFileDrops();
+    // Loads files dropped on the window as the menu commands load a chosen file.
+    void LoadDroppedFiles(const TFileDrop &drop);
+    void FormCreate();
+    void FormDestroy();
+
+    // Asks "Änderungen am Projekt speichern?" when the project was changed and saves on "Ja":
+    // true when the command that would discard the project may go on.
+    bool MayDiscardProject();
+    // "Speichern...": true when the project was written.
+    bool SaveProject();
+    // After spectra left the list: the plot window shows only those still in it.
+    void RefreshPlotWindow();
+
+    void FillObjectComboBox();
+    void ShowFirstSpectrum();
+    void ResetOptions();
+    void BindSettingControls();
+    TXasObject *SelectedXas() const;
+
+    // Each control and menu command carries its member's name as object name: tests find it by
+    // that name.
     QGroupBox *OptionsGroupBox;
     QComboBox *ObjectComboBox;
     QCheckBox *PlotChkBox;
@@ -132,44 +172,6 @@ public:
     QMenu *HilfeMenu;
     QAction *BedienungMenu;
     QAction *InfoMenu;
-
-    std::unique_ptr<TColumnControls> Columns;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-
-private:
-    void CreatePanel();
-    void CreateValueGroupBox();
-    void CreateAlignGroupBox();
-    void CreatePictureGroupBox();
-    void CreateMenus();
-    QAction *AddCommand(QMenu *menu, const char *name, const QString &text,
-                        const QKeySequence &shortcut, void (TMainForm::*command)());
-    void AddSeparator(QMenu *menu, const char *name);
-    void SetTabOrder();
-    void AcceptFileDrops();
-    // Loads files dropped on the window as the menu commands load a chosen file.
-    void LoadDroppedFiles(const TFileDrop &drop);
-    void FormCreate();
-    void FormDestroy();
-
-    // Asks "Änderungen am Projekt speichern?" when the project was changed and saves on "Ja":
-    // true when the command that would discard the project may go on.
-    bool MayDiscardProject();
-    // "Speichern...": true when the project was written.
-    bool SaveProject();
-    // After spectra left the list: the plot window shows only those still in it.
-    void RefreshPlotWindow();
-
-    void FillObjectComboBox();
-    void ShowFirstSpectrum();
-    void ResetOptions();
-    void BindSettingControls();
-    TXasObject *SelectedXas() const;
 
     TUiContext m_context;
     TErrorGuard m_errorGuard;

@@ -197,15 +197,15 @@ void TestErrorBox::errorInQueuedCommandIsShownAndCommandsGoOn()
     dialogs.openFileNames.push_back(QString::fromStdString(
         TestSupport::WriteFile(dir, "a.txt", TestSupport::SpectrumText(2, {"7000 1", "7010 2"}))));
 
-    form.PlotMenu->trigger();
-    form.MessLadenMenu->trigger();
+    TestSupport::FindControl<QAction>(form, "PlotMenu")->trigger();
+    TestSupport::FindControl<QAction>(form, "MessLadenMenu")->trigger();
     QCoreApplication::sendPostedEvents();
 
     QCOMPARE(dialogs.messageBoxes.size(), 1);
     QCOMPARE(dialogs.messageBoxes.front().text, "Es ist kein Eintrag zum Plotten ausgewählt.");
     QCOMPARE(form.PlotSession->PlotForm(), nullptr);
     QCOMPARE(form.XasList->Count(), 1);
-    QCOMPARE(form.ObjectComboBox->currentText(), "a.txt");
+    QCOMPARE(TestSupport::FindControl<QComboBox>(form, "ObjectComboBox")->currentText(), "a.txt");
 }
 
 // A timer or queued call failing while the box is shown: the first error stays alone on screen,

@@ -6,6 +6,7 @@
 #include "ui/TColumnControls.h"
 #include "ui/frmMain.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
@@ -95,8 +96,15 @@ private:
     {
         return QString::fromStdString(TestSupport::WriteFile(*dir, name, text));
     }
+    // The window keeps its controls private: the tests find them by name.
+    template <typename Control> Control *Find(const char *name) const
+    {
+        return TestSupport::FindControl<Control>(*form, name);
+    }
+    QLineEdit *PreAEdit() const { return Find<QLineEdit>("PreAEdit"); }
+    QComboBox *ObjectComboBox() const { return Find<QComboBox>("ObjectComboBox"); }
     // Over a number field, which takes no dropped text: the window loads the files.
-    QPoint OverField() const { return form->PreAEdit->mapTo(form.get(), QPoint(5, 5)); }
+    QPoint OverField() const { return PreAEdit()->mapTo(form.get(), QPoint(5, 5)); }
 
     std::unique_ptr<TFakeDialogs> dialogs;
     std::unique_ptr<QTemporaryDir> dir;
@@ -129,20 +137,20 @@ void TestFileDrop::cleanup()
 void TestFileDrop::measurementFilesLoadInDroppedOrder()
 {
     dialogs->openFileNames.push_back(ownFile);
-    form->MessLadenMenu->trigger();
+    Find<QAction>("MessLadenMenu")->trigger();
     QCoreApplication::sendPostedEvents();
-    form->PreAEdit->setText(u"12"_s);
+    PreAEdit()->setText(u"12"_s);
 
     const DragResult result = DragAndDrop(*form, Urls({ownFile, xdiFile}), OverField());
     QVERIFY(result.accepted);
     QCOMPARE(result.action, Qt::CopyAction);
     QVERIFY(dialogs->messageBoxes.isEmpty());
-    QCOMPARE(Items(form->ObjectComboBox), QStringList({"own.txt", "own.txt", "copper.xdi"}));
-    QCOMPARE(form->ObjectComboBox->currentIndex(), 2);
+    QCOMPARE(Items(ObjectComboBox()), QStringList({"own.txt", "own.txt", "copper.xdi"}));
+    QCOMPARE(ObjectComboBox()->currentIndex(), 2);
     QCOMPARE(form->ShownIndex, 2);
     QCOMPARE(form->XasList->Xas(0).Settings().NormPreRangeA, 12.0L);
     QCOMPARE(form->XasList->Xas(1).Settings().NormPreRangeA, 0.0L);
-    QCOMPARE(form->PreAEdit->text(), u"0"_s);
+    QCOMPARE(PreAEdit()->text(), u"0"_s);
     QCOMPARE(form->XasList->Xas(2).FileName, xdiFile.toStdString());
 
     QCOMPARE(form->Columns->Count(), 3);
@@ -161,9 +169,9 @@ void TestFileDrop::oneProjectFileLoadsTheProject()
                                  QFile::encodeName(ownFile) + "\r\n");
     QVERIFY(DragAndDrop(*form, Urls({project}), {10, 10}).accepted);
     QVERIFY(dialogs->messageBoxes.isEmpty());
-    QCOMPARE(Items(form->ObjectComboBox), QStringList({"copper.xdi", "own.txt"}));
+    QCOMPARE(Items(ObjectComboBox()), QStringList({"copper.xdi", "own.txt"}));
     QCOMPARE(form->ShownIndex, 0);
-    QVERIFY(form->NegateChkBox->isChecked());
+    QVERIFY(Find<QCheckBox>("NegateChkBox")->isChecked());
     QVERIFY(form->Columns->Numerator(1)->isChecked());
 }
 
@@ -184,12 +192,12 @@ void TestFileDrop::unreadableFileStopsLikeTheDialog()
     const QString bad = dir->filePath(name);
 
     DragAndDrop(*form, Urls({xdiFile, bad, ownFile}), OverField());
-    QCOMPARE(Items(form->ObjectComboBox), QStringList({"copper.xdi"}));
+    QCOMPARE(Items(ObjectComboBox()), QStringList({"copper.xdi"}));
     QCOMPARE(form->ShownIndex, 0);
     QCOMPARE(form->Columns->Count(), 3);
 
     dialogs->openFileNames.push_back(bad);
-    form->MessLadenMenu->trigger();
+    Find<QAction>("MessLadenMenu")->trigger();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(dialogs->messageBoxes.size(), 2);
     const auto &dropped = dialogs->messageBoxes[0];
@@ -227,7 +235,7 @@ void TestFileDrop::refusedDrags()
     QVERIFY(!result.accepted);
     QCOMPARE(form->XasList->Count(), 0);
     QVERIFY(dialogs->messageBoxes.isEmpty());
-    QCOMPARE(form->PreAEdit->text(), u"0"_s);
+    QCOMPARE(PreAEdit()->text(), u"0"_s);
 }
 
 ONDULIS_WIDGET_TEST_MAIN(TestFileDrop)

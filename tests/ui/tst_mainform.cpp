@@ -14,6 +14,7 @@
 #include "ui/frmPlot.h"
 #include "ui/frmSource.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -75,10 +76,11 @@ void Run(QAction *command)
 }
 
 // The user picks entry i of the selection box.
-void Pick(TMainForm &form, int i)
+void Pick(const TMainForm &form, int i)
 {
-    form.ObjectComboBox->setCurrentIndex(i);
-    emit form.ObjectComboBox->activated(i);
+    auto *selection = TestSupport::FindControl<QComboBox>(form, "ObjectComboBox");
+    selection->setCurrentIndex(i);
+    emit selection->activated(i);
     QCoreApplication::sendPostedEvents();
 }
 
@@ -88,34 +90,49 @@ void PressArrow(TUpDown *upDown, UpDownDirection direction)
     QTest::mouseClick(arrows.at(direction == UpDownDirection::Up ? 0 : 1), Qt::LeftButton);
 }
 
+QList<QCheckBox *> FitBoxes(const TMainForm &form)
+{
+    QList<QCheckBox *> boxes;
+    for (const char *name : {"PreChkBox", "PostChkBox", "PlotPreChkBox", "PlotPostChkBox"})
+        boxes << TestSupport::FindControl<QCheckBox>(form, name);
+    return boxes;
+}
+
 QString Checks(const TMainForm &form)
 {
     QString shown;
-    for (const QCheckBox *box :
-         {form.PreChkBox, form.PostChkBox, form.PlotPreChkBox, form.PlotPostChkBox})
+    for (const QCheckBox *box : FitBoxes(form))
         shown += box->isChecked() ? u'1' : u'0';
     return shown;
 }
 
-void SetChecks(TMainForm &form, const QString &checks)
+void SetChecks(const TMainForm &form, const QString &checks)
 {
-    const QList<QCheckBox *> boxes{form.PreChkBox, form.PostChkBox, form.PlotPreChkBox,
-                                   form.PlotPostChkBox};
+    const QList<QCheckBox *> boxes = FitBoxes(form);
     // The rules run as the boxes are set; states that keep them come out as given.
     for (qsizetype i = 0; i < boxes.size(); ++i)
         boxes[i]->setChecked(checks[i] == u'1');
 }
 
-QStringList FieldTexts(const TMainForm &form)
+QList<QLineEdit *> NumberFields(const TMainForm &form)
 {
-    return {form.PreAEdit->text(), form.PreBEdit->text(), form.PostAEdit->text(),
-            form.PostBEdit->text(), form.ShiftEdit->text()};
+    QList<QLineEdit *> fields;
+    for (const char *name : {"PreAEdit", "PreBEdit", "PostAEdit", "PostBEdit", "ShiftEdit"})
+        fields << TestSupport::FindControl<QLineEdit>(form, name);
+    return fields;
 }
 
-void SetFieldTexts(TMainForm &form, const QStringList &texts)
+QStringList FieldTexts(const TMainForm &form)
 {
-    QList<QLineEdit *> fields{form.PreAEdit, form.PreBEdit, form.PostAEdit, form.PostBEdit,
-                              form.ShiftEdit};
+    QStringList texts;
+    for (const QLineEdit *field : NumberFields(form))
+        texts << field->text();
+    return texts;
+}
+
+void SetFieldTexts(const TMainForm &form, const QStringList &texts)
+{
+    const QList<QLineEdit *> fields = NumberFields(form);
     for (qsizetype i = 0; i < fields.size(); ++i)
         fields[i]->setText(texts[i]);
 }
@@ -194,6 +211,18 @@ private slots:
     void commandMeetsNonNumber();
 
 private:
+    // The window keeps its controls private: the tests find them by name.
+    template <typename Control> Control *Find(const char *name) const
+    {
+        return TestSupport::FindControl<Control>(*form, name);
+    }
+    QLineEdit *Edit(const char *name) const { return Find<QLineEdit>(name); }
+    QCheckBox *CheckBox(const char *name) const { return Find<QCheckBox>(name); }
+    TUpDown *UpDown(const char *name) const { return Find<TUpDown>(name); }
+    QGroupBox *GroupBox(const char *name) const { return Find<QGroupBox>(name); }
+    QAction *Command(const char *name) const { return Find<QAction>(name); }
+    QComboBox *ObjectComboBox() const { return Find<QComboBox>("ObjectComboBox"); }
+
     // Loads the measurement file as the user does through "Messdaten" / "Laden...".
     void Load(const QString &fileName);
     QString WriteProject(const QByteArray &text);
@@ -227,7 +256,7 @@ void TestMainForm::cleanup()
 void TestMainForm::Load(const QString &fileName)
 {
     dialogs->openFileNames.push_back(fileName);
-    Run(form->MessLadenMenu);
+    Run(Command("MessLadenMenu"));
 }
 
 QString TestMainForm::WriteProject(const QByteArray &text)
@@ -240,11 +269,11 @@ void TestMainForm::startUpState()
     QCOMPARE(form->windowTitle(), u"Ondulis"_s);
     form->show();
     QTRY_COMPARE(form->centralWidget()->size(), QSize(417, 502));
-    QCOMPARE(form->OptionsGroupBox->geometry(), QRect(8, 8, 403, 486));
+    QCOMPARE(GroupBox("OptionsGroupBox")->geometry(), QRect(8, 8, 403, 486));
     // Tahoma, measured as the layout expects: 13-pixel lines of 11-pixel text.
     QCOMPARE(QFontInfo(form->font()).family(), u"Tahoma"_s);
     QCOMPARE(form->font().pixelSize(), 11);
-    QCOMPARE(form->PreChkBox->font().pixelSize(), 11);
+    QCOMPARE(CheckBox("PreChkBox")->font().pixelSize(), 11);
     const QFontMetrics metrics(form->font());
     QCOMPARE(metrics.ascent(), 11);
     QCOMPARE(metrics.height(), 13);
@@ -252,34 +281,33 @@ void TestMainForm::startUpState()
         metrics.boundingRect(QRect(0, 0, 1, 100), Qt::TextWordWrap, u"one two three"_s).height(),
         3 * 13);
 
-    QCOMPARE(form->ObjectComboBox->count(), 0);
-    QCOMPARE(form->ObjectComboBox->currentIndex(), -1);
+    QCOMPARE(ObjectComboBox()->count(), 0);
+    QCOMPARE(ObjectComboBox()->currentIndex(), -1);
     for (const QCheckBox *box :
-         {form->PlotChkBox, form->NegateChkBox, form->LnChkBox, form->PreChkBox, form->PostChkBox,
-          form->PlotPreChkBox, form->PlotPostChkBox})
+         {CheckBox("PlotChkBox"), CheckBox("NegateChkBox"), CheckBox("LnChkBox"),
+          CheckBox("PreChkBox"), CheckBox("PostChkBox"), CheckBox("PlotPreChkBox"),
+          CheckBox("PlotPostChkBox")})
         QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
     QCOMPARE(FieldTexts(*form), QStringList({u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
     QCOMPARE(form->Columns->Count(), 0);
-    QCOMPARE(form->Line1Bevel->width(), 180);
-    QCOMPARE(form->Line2Bevel->width(), 180);
-    QCOMPARE(form->ValueGroupBox->width(), 196);
+    QCOMPARE(Find<QFrame>("Line1Bevel")->width(), 180);
+    QCOMPARE(Find<QFrame>("Line2Bevel")->width(), 180);
+    QCOMPARE(GroupBox("ValueGroupBox")->width(), 196);
     QCOMPARE(form->XasList->Count(), 0);
 
-    for (const QWidget *pointing :
-         {static_cast<QWidget *>(form->ObjectComboBox), static_cast<QWidget *>(form->PlotChkBox),
-          static_cast<QWidget *>(form->PlotPostChkBox), static_cast<QWidget *>(form->ShiftUpDown2),
-          static_cast<QWidget *>(form->Image)})
-        QCOMPARE(pointing->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(form->PreAUpDown->Min(), 1);
-    QCOMPARE(form->PreAUpDown->Max(), 3);
-    QCOMPARE(form->PreAUpDown->Position(), 2);
-    QVERIFY(!form->PreAUpDown->Associate());
-    QCOMPARE(form->Image->pixmap().size(), QSize(148, 71));
+    for (const char *pointing :
+         {"ObjectComboBox", "PlotChkBox", "PlotPostChkBox", "ShiftUpDown2", "Image"})
+        QCOMPARE(Find<QWidget>(pointing)->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(UpDown("PreAUpDown")->Min(), 1);
+    QCOMPARE(UpDown("PreAUpDown")->Max(), 3);
+    QCOMPARE(UpDown("PreAUpDown")->Position(), 2);
+    QVERIFY(!UpDown("PreAUpDown")->Associate());
+    QCOMPARE(Find<QLabel>("Image")->pixmap().size(), QSize(148, 71));
 
     // Only the options box follows the window's size.
     form->resize(form->width() + 50, form->height() + 20);
-    QTRY_COMPARE(form->OptionsGroupBox->size(), QSize(453, 506));
-    QCOMPARE(form->GroupBox4->geometry(), QRect(242, 395, 152, 80));
+    QTRY_COMPARE(GroupBox("OptionsGroupBox")->size(), QSize(453, 506));
+    QCOMPARE(GroupBox("GroupBox4")->geometry(), QRect(242, 395, 152, 80));
 }
 
 void TestMainForm::layout_data()
@@ -461,24 +489,24 @@ void TestMainForm::tabOrder()
     Load(WriteMeasurement(*dir, u"two.txt"_s, {u"E eV"_s, u"I0 counts"_s}));
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->ObjectComboBox->setFocus();
-    const QList<QWidget *> expected{form->NegateChkBox,
-                                    form->LnChkBox,
+    ObjectComboBox()->setFocus();
+    const QList<QWidget *> expected{CheckBox("NegateChkBox"),
+                                    CheckBox("LnChkBox"),
                                     form->Columns->Numerator(0),
                                     form->Columns->Denominator(0),
                                     form->Columns->Numerator(1),
                                     form->Columns->Denominator(1),
-                                    form->PlotChkBox,
-                                    form->PreChkBox,
-                                    form->PlotPreChkBox,
-                                    form->PreAEdit,
-                                    form->PreBEdit,
-                                    form->PostAEdit,
-                                    form->PostBEdit,
-                                    form->PostChkBox,
-                                    form->PlotPostChkBox,
-                                    form->ShiftEdit,
-                                    form->ObjectComboBox};
+                                    CheckBox("PlotChkBox"),
+                                    CheckBox("PreChkBox"),
+                                    CheckBox("PlotPreChkBox"),
+                                    Edit("PreAEdit"),
+                                    Edit("PreBEdit"),
+                                    Edit("PostAEdit"),
+                                    Edit("PostBEdit"),
+                                    CheckBox("PostChkBox"),
+                                    CheckBox("PlotPostChkBox"),
+                                    Edit("ShiftEdit"),
+                                    ObjectComboBox()};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -497,13 +525,13 @@ void TestMainForm::loadingFilesBuildsColumnControls()
         QCOMPARE(columns.Denominator(i)->geometry(), QRect(8 + 21 * i, 80, 13, 13));
         QVERIFY(!columns.Numerator(i)->isChecked() && !columns.Denominator(i)->isChecked());
         QCOMPARE(columns.Numerator(i)->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(columns.Denominator(i)->parentWidget(), form->ValueGroupBox);
+        QCOMPARE(columns.Denominator(i)->parentWidget(), GroupBox("ValueGroupBox"));
     }
     QCOMPARE(columns.Label(1)->toolTip(), u"I0 (counts)"_s);
     QCOMPARE(columns.Numerator(1)->toolTip(), u"I0 (counts)"_s);
     QCOMPARE(columns.Denominator(1)->toolTip(), u"I0 (counts)"_s);
-    QCOMPARE(form->ValueGroupBox->width(), 196);
-    QCOMPARE(form->ObjectComboBox->currentText(), u"three.txt"_s);
+    QCOMPARE(GroupBox("ValueGroupBox")->width(), 196);
+    QCOMPARE(ObjectComboBox()->currentText(), u"three.txt"_s);
     QCOMPARE(form->ShownIndex, 0);
 
     QLabel *firstLabel = columns.Label(0);
@@ -512,16 +540,16 @@ void TestMainForm::loadingFilesBuildsColumnControls()
     QCOMPARE(columns.Label(0), firstLabel); // grown, not rebuilt
     QCOMPARE(columns.Label(11)->pos(), QPoint(8 + 21 * 11, 16));
     QCOMPARE(columns.Label(11)->toolTip(), u"C12 (counts)"_s);
-    QCOMPARE(form->Line1Bevel->width(), 244);
-    QCOMPARE(form->Line2Bevel->width(), 244);
-    QCOMPARE(form->ValueGroupBox->width(), 260);
+    QCOMPARE(Find<QFrame>("Line1Bevel")->width(), 244);
+    QCOMPARE(Find<QFrame>("Line2Bevel")->width(), 244);
+    QCOMPARE(GroupBox("ValueGroupBox")->width(), 260);
     QCOMPARE(form->ShownIndex, 1);
 
     Pick(*form, 0);
     QCOMPARE(columns.Count(), 3);
-    QCOMPARE(form->ValueGroupBox->findChildren<QCheckBox *>().size(), 3 * 2 + 2);
-    QCOMPARE(form->Line1Bevel->width(), 180);
-    QCOMPARE(form->ValueGroupBox->width(), 196);
+    QCOMPARE(GroupBox("ValueGroupBox")->findChildren<QCheckBox *>().size(), 3 * 2 + 2);
+    QCOMPARE(Find<QFrame>("Line1Bevel")->width(), 180);
+    QCOMPARE(GroupBox("ValueGroupBox")->width(), 196);
 }
 
 void TestMainForm::columnsBeyondSixteenAreDisabled()
@@ -534,7 +562,7 @@ void TestMainForm::columnsBeyondSixteenAreDisabled()
     QCOMPARE(columns.Label(16)->toolTip(), u"C17 (counts)"_s);
     QCOMPARE(columns.Numerator(16)->toolTip(),
              u"C17 (counts)\nNur die Spalten 1 bis 16 können kombiniert werden."_s);
-    QCOMPARE(form->ValueGroupBox->width(), 21 * 17 - 8 + 16);
+    QCOMPARE(GroupBox("ValueGroupBox")->width(), 21 * 17 - 8 + 16);
 }
 
 void TestMainForm::switchingSpectraKeepsEachOnesSettings()
@@ -542,12 +570,12 @@ void TestMainForm::switchingSpectraKeepsEachOnesSettings()
     Load(threeColumns);
     form->Columns->Numerator(1)->setChecked(true);
     form->Columns->Denominator(2)->setChecked(true);
-    form->PlotChkBox->setChecked(true);
-    form->LnChkBox->setChecked(true);
-    form->PostChkBox->setChecked(true); // checks PreChkBox too
-    form->PreAEdit->clear();
-    QTest::keyClicks(form->PreAEdit, u"007"_s);
-    form->ShiftEdit->setText(u"-2.5"_s);
+    CheckBox("PlotChkBox")->setChecked(true);
+    CheckBox("LnChkBox")->setChecked(true);
+    CheckBox("PostChkBox")->setChecked(true); // checks PreChkBox too
+    Edit("PreAEdit")->clear();
+    QTest::keyClicks(Edit("PreAEdit"), u"007"_s);
+    Edit("ShiftEdit")->setText(u"-2.5"_s);
 
     Load(twelveColumns);
     TXasObject &first = form->XasList->Xas(0);
@@ -557,21 +585,21 @@ void TestMainForm::switchingSpectraKeepsEachOnesSettings()
             first.Settings().NormPre && first.Settings().NormPost);
     QCOMPARE(first.Settings().NormPreRangeA, 7.0L);
     QCOMPARE(first.Settings().Shift, -2.5L);
-    QCOMPARE(form->ObjectComboBox->count(), 2);
-    QCOMPARE(form->ObjectComboBox->currentIndex(), 1);
-    QVERIFY(!form->PlotChkBox->isChecked());
+    QCOMPARE(ObjectComboBox()->count(), 2);
+    QCOMPARE(ObjectComboBox()->currentIndex(), 1);
+    QVERIFY(!CheckBox("PlotChkBox")->isChecked());
     QCOMPARE(FieldTexts(*form), QStringList({u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}));
 
-    form->NegateChkBox->setChecked(true);
-    form->ObjectComboBox->setFocus();
-    QTest::keyClick(form->ObjectComboBox, Qt::Key_Up); // the user picks the first entry
+    CheckBox("NegateChkBox")->setChecked(true);
+    ObjectComboBox()->setFocus();
+    QTest::keyClick(ObjectComboBox(), Qt::Key_Up); // the user picks the first entry
     QCoreApplication::sendPostedEvents();
     QCOMPARE(form->ShownIndex, 0);
     QVERIFY(form->XasList->Xas(1).Settings().Negate);
     QVERIFY(form->Columns->Numerator(1)->isChecked() && form->Columns->Denominator(2)->isChecked());
     QVERIFY(!form->Columns->Numerator(2)->isChecked());
-    QVERIFY(form->PlotChkBox->isChecked() && form->LnChkBox->isChecked());
-    QVERIFY(!form->NegateChkBox->isChecked());
+    QVERIFY(CheckBox("PlotChkBox")->isChecked() && CheckBox("LnChkBox")->isChecked());
+    QVERIFY(!CheckBox("NegateChkBox")->isChecked());
     QCOMPARE(Checks(*form), u"1100"_s);
     QCOMPARE(FieldTexts(*form), QStringList({u"7"_s, u"0"_s, u"0"_s, u"0"_s, u"-2.5"_s}));
 }
@@ -614,25 +642,25 @@ void TestMainForm::everySettingPassesTheControls()
 void TestMainForm::loadFileCancelledDoesNothing()
 {
     Load(threeColumns);
-    form->PreAEdit->setText(u"12"_s);
-    Run(form->MessLadenMenu); // no answer queued: cancelled
+    Edit("PreAEdit")->setText(u"12"_s);
+    Run(Command("MessLadenMenu")); // no answer queued: cancelled
     QCOMPARE(form->XasList->Count(), 1);
     QCOMPARE(form->XasList->Xas(0).Settings().NormPreRangeA, 0.0L);
-    QCOMPARE(form->PreAEdit->text(), u"12"_s);
+    QCOMPARE(Edit("PreAEdit")->text(), u"12"_s);
 }
 
 void TestMainForm::unreadableFileAppendsNothing()
 {
     Load(threeColumns);
-    form->PreAEdit->setText(u"12"_s);
+    Edit("PreAEdit")->setText(u"12"_s);
     Load(dir->filePath(u"missing.txt"_s));
     QCOMPARE(dialogs->messageBoxes.size(), 1);
     QCOMPARE(dialogs->messageBoxes.front().caption, u"Ondulis"_s);
     QCOMPARE(form->XasList->Count(), 1);
-    QCOMPARE(form->ObjectComboBox->count(), 1);
+    QCOMPARE(ObjectComboBox()->count(), 1);
     QCOMPARE(form->XasList->Xas(0).Settings().NormPreRangeA,
              12.0L); // stored before the file was read
-    QCOMPARE(form->PreAEdit->text(), u"12"_s);
+    QCOMPARE(Edit("PreAEdit")->text(), u"12"_s);
 }
 
 void TestMainForm::removeShowsFirstEntry()
@@ -642,15 +670,15 @@ void TestMainForm::removeShowsFirstEntry()
     form->XasList->Xas(0).Set(&TSpectrumSettings::Negate, true);
     form->XasList->Xas(3).Set(&TSpectrumSettings::Ln, true);
     Pick(*form, 2);
-    form->PlotChkBox->setChecked(true); // shown settings of the removed spectrum
+    CheckBox("PlotChkBox")->setChecked(true); // shown settings of the removed spectrum
 
-    Run(form->EntfernenMenu);
+    Run(Command("EntfernenMenu"));
     QCOMPARE(form->XasList->Count(), 4);
-    QCOMPARE(form->ObjectComboBox->count(), 4);
-    QCOMPARE(form->ObjectComboBox->currentIndex(), 0);
+    QCOMPARE(ObjectComboBox()->count(), 4);
+    QCOMPARE(ObjectComboBox()->currentIndex(), 0);
     QCOMPARE(form->ShownIndex, 0);
-    QVERIFY(form->NegateChkBox->isChecked());
-    QVERIFY(!form->PlotChkBox->isChecked());
+    QVERIFY(CheckBox("NegateChkBox")->isChecked());
+    QVERIFY(!CheckBox("PlotChkBox")->isChecked());
     QVERIFY(form->XasList->Xas(2).Settings().Ln); // the former fourth spectrum moved up
     for (int i = 0; i < 4; ++i)
         QVERIFY(!form->XasList->Xas(i).Selected);
@@ -659,43 +687,43 @@ void TestMainForm::removeShowsFirstEntry()
 void TestMainForm::removeOnlyEntryResetsAndEmptyListRaises()
 {
     Load(threeColumns);
-    form->LnChkBox->setChecked(true);
-    Run(form->EntfernenMenu);
+    CheckBox("LnChkBox")->setChecked(true);
+    Run(Command("EntfernenMenu"));
     QCOMPARE(form->XasList->Count(), 0);
-    QCOMPARE(form->ObjectComboBox->count(), 0);
-    QVERIFY(!form->LnChkBox->isChecked());
+    QCOMPARE(ObjectComboBox()->count(), 0);
+    QVERIFY(!CheckBox("LnChkBox")->isChecked());
     QCOMPARE(form->Columns->Count(), 0);
 
-    form->PreAEdit->setText(u"3"_s);
-    Run(form->EntfernenMenu);
+    Edit("PreAEdit")->setText(u"3"_s);
+    Run(Command("EntfernenMenu"));
     QCOMPARE(dialogs->messageBoxes.size(), 1);
     QCOMPARE(dialogs->messageBoxes.front().text, u"Listenindex überschreitet das Maximum (-1)"_s);
-    QCOMPARE(form->PreAEdit->text(), u"3"_s);
+    QCOMPARE(Edit("PreAEdit")->text(), u"3"_s);
 }
 
 void TestMainForm::newEmptiesListAndResets()
 {
     Load(threeColumns);
     Load(twelveColumns);
-    form->PlotPostChkBox->setChecked(true);
-    form->ShiftEdit->setText(u"4"_s);
-    Run(form->NeuMenu);
+    CheckBox("PlotPostChkBox")->setChecked(true);
+    Edit("ShiftEdit")->setText(u"4"_s);
+    Run(Command("NeuMenu"));
     QCOMPARE(form->XasList->Count(), 0);
-    QCOMPARE(form->ObjectComboBox->count(), 0);
-    QCOMPARE(form->ObjectComboBox->currentIndex(), -1);
+    QCOMPARE(ObjectComboBox()->count(), 0);
+    QCOMPARE(ObjectComboBox()->currentIndex(), -1);
     QCOMPARE(Checks(*form), u"0000"_s);
-    QCOMPARE(form->ShiftEdit->text(), u"0"_s);
+    QCOMPARE(Edit("ShiftEdit")->text(), u"0"_s);
     QCOMPARE(form->Columns->Count(), 0);
-    QCOMPARE(form->ValueGroupBox->width(), 196);
+    QCOMPARE(GroupBox("ValueGroupBox")->width(), 196);
     QVERIFY(dialogs->messageBoxes.isEmpty());
 }
 
 void TestMainForm::saveStoresControlsEvenWhenCancelled()
 {
     Load(threeColumns);
-    form->PlotChkBox->setChecked(true);
-    form->PostBEdit->setText(u"7200"_s);
-    Run(form->SpeichernMenu);
+    CheckBox("PlotChkBox")->setChecked(true);
+    Edit("PostBEdit")->setText(u"7200"_s);
+    Run(Command("SpeichernMenu"));
     QCOMPARE(dialogs->saveDialogs.size(), 1);
     const TFakeDialogs::FileDialogCall &call = dialogs->saveDialogs.front();
     QCOMPARE(call.title, u"Projekt speichern..."_s);
@@ -711,25 +739,25 @@ void TestMainForm::saveWritesProjectThatLoadsBack()
 {
     Load(threeColumns);
     form->Columns->Numerator(2)->setChecked(true);
-    form->PreBEdit->setText(u"7010.5"_s);
+    Edit("PreBEdit")->setText(u"7010.5"_s);
     Load(twelveColumns);
     const QString project = dir->filePath(u"saved"_s);
     dialogs->saveFileNames.push_back(project);
-    Run(form->SpeichernMenu);
+    Run(Command("SpeichernMenu"));
     QVERIFY(QFile::exists(project + u".xas"_s));
 
-    Run(form->NeuMenu);
+    Run(Command("NeuMenu"));
     dialogs->openFileNames.push_back(project + u".xas"_s);
-    Run(form->LadenMenu);
+    Run(Command("LadenMenu"));
     QCOMPARE(dialogs->openDialogs.last().title, u"Projekt laden..."_s);
     QCOMPARE(dialogs->openDialogs.last().filter,
              u"Ondulis-Projekt (*.xas)|*.xas|Alle Dateien (*.*)|*.*"_s);
-    QCOMPARE(form->ObjectComboBox->count(), 2);
-    QCOMPARE(form->ObjectComboBox->itemText(1), u"twelve.txt"_s);
-    QCOMPARE(form->ObjectComboBox->currentIndex(), 0);
+    QCOMPARE(ObjectComboBox()->count(), 2);
+    QCOMPARE(ObjectComboBox()->itemText(1), u"twelve.txt"_s);
+    QCOMPARE(ObjectComboBox()->currentIndex(), 0);
     QCOMPARE(form->ShownIndex, 0);
     QVERIFY(form->Columns->Numerator(2)->isChecked());
-    QCOMPARE(form->PreBEdit->text(), u"7010.5"_s);
+    QCOMPARE(Edit("PreBEdit")->text(), u"7010.5"_s);
     QVERIFY(dialogs->messageBoxes.isEmpty());
 }
 
@@ -741,11 +769,11 @@ void TestMainForm::projectLoadShowsFirstSpectrumCorrected()
     form->LoadProject(QFile::encodeName(project).toStdString());
     QCOMPARE(form->ShownIndex, 0);
     QCOMPARE(Checks(*form), u"0010"_s);
-    QCOMPARE(form->PreAEdit->text(), u"7005"_s);
+    QCOMPARE(Edit("PreAEdit")->text(), u"7005"_s);
     QVERIFY(
         form->XasList->Xas(0).Settings().NormPre); // shown corrected, stored when the controls are
 
-    Run(form->PlotMenu); // nothing selected: the plot refuses, the controls are stored first
+    Run(Command("PlotMenu")); // nothing selected: the plot refuses, the controls are stored first
     QCOMPARE(dialogs->messageBoxes.size(), 1);
     QVERIFY(!form->XasList->Xas(0).Settings().NormPre);
     QVERIFY(form->XasList->Xas(0).Settings().PlotNormPre);
@@ -754,17 +782,17 @@ void TestMainForm::projectLoadShowsFirstSpectrumCorrected()
 void TestMainForm::projectWithoutFirstSectionKeepsPanel()
 {
     Load(threeColumns);
-    form->LnChkBox->setChecked(true);
-    form->PreAEdit->setText(u"9"_s);
+    CheckBox("LnChkBox")->setChecked(true);
+    Edit("PreAEdit")->setText(u"9"_s);
     const QString project =
         WriteProject("[1]\r\nFileName=" + QFile::encodeName(threeColumns) + "\r\n");
     dialogs->openFileNames.push_back(project);
-    Run(form->LadenMenu);
+    Run(Command("LadenMenu"));
     QCOMPARE(form->XasList->Count(), 0);
-    QCOMPARE(form->ObjectComboBox->count(), 0);
+    QCOMPARE(ObjectComboBox()->count(), 0);
     QCOMPARE(form->ShownIndex, -1);
-    QVERIFY(form->LnChkBox->isChecked());
-    QCOMPARE(form->PreAEdit->text(), u"9"_s);
+    QVERIFY(CheckBox("LnChkBox")->isChecked());
+    QCOMPARE(Edit("PreAEdit")->text(), u"9"_s);
     QCOMPARE(form->Columns->Count(), 3);
 }
 
@@ -774,21 +802,21 @@ void TestMainForm::failedProjectLoadKeepsTheOpenProject()
     Load(twelveColumns);
     Load(twelveColumns);
     Pick(*form, 1);
-    form->LnChkBox->setChecked(true);
+    CheckBox("LnChkBox")->setChecked(true);
     const QString gone = dir->filePath(u"gone.txt"_s);
     const QString project =
         WriteProject("[0]\r\nFileName=" + QFile::encodeName(threeColumns) +
                      "\r\nnegate=1\r\n[1]\r\nFileName=" + QFile::encodeName(gone) + "\r\n");
     dialogs->openFileNames.push_back(project);
-    Run(form->LadenMenu);
+    Run(Command("LadenMenu"));
     QCOMPARE(dialogs->messageBoxes.size(), 1);
     QCOMPARE(dialogs->messageBoxes.front().text, u"Datei nicht gefunden.\n"_s + gone);
     QCOMPARE(form->XasList->Count(), 2);
-    QCOMPARE(form->ObjectComboBox->count(), 2);
-    QCOMPARE(form->ObjectComboBox->currentIndex(), 1);
+    QCOMPARE(ObjectComboBox()->count(), 2);
+    QCOMPARE(ObjectComboBox()->currentIndex(), 1);
     QCOMPARE(form->ShownIndex, 1);
     QCOMPARE(form->Columns->Count(), 12);
-    QVERIFY(!form->NegateChkBox->isChecked() && form->LnChkBox->isChecked());
+    QVERIFY(!CheckBox("NegateChkBox")->isChecked() && CheckBox("LnChkBox")->isChecked());
     QVERIFY(form->ProjectFileName.empty());
 }
 
@@ -827,8 +855,8 @@ void TestMainForm::unsavedChangesAreAskedFor()
         WriteProject("[0]\r\nFileName=" + QFile::encodeName(twelveColumns) + "\r\n");
     Load(threeColumns);
     dialogs->saveFileNames.push_back(target);
-    Run(form->SpeichernMenu);
-    form->PreAEdit->setText(u"7005"_s);
+    Run(Command("SpeichernMenu"));
+    Edit("PreAEdit")->setText(u"7005"_s);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
@@ -851,25 +879,25 @@ void TestMainForm::unsavedChangesAreAskedFor()
     else if (command == u"NeuMenu"_s)
         QCOMPARE(form->XasList->Count(), goesOn ? 0 : 1);
     else
-        QCOMPARE(form->ObjectComboBox->currentText(), goesOn ? u"twelve.txt"_s : u"three.txt"_s);
+        QCOMPARE(ObjectComboBox()->currentText(), goesOn ? u"twelve.txt"_s : u"three.txt"_s);
     QVERIFY(dialogs->messageBoxes.isEmpty());
 }
 
 void TestMainForm::unchangedProjectIsNotAskedFor()
 {
     Load(threeColumns);
-    form->PreAEdit->setText(u"7005"_s);
-    form->PreAEdit->setText(u"0"_s); // changed back
-    Run(form->PlotMenu);             // the fits change no setting
+    Edit("PreAEdit")->setText(u"7005"_s);
+    Edit("PreAEdit")->setText(u"0"_s); // changed back
+    Run(Command("PlotMenu"));          // the fits change no setting
     Load(twelveColumns);
-    Run(form->EntfernenMenu); // the list is as it was
-    Run(form->EntfernenMenu);
-    Run(form->NeuMenu);
+    Run(Command("EntfernenMenu")); // the list is as it was
+    Run(Command("EntfernenMenu"));
+    Run(Command("NeuMenu"));
     const QString project = WriteProject("[0]\r\nFileName=" + QFile::encodeName(threeColumns) +
                                          "\r\nShift=0.1\r\nNormPreRangeA=7080,12345678901\r\n");
     dialogs->openFileNames.push_back(project);
-    Run(form->LadenMenu);
-    Run(form->NeuMenu);
+    Run(Command("LadenMenu"));
+    Run(Command("NeuMenu"));
     QVERIFY(dialogs->questions.isEmpty());
     QCOMPARE(form->XasList->Count(), 0);
 }
@@ -895,18 +923,18 @@ void TestMainForm::saveIntoAnotherFolderKeepsMeasurementsReachable()
         *dir, u"project/example.xas"_s,
         "[0]\r\nFileName=beside.txt\r\n[1]\r\nFileName=" + QByteArray::fromStdString(absolute) +
             "\r\n")));
-    Run(form->LadenMenu);
+    Run(Command("LadenMenu"));
 
     dialogs->saveFileNames.push_back(dir->filePath(savedAs));
-    Run(form->SpeichernMenu);
+    Run(Command("SpeichernMenu"));
     const QByteArray text = TestSupport::ReadFile(dir->filePath(savedAs));
     QVERIFY(text.startsWith("[0]\r\nFileName=" + written + "\r\n"));
     QVERIFY(text.contains("[1]\r\nFileName=" + QByteArray::fromStdString(absolute) + "\r\n"));
 
-    Run(form->NeuMenu);
+    Run(Command("NeuMenu"));
     dialogs->openFileNames.push_back(dir->filePath(savedAs));
-    Run(form->LadenMenu);
-    Run(form->MessSourceMenu);
+    Run(Command("LadenMenu"));
+    Run(Command("MessSourceMenu"));
     QVERIFY(dialogs->messageBoxes.isEmpty());
     QCOMPARE(form->XasList->Count(), 2);
     QVERIFY(TestSupport::FindControl<QPlainTextEdit>(*form->SourceForm, "Memo")
@@ -938,38 +966,38 @@ void TestMainForm::tableBeyondMemoryChangesNothing()
     Load(threeColumns);
     Load(twelveColumns);
     Pick(*form, 0);
-    form->LnChkBox->setChecked(true);
-    form->PreAEdit->setText(u"12"_s);
+    CheckBox("LnChkBox")->setChecked(true);
+    Edit("PreAEdit")->setText(u"12"_s);
     const QByteArray big = QFile::encodeName(
         QString::fromStdString(TestSupport::WriteFile(*dir, u"big.txt"_s, measurement)));
 
     dialogs->openFileNames.push_back(QString::fromLocal8Bit(big));
-    Run(form->MessLadenMenu);
+    Run(Command("MessLadenMenu"));
     dialogs->openFileNames.push_back(
         WriteProject("[0]\r\nFileName=" + QFile::encodeName(twelveColumns) +
                      "\r\n[1]\r\nFileName=" + big + "\r\n"));
-    Run(form->LadenMenu);
+    Run(Command("LadenMenu"));
 
     QCOMPARE(dialogs->messageBoxes.size(), 2);
     for (const TFakeDialogs::MessageBoxCall &box : dialogs->messageBoxes)
         QCOMPARE(box.text, u"Zu wenig Arbeitsspeicher."_s);
     QCOMPARE(form->XasList->Count(), 2);
-    QCOMPARE(form->ObjectComboBox->count(), 2);
-    QCOMPARE(form->ObjectComboBox->currentIndex(), 0);
+    QCOMPARE(ObjectComboBox()->count(), 2);
+    QCOMPARE(ObjectComboBox()->currentIndex(), 0);
     QCOMPARE(form->ShownIndex, 0);
     QCOMPARE(form->Columns->Count(), 3);
-    QVERIFY(form->LnChkBox->isChecked());
-    QCOMPARE(form->PreAEdit->text(), u"12"_s);
+    QVERIFY(CheckBox("LnChkBox")->isChecked());
+    QCOMPARE(Edit("PreAEdit")->text(), u"12"_s);
     QVERIFY(form->ProjectFileName.empty());
 }
 
 void TestMainForm::plotStoresControlsAndShowsPlotWindow()
 {
     Load(threeColumns);
-    form->PlotChkBox->setChecked(true);
+    CheckBox("PlotChkBox")->setChecked(true);
     form->Columns->Numerator(1)->setChecked(true);
     form->Columns->Denominator(2)->setChecked(true);
-    Run(form->PlotMenu);
+    Run(Command("PlotMenu"));
     QVERIFY(dialogs->messageBoxes.isEmpty());
     QCOMPARE(form->XasList->Xas(0).Settings().ZSelected, 0b010);
     auto *plotForm = dynamic_cast<TPlotForm *>(form->PlotSession->PlotForm());
@@ -993,10 +1021,10 @@ void TestMainForm::plotWindowNeverShowsARemovedSpectrum()
     QFETCH(QStringList, legend);
     for (const QString &file : {threeColumns, twelveColumns}) {
         Load(file);
-        form->PlotChkBox->setChecked(true);
+        CheckBox("PlotChkBox")->setChecked(true);
         form->Columns->Numerator(1)->setChecked(true);
     }
-    Run(form->PlotMenu);
+    Run(Command("PlotMenu"));
     auto *plotForm = dynamic_cast<TPlotForm *>(form->PlotSession->PlotForm());
     QVERIFY(plotForm && plotForm->isVisible());
     Pick(*form, 0);
@@ -1020,7 +1048,7 @@ void TestMainForm::plotWindowNeverShowsARemovedSpectrum()
 
 void TestMainForm::sourceViewerWithoutSelectionRaises()
 {
-    Run(form->MessSourceMenu);
+    Run(Command("MessSourceMenu"));
     QCOMPARE(dialogs->messageBoxes.size(), 1);
     QCOMPARE(dialogs->messageBoxes.front().text, u"Listenindex überschreitet das Maximum (-1)"_s);
     QVERIFY(form->SourceForm);
@@ -1038,19 +1066,19 @@ void TestMainForm::projectOpensFromAnyFolder()
     QVERIFY(!QFile::exists(u"beside.txt"_s)); // not in the current folder
 
     dialogs->openFileNames.push_back(project);
-    Run(form->LadenMenu);
+    Run(Command("LadenMenu"));
     QVERIFY(dialogs->messageBoxes.isEmpty());
-    QCOMPARE(form->ObjectComboBox->currentText(), u"beside.txt"_s);
-    QVERIFY(form->PlotChkBox->isChecked());
+    QCOMPARE(ObjectComboBox()->currentText(), u"beside.txt"_s);
+    QVERIFY(CheckBox("PlotChkBox")->isChecked());
 
-    Run(form->MessSourceMenu);
+    Run(Command("MessSourceMenu"));
     QVERIFY(dialogs->messageBoxes.isEmpty());
     QVERIFY(TestSupport::FindControl<QPlainTextEdit>(*form->SourceForm, "Memo")
                 ->toPlainText()
                 .startsWith(u"%c\ntest spectrum\n"_s));
 
     dialogs->saveFileNames.push_back(dir->filePath(u"project/copy.xas"_s));
-    Run(form->SpeichernMenu);
+    Run(Command("SpeichernMenu"));
     QVERIFY(TestSupport::ReadFile(dir->filePath(u"project/copy.xas"_s))
                 .startsWith("[0]\r\nFileName=beside.txt\r\n"));
 }
@@ -1079,13 +1107,13 @@ void TestMainForm::eightBitTextIsDecodedOneWay()
         WriteProject("[0]\r\nFileName=" + path + "\r\nSelected=1\r\nZSelected=2\r\n");
 
     form->LoadProject(QFile::encodeName(project).toStdString());
-    QCOMPARE(form->ObjectComboBox->currentText(), u"Zählung.txt"_s);
+    QCOMPARE(ObjectComboBox()->currentText(), u"Zählung.txt"_s);
     QCOMPARE(form->Columns->Numerator(1)->toolTip(), u"I0 (Zählrate)"_s);
-    Run(form->MessSourceMenu);
+    Run(Command("MessSourceMenu"));
     QVERIFY(TestSupport::FindControl<QPlainTextEdit>(*form->SourceForm, "Memo")
                 ->toPlainText()
                 .contains(u"Col 2 I0 Zählrate\n"_s));
-    Run(form->PlotMenu);
+    Run(Command("PlotMenu"));
     QVERIFY(dialogs->messageBoxes.isEmpty());
     const auto *plotForm = dynamic_cast<TPlotForm *>(form->PlotSession->PlotForm());
     QVERIFY(plotForm);
@@ -1100,7 +1128,7 @@ void TestMainForm::eightBitTextIsDecodedOneWay()
 void TestMainForm::helpCommands()
 {
     // Beside the test program there is no manual.
-    Run(form->BedienungMenu);
+    Run(Command("BedienungMenu"));
     QCOMPARE(dialogs->messageBoxes.size(), 1);
     QCOMPARE(dialogs->messageBoxes.front().caption, u"Fehler"_s);
     QCOMPARE(dialogs->messageBoxes.front().text, u"Die Datei \""_s +
@@ -1120,7 +1148,7 @@ void TestMainForm::helpCommands()
         }
     });
     closer.start(10);
-    QTest::mouseClick(form->Image, Qt::LeftButton);
+    QTest::mouseClick(Find<QLabel>("Image"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(caption, u"Info zu Ondulis..."_s);
     QVERIFY(memo.startsWith(u"Plotter zum Auswerten von XAS-Messdaten.\n"_s));
@@ -1171,8 +1199,7 @@ void TestMainForm::keyFilter()
     NumberText::SetDecimalSeparator(separator.toLatin1());
 
     QGuiApplication::clipboard()->setText(u"99"_s);
-    for (QLineEdit *field :
-         {form->PreAEdit, form->PreBEdit, form->PostAEdit, form->PostBEdit, form->ShiftEdit}) {
+    for (QLineEdit *field : NumberFields(*form)) {
         field->setText(u"12"_s);
         QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
         QApplication::sendEvent(field, &press);
@@ -1188,43 +1215,43 @@ void TestMainForm::markerFollowsTyping()
     NumberText::SetDecimalSeparator(',');
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->PreAEdit->setFocus();
-    form->PreAEdit->clear();
+    Edit("PreAEdit")->setFocus();
+    Edit("PreAEdit")->clear();
     QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
 
     const QList<long double> expected{7, 71, 711, 7112, 7112, 7112.5L};
     const QString typed = u"7112,5"_s;
     for (qsizetype i = 0; i < typed.size(); ++i) {
-        QTest::keyClicks(form->PreAEdit, typed.mid(i, 1));
+        QTest::keyClicks(Edit("PreAEdit"), typed.mid(i, 1));
         QVERIFY(form->PlotSession->PlotState().MarkerVisible);
         QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, expected[i]);
     }
-    form->PreAEdit->setText(u"7112,5,"_s);
+    Edit("PreAEdit")->setText(u"7112,5,"_s);
     QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
     QCOMPARE(dialogs->beeps, 0);
 }
 
 void TestMainForm::enterAndExitMoveMarker()
 {
-    form->PostAEdit->setText(u"7050"_s);
-    form->PostBEdit->setText(u"7100"_s);
+    Edit("PostAEdit")->setText(u"7050"_s);
+    Edit("PostBEdit")->setText(u"7100"_s);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->PostChkBox->setFocus();
-    QTest::keyClick(form->PostChkBox, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), form->PostBEdit);
+    CheckBox("PostChkBox")->setFocus();
+    QTest::keyClick(CheckBox("PostChkBox"), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Edit("PostBEdit"));
     QVERIFY(form->PlotSession->PlotState().MarkerVisible);
     QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, 7100.0L);
-    QTest::keyClick(form->PostBEdit, Qt::Key_Backtab);
+    QTest::keyClick(Edit("PostBEdit"), Qt::Key_Backtab);
     QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, 7050.0L);
-    QTest::keyClick(form->PostAEdit, Qt::Key_Backtab); // to PreBEdit, holding "0"
+    QTest::keyClick(Edit("PostAEdit"), Qt::Key_Backtab); // to PreBEdit, holding "0"
     QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, 0.0L);
     QVERIFY(form->PlotSession->PlotState().MarkerVisible);
 
     // The shift field has no marker; leaving a range field with a number hides it.
-    form->ShiftEdit->setFocus();
+    Edit("ShiftEdit")->setFocus();
     QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
-    QTest::keyClicks(form->ShiftEdit, u"5"_s);
+    QTest::keyClicks(Edit("ShiftEdit"), u"5"_s);
     QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
     QCOMPARE(FieldTexts(*form), QStringList({u"0"_s, u"0"_s, u"7050"_s, u"7100"_s, u"05"_s}));
 }
@@ -1234,21 +1261,21 @@ void TestMainForm::enterAndExitMoveMarker()
 // the focus back with its window is not entered again.
 void TestMainForm::clickIntoInactiveWindowEntersField()
 {
-    form->PreAEdit->setText(u"7010"_s);
-    form->PostBEdit->setText(u"7100"_s);
+    Edit("PreAEdit")->setText(u"7010"_s);
+    Edit("PostBEdit")->setText(u"7100"_s);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->ShiftEdit->setFocus();
+    Edit("ShiftEdit")->setFocus();
     QWidget other;
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     form->PlotSession->HideMarker();
 
-    QTest::mouseClick(form->PreAEdit, Qt::LeftButton);
+    QTest::mouseClick(Edit("PreAEdit"), Qt::LeftButton);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QCOMPARE(QApplication::focusWidget(), form->PreAEdit);
+    QCOMPARE(QApplication::focusWidget(), Edit("PreAEdit"));
     QVERIFY(form->PlotSession->PlotState().MarkerVisible);
     QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, 7010.0L);
 
@@ -1262,7 +1289,7 @@ void TestMainForm::clickIntoInactiveWindowEntersField()
     // Clicking another range field of the inactive window enters that one.
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QTest::mouseClick(form->PostBEdit, Qt::LeftButton);
+    QTest::mouseClick(Edit("PostBEdit"), Qt::LeftButton);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, 7100.0L);
@@ -1304,7 +1331,7 @@ void TestMainForm::leavingFieldWithoutNumberWarns()
         QVERIFY(dialogs->messageBoxes.isEmpty());
         QVERIFY(QApplication::focusWidget() != edit);
         QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
-        Run(form->SpeichernMenu);
+        Run(Command("SpeichernMenu"));
         QCOMPARE(form->XasList->Xas(0).Settings().NormPostRangeB, 0.0L);
         return;
     }
@@ -1317,7 +1344,7 @@ void TestMainForm::leavingFieldWithoutNumberWarns()
     QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
 
     // A click elsewhere is an exit as well.
-    QTest::mouseClick(form->LnChkBox, Qt::LeftButton);
+    QTest::mouseClick(CheckBox("LnChkBox"), Qt::LeftButton);
     QCOMPARE(dialogs->messageBoxes.size(), 2);
     QCOMPARE(QApplication::focusWidget(), edit);
 }
@@ -1327,11 +1354,11 @@ void TestMainForm::windowAndMenuFocusIsNoExit()
     Load(threeColumns);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->PreAEdit->setFocus();
-    form->PreAEdit->clear();
+    Edit("PreAEdit")->setFocus();
+    Edit("PreAEdit")->clear();
     // Keyboard navigation of the menu bar borrows the focus and gives it back.
     form->menuBar()->setFocus(Qt::MenuBarFocusReason);
-    form->PreAEdit->setFocus(Qt::MenuBarFocusReason);
+    Edit("PreAEdit")->setFocus(Qt::MenuBarFocusReason);
     QVERIFY(dialogs->messageBoxes.isEmpty());
 
     QWidget other;
@@ -1339,10 +1366,10 @@ void TestMainForm::windowAndMenuFocusIsNoExit()
     QApplication::setActiveWindow(&other);
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QVERIFY(dialogs->messageBoxes.isEmpty());
-    QCOMPARE(form->focusWidget(), form->PreAEdit);
+    QCOMPARE(form->focusWidget(), Edit("PreAEdit"));
 
     // A menu command does not move the focus, so it can meet the field.
-    Run(form->PlotMenu);
+    Run(Command("PlotMenu"));
     QCOMPARE(dialogs->messageBoxes.size(), 1);
     QCOMPARE(dialogs->messageBoxes.front().text, u"'' ist kein gültiger Gleitkommawert."_s);
 }
@@ -1425,23 +1452,23 @@ void TestMainForm::shiftStepping()
 void TestMainForm::steppingUnderCommaSeparator()
 {
     NumberText::SetDecimalSeparator(',');
-    form->PostBEdit->setText(u"0,1"_s);
-    PressArrow(form->PostBUpDown, UpDownDirection::Up);
-    QCOMPARE(form->PostBEdit->text(), u"5,1"_s);
+    Edit("PostBEdit")->setText(u"0,1"_s);
+    PressArrow(UpDown("PostBUpDown"), UpDownDirection::Up);
+    QCOMPARE(Edit("PostBEdit")->text(), u"5,1"_s);
 }
 
 void TestMainForm::steppingNonNumberRaisesAndArrowsGoOn()
 {
     SetFieldTexts(*form, {u"10"_s, u"20"_s, u"x"_s, u"40"_s, u"0"_s});
-    PressArrow(form->ShiftUpDown, UpDownDirection::Up);
+    PressArrow(UpDown("ShiftUpDown"), UpDownDirection::Up);
     QCOMPARE(dialogs->messageBoxes.size(), 1);
     QCOMPARE(dialogs->messageBoxes.front().caption, u"Ondulis"_s);
     QCOMPARE(dialogs->messageBoxes.front().text, u"'x' ist kein gültiger Gleitkommawert."_s);
     QCOMPARE(FieldTexts(*form), QStringList({u"15"_s, u"25"_s, u"x"_s, u"40"_s, u"0"_s}));
-    QCOMPARE(form->ShiftUpDown->Position(), 2);
+    QCOMPARE(UpDown("ShiftUpDown")->Position(), 2);
 
-    form->PostAEdit->setText(u"30"_s);
-    PressArrow(form->ShiftUpDown, UpDownDirection::Up);
+    Edit("PostAEdit")->setText(u"30"_s);
+    PressArrow(UpDown("ShiftUpDown"), UpDownDirection::Up);
     QCOMPARE(FieldTexts(*form), QStringList({u"20"_s, u"30"_s, u"35"_s, u"45"_s, u"5"_s}));
 }
 
@@ -1529,9 +1556,9 @@ void TestMainForm::commandMeetsNonNumber()
 
     Load(threeColumns);
     Load(twelveColumns);
-    form->PlotChkBox->setChecked(true);
-    form->LnChkBox->setChecked(true);
-    form->PostAEdit->setText(u"abc"_s);
+    CheckBox("PlotChkBox")->setChecked(true);
+    CheckBox("LnChkBox")->setChecked(true);
+    Edit("PostAEdit")->setText(u"abc"_s);
     dialogs->openFileNames.push_back(threeColumns);
     dialogs->saveFileNames.push_back(dir->filePath(u"never.xas"_s));
 
@@ -1547,10 +1574,10 @@ void TestMainForm::commandMeetsNonNumber()
     QVERIFY(dialogs->saveDialogs.isEmpty());
     QVERIFY(!QFile::exists(dir->filePath(u"never.xas"_s)));
     QCOMPARE(form->XasList->Count(), 2);
-    QCOMPARE(form->ObjectComboBox->currentIndex(), 1);
+    QCOMPARE(ObjectComboBox()->currentIndex(), 1);
     QCOMPARE(form->ShownIndex, 1);
     QCOMPARE(form->Columns->Count(), 12);
-    QCOMPARE(form->PostAEdit->text(), u"abc"_s);
+    QCOMPARE(Edit("PostAEdit")->text(), u"abc"_s);
     QVERIFY(!form->PlotSession->PlotForm());
     // Stored up to the field that holds no number.
     QVERIFY(form->XasList->Xas(1).Settings().Ln);

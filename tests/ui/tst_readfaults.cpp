@@ -70,9 +70,9 @@ private slots:
         const QString open = QString::fromStdString(TestSupport::WriteFile(
             *dir, u"open.txt"_s, "%d\r\nCol 1 E eV\r\nCol 2 I counts\r\n#\r\n1 2\r\n"));
         dialogs->openFileNames.push_back(open);
-        Run(form->MessLadenMenu);
-        form->LnChkBox->setChecked(true);
-        form->PreAEdit->setText(u"7005"_s);
+        Run("MessLadenMenu");
+        Find<QCheckBox>("LnChkBox")->setChecked(true);
+        Find<QLineEdit>("PreAEdit")->setText(u"7005"_s);
     }
 
     void cleanup()
@@ -113,26 +113,32 @@ private slots:
             {
                 const ReadFault fault(failing, offset);
                 dialogs->openFileNames.push_back(project);
-                Run(form->LadenMenu);
+                Run("LadenMenu");
             }
             QCOMPARE(dialogs->messageBoxes.size(), 1);
             QCOMPARE(dialogs->messageBoxes.front().text, u"E/A-Fehler 5.\n"_s + failing);
             QCOMPARE(form->XasList->Count(), 1);
-            QCOMPARE(form->ObjectComboBox->currentText(), u"open.txt"_s);
-            QVERIFY(form->LnChkBox->isChecked());
-            QCOMPARE(form->PreAEdit->text(), u"7005"_s);
+            QCOMPARE(Find<QComboBox>("ObjectComboBox")->currentText(), u"open.txt"_s);
+            QVERIFY(Find<QCheckBox>("LnChkBox")->isChecked());
+            QCOMPARE(Find<QLineEdit>("PreAEdit")->text(), u"7005"_s);
         }
         dialogs->openFileNames.push_back(project);
-        Run(form->LadenMenu);
+        Run("LadenMenu");
         QVERIFY(dialogs->messageBoxes.size() == 1);
         QCOMPARE(form->XasList->Count(), 40);
     }
 
 private:
-    static void Run(QAction *command)
+    // Runs the menu command of that name as the menu does, as a posted event.
+    void Run(const char *command) const
     {
-        command->trigger();
+        TestSupport::FindControl<QAction>(*form, command)->trigger();
         QCoreApplication::sendPostedEvents();
+    }
+    // The window keeps its controls private: the tests find them by name.
+    template <typename Control> Control *Find(const char *name) const
+    {
+        return TestSupport::FindControl<Control>(*form, name);
     }
 
     std::unique_ptr<TFakeDialogs> dialogs;

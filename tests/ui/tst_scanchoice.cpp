@@ -8,6 +8,7 @@
 #include "ui/frmMain.h"
 #include "ui/frmSource.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -39,12 +40,6 @@ QStringList Row(const QTreeWidget &list, int row)
     for (int c = 0; c < list.columnCount(); ++c)
         texts << item->text(c);
     return texts;
-}
-
-void Run(QAction *command)
-{
-    command->trigger();
-    QCoreApplication::sendPostedEvents();
 }
 
 QStringList Entries(const QComboBox &box)
@@ -116,9 +111,9 @@ private slots:
         dialogs->scanChoices.push_back({0, 2});
         Load(threeScans);
         QCOMPARE(dialogs->scanDialogs, QList<QStringList>({{u"1.1"_s, u"2.1"_s, u"1.2"_s}}));
-        QCOMPARE(Entries(*form->ObjectComboBox),
+        QCOMPARE(Entries(*ObjectComboBox()),
                  QStringList({u"own.txt"_s, u"three.spec 1.1"_s, u"three.spec 1.2"_s}));
-        QCOMPARE(form->ObjectComboBox->currentIndex(), 2);
+        QCOMPARE(ObjectComboBox()->currentIndex(), 2);
         QCOMPARE(form->XasList->Xas(2).PointCount(), std::size_t{3});
     }
 
@@ -128,7 +123,7 @@ private slots:
         Load(threeScans);
         QCOMPARE(dialogs->scanDialogs.size(), 1);
         QCOMPARE(form->XasList->Count(), 0);
-        QCOMPARE(form->ObjectComboBox->count(), 0);
+        QCOMPARE(ObjectComboBox()->count(), 0);
     }
 
     // A file of one scan needs no choice, but its spectrum keeps the key.
@@ -138,7 +133,7 @@ private slots:
             TestSupport::WriteFile(*dir, u"one.spec"_s, "#S 7 ascan\n#L E  I0\n1 2\n"));
         Load(one);
         QCOMPARE(dialogs->scanDialogs.size(), 0);
-        QCOMPARE(Entries(*form->ObjectComboBox), QStringList({u"one.spec 7.1"_s}));
+        QCOMPARE(Entries(*ObjectComboBox()), QStringList({u"one.spec 7.1"_s}));
     }
 
     // The source viewer shows the scan's own lines, from its "#S" line to the next scan.
@@ -146,17 +141,27 @@ private slots:
     {
         dialogs->scanChoices.push_back({2});
         Load(threeScans);
-        Run(form->MessSourceMenu);
+        Run("MessSourceMenu");
         QCOMPARE(TestSupport::FindControl<QPlainTextEdit>(*form->SourceForm, "Memo")->toPlainText(),
                  u"#S 1 ascan E 5 6\n#L E  I0\n5 6\n6 7\n7 8\n"_s);
     }
 
 private:
+    // Runs the menu command of that name as the menu does, as a posted event.
+    void Run(const char *command) const
+    {
+        TestSupport::FindControl<QAction>(*form, command)->trigger();
+        QCoreApplication::sendPostedEvents();
+    }
+    QComboBox *ObjectComboBox() const
+    {
+        return TestSupport::FindControl<QComboBox>(*form, "ObjectComboBox");
+    }
     // Loads the file as the user does through "Messdaten" / "Laden...".
     void Load(const QString &fileName)
     {
         dialogs->openFileNames.push_back(fileName);
-        Run(form->MessLadenMenu);
+        Run("MessLadenMenu");
     }
 
     std::unique_ptr<TFakeDialogs> dialogs;
