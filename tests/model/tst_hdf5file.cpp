@@ -328,6 +328,11 @@ private slots:
     }
     void fileCrashingTheLibraryIsAnError()
     {
+#if defined(__SANITIZE_THREAD__)
+        // There libhdf5 spends over a minute in the damaged heap before it dies; no thread of
+        // ours is involved, and the other builds run this test.
+        QSKIP("slow under ThreadSanitizer");
+#endif
         QFETCH(int, offset);
         QFETCH(int, value);
         QTemporaryDir dir;
