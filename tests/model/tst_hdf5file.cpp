@@ -340,7 +340,11 @@ private slots:
         QVERIFY(bytes.size() > offset);
         bytes[offset] = static_cast<char>(value);
         const std::string path = TestSupport::WriteFile(dir, "crashing.h5", bytes);
-        QVERIFY(!ChildProcess::Run(Hdf5Reader::ReaderPath(), {"list", path}, {}).ExitedCleanly());
+        // Bounded as the program bounds it, should the library loop here instead of dying.
+        ChildProcess::TLimits limits;
+        limits.CpuSeconds = 20;
+        QVERIFY(
+            !ChildProcess::Run(Hdf5Reader::ReaderPath(), {"list", path}, limits).ExitedCleanly());
         QCOMPARE(TestSupport::RaisedMessage([&] { ScanFiles::ListScans(path); }),
                  DamagedMessage(path));
     }
