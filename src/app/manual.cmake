@@ -13,7 +13,7 @@ endif()
 set(ONDULIS_MANUAL_PDF ${ondulis_program_dir}/Ondulis.pdf)
 set(ondulis_manual_source ${CMAKE_SOURCE_DIR}/docs/manual/Bedienung.md)
 
-# Its pictures come from the real program with the example project and a SPEC file of the test
+# Its pictures come from the real program with the example project and a multi-scan text file of the test
 # data, drawn offscreen at each
 # build, so they show what the program shows. A sanitizer build leaves them out: it would only
 # run the whole program slowly to draw the same pictures.

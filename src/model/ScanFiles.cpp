@@ -2,7 +2,7 @@
 
 #include "Hdf5Reader.h"
 #include "ScanLookup.h"
-#include "TSpecFile.h"
+#include "TMultiScanTextFile.h"
 
 #include "platform/TextFileReader.h"
 #include "platform/TextTrim.h"
@@ -10,7 +10,8 @@
 namespace {
 
 // A text with a "%d" line is the own format, whatever else it holds; the search stops there, so
-// an own-format file is read only up to its data block. Else a "#S " line makes it SPEC.
+// an own-format file is read only up to its data block. Else a "#S " line makes it a multi-scan
+// text file.
 bool IsSpecText(TextFileReader &reader)
 {
     bool scanLine = false;
@@ -18,7 +19,7 @@ bool IsSpecText(TextFileReader &reader)
         const std::string_view line = reader.ReadLine();
         if (TextTrim::TrimLeft(line).starts_with("%d"))
             return false;
-        scanLine = scanLine || TSpecFile::IsScanLine(line);
+        scanLine = scanLine || TMultiScanTextFile::IsScanLine(line);
     }
     return scanLine;
 }
@@ -33,7 +34,7 @@ std::vector<TScanInfo> ListScans(const std::string &fileName)
         return Hdf5Reader::ListScans(fileName);
     TextFileReader reader(fileName);
     if (IsSpecText(reader))
-        return TSpecFile(reader).Scans();
+        return TMultiScanTextFile(reader).Scans();
     reader.Rewind();
     const TXasData data(reader);
     return {TScanInfo{{}, {}, data.Values.RowCount(), data.Columns.size()}};
@@ -44,7 +45,7 @@ std::vector<TScanInfo> KeyedScans(const std::string &fileName)
     if (Hdf5Reader::HasSignature(fileName))
         return Hdf5Reader::ListScans(fileName);
     TextFileReader reader(fileName);
-    return IsSpecText(reader) ? TSpecFile(reader).Scans() : std::vector<TScanInfo>();
+    return IsSpecText(reader) ? TMultiScanTextFile(reader).Scans() : std::vector<TScanInfo>();
 }
 
 TScan ReadScan(const std::string &fileName, const std::string &key, size_t partBytes)
@@ -53,7 +54,7 @@ TScan ReadScan(const std::string &fileName, const std::string &key, size_t partB
         return std::move(Hdf5Reader::ReadScans(fileName, {key}).front());
     TextFileReader reader(fileName);
     if (IsSpecText(reader)) {
-        TSpecFile file(reader);
+        TMultiScanTextFile file(reader);
         return ScanLookup::ReadScanOf(file, fileName, key);
     }
     if (!key.empty())
@@ -73,7 +74,7 @@ std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std:
             scans.push_back(ReadScan(fileName, key));
         return scans;
     }
-    TSpecFile file(reader);
+    TMultiScanTextFile file(reader);
     for (const std::string &key : keys)
         scans.push_back(ScanLookup::ReadScanOf(file, fileName, key));
     return scans;
@@ -86,7 +87,7 @@ std::string ScanSource(const std::string &fileName, const std::string &key)
     TextFileReader reader(fileName);
     if (!IsSpecText(reader))
         return {};
-    TSpecFile file(reader);
+    TMultiScanTextFile file(reader);
     return file.ScanText(ScanLookup::IndexOf(file, fileName, key));
 }
 

@@ -9,18 +9,18 @@
 #include <vector>
 
 // A measurement file holds one or more scans. The own format (with a "%d" line) and column text
-// are one scan without a key; a SPEC file (a "#S " line) and an HDF5 file (its signature) list
-// their scans by key.
+// are one scan without a key; a multi-scan text file (a "#S " line) and an HDF5 file (its
+// signature) list their scans by key.
 namespace ScanFiles {
 
 // The scans in file order; one without a key for the own format and column text.
 std::vector<TScanInfo> ListScans(const std::string &fileName);
-// The scans of a SPEC or HDF5 file; none for the own format and column text, whose data this
-// does not read.
+// The scans of a multi-scan text or HDF5 file; none for the own format and column text, whose data
+// this does not read.
 std::vector<TScanInfo> KeyedScans(const std::string &fileName);
 
 // Reads the scan with the key; an empty key reads the file's only table, or the first scan of
-// a SPEC or HDF5 file (whose key is then returned). Raises
+// a multi-scan text or HDF5 file (whose key is then returned). Raises
 // "Der Scan <key> fehlt in der Datei <file>" for a key the file lacks.
 TScan ReadScan(const std::string &fileName, const std::string &key,
                size_t partBytes = TXasData::DefaultPartBytes);
@@ -28,8 +28,8 @@ TScan ReadScan(const std::string &fileName, const std::string &key,
 // The scans with the keys, in the order of the keys, from one reading of the file's index.
 std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std::string> &keys);
 
-// The scan as a source viewer shows it: a SPEC file's text from the scan's "#S" line, an HDF5
-// scan's path, title, columns and points. Empty for a file of one table, whose text is shown
+// The scan as a source viewer shows it: a multi-scan text file's text from the scan's "#S" line, an
+// HDF5 scan's path, title, columns and points. Empty for a file of one table, whose text is shown
 // whole.
 std::string ScanSource(const std::string &fileName, const std::string &key);
 

@@ -36,7 +36,8 @@ public:
     TXasObject(const std::string &fileName, TScan scan);
 
     std::string FileName;
-    std::string ScanKey; // the scan of a SPEC or HDF5 file; empty for a file of one table
+    std::string
+        ScanKey; // the scan of a multi-scan text or HDF5 file; empty for a file of one table
     std::unique_ptr<TXasData> Data;
     bool Selected = false; // the spectrum is plotted
 

@@ -24,7 +24,8 @@ public:
     ~TSourceForm() override;
 
     // Replaces the text by the file's content, then shows the window and brings it to the front.
-    // A scan of a file of several shows its part of the file: a SPEC file's text from the scan's
+    // A scan of a file of several shows its part of the file: a multi-scan text file's text from
+    // the scan's
     // "#S" line, an HDF5 scan's path, title, columns and points. Raises EInOutError when the
     // file cannot be opened; the text and the visibility then stay as they were.
     void ShowFile(const std::string &fileName, const std::string &scanKey = {});

@@ -55,13 +55,13 @@ const QByteArray kLineSpectrum = "%d\n"
                                  "6 30 2\n";
 
 // Two scans of the line spectrum's numbers (the second with a title that needs quotes in CSV).
-const QByteArray kSpecFile = "#F scans.spec\n"
-                             "#S 1  ascan E 1 6\n"
-                             "#L E  A  B\n"
-                             "1 3 1\n2 5 1\n3 7 1\n4 9 1\n5 20 2\n6 30 2\n"
-                             "#S 1  \"quoted\", again\n"
-                             "#L E  A\n"
-                             "1 3\n";
+const QByteArray kScansFile = "#F scans.dat\n"
+                              "#S 1  ascan E 1 6\n"
+                              "#L E  A  B\n"
+                              "1 3 1\n2 5 1\n3 7 1\n4 9 1\n5 20 2\n6 30 2\n"
+                              "#S 1  \"quoted\", again\n"
+                              "#L E  A\n"
+                              "1 3\n";
 
 QByteArray Section(int index, const std::string &file, const QByteArray &settings)
 {
@@ -601,10 +601,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("list");
-        QTest::newRow("SPEC") << kSpecFile
-                              << QByteArray("scan,points,columns,title\n1.1,6,3,ascan E 1 6\n"
-                                            "1.2,1,2,\"\"\"quoted\"\", again\"\n");
-        QTest::newRow("SPEC of one scan")
+        QTest::newRow("multi-scan text")
+            << kScansFile
+            << QByteArray("scan,points,columns,title\n1.1,6,3,ascan E 1 6\n"
+                          "1.2,1,2,\"\"\"quoted\"\", again\"\n");
+        QTest::newRow("multi-scan text of one scan")
             << QByteArray("#S 4 a\n1 2\n") << QByteArray("scan,points,columns,title\n4.1,1,2,a\n");
         QTest::newRow("own format")
             << kLineSpectrum << QByteArray("scan,points,columns,title\n,6,3,\n");
@@ -623,9 +624,9 @@ private slots:
 
     void tableWritesTheScansColumns()
     {
-        const QString spec =
-            QString::fromStdString(TestSupport::WriteFile(m_dir, "s.spec", kSpecFile));
-        const CliResult r = RunCli({"table", spec, "--scan", "1.1"});
+        const QString scanFile =
+            QString::fromStdString(TestSupport::WriteFile(m_dir, "s.dat", kScansFile));
+        const CliResult r = RunCli({"table", scanFile, "--scan", "1.1"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.startsWith("E,A,B\n1,3,1\n2,5,1\n"), r.out.constData());
         const CliResult own = RunCli({"table", QString::fromStdString(m_spectrum)});
@@ -634,37 +635,37 @@ private slots:
 
     void tableNeedsAKnownScan()
     {
-        const QString spec =
-            QString::fromStdString(TestSupport::WriteFile(m_dir, "s.spec", kSpecFile));
-        const CliResult choose = RunCli({"table", spec});
+        const QString scanFile =
+            QString::fromStdString(TestSupport::WriteFile(m_dir, "s.dat", kScansFile));
+        const CliResult choose = RunCli({"table", scanFile});
         QCOMPARE(choose.exitCode, 2);
         QVERIFY2(choose.err.contains("enthält 2 Scans: einen mit --scan SCHLÜSSEL wählen"),
                  choose.err.constData());
-        const CliResult unknown = RunCli({"table", spec, "--scan", "2.1"});
+        const CliResult unknown = RunCli({"table", scanFile, "--scan", "2.1"});
         QCOMPARE(unknown.exitCode, 1);
         QCOMPARE(unknown.err,
-                 "ondulis-cli: Der Scan 2.1 fehlt in der Datei " + spec.toUtf8() + ".\n");
+                 "ondulis-cli: Der Scan 2.1 fehlt in der Datei " + scanFile.toUtf8() + ".\n");
     }
 
     // A scan in a project exports exactly as the same numbers in the own format, into a file
     // named after file and scan.
     void projectScanExportsAsTheOwnFormat()
     {
-        TestSupport::WriteFile(m_dir, "s.spec", kSpecFile);
+        TestSupport::WriteFile(m_dir, "s.dat", kScansFile);
         const QByteArray settings = "Selected=1\r\nZSelected=2\r\nNSelected=4\r\nln=1\r\n"
                                     "PlotNormPre=1\r\nNormPreRangeA=1\r\nNormPreRangeB=3\r\n";
         const QString own = WriteProject(Section(0, m_spectrum, settings));
         const CliResult expected = RunCli({"export", own});
-        const QString project = WriteProject(Section(0, "s.spec", "Scan=1.1\r\n" + settings));
+        const QString project = WriteProject(Section(0, "s.dat", "Scan=1.1\r\n" + settings));
         const CliResult r = RunCli({"export", project});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, expected.out);
         QCOMPARE(RunCli({"export", project, "-o", m_dir.path()}).exitCode, 0);
-        const QByteArray written = TestSupport::ReadFile(m_dir.filePath("s.spec_1.1.nor.txt"));
-        QVERIFY2(written.contains("# source: s.spec\n# scan: 1.1\n"), written.constData());
+        const QByteArray written = TestSupport::ReadFile(m_dir.filePath("s.dat_1.1.nor.txt"));
+        QVERIFY2(written.contains("# source: s.dat\n# scan: 1.1\n"), written.constData());
         QCOMPARE(RunCli({"export", project, "-o", m_dir.path(), "--format", "xdi"}).exitCode, 0);
-        const QByteArray xdi = TestSupport::ReadFile(m_dir.filePath("s.spec_1.1.nor.xdi"));
-        QVERIFY2(xdi.contains("# Ondulis.source: s.spec\n# Ondulis.scan: 1.1\n"), xdi.constData());
+        const QByteArray xdi = TestSupport::ReadFile(m_dir.filePath("s.dat_1.1.nor.xdi"));
+        QVERIFY2(xdi.contains("# Ondulis.source: s.dat\n# Ondulis.scan: 1.1\n"), xdi.constData());
     }
 
     // A denominator alone is a choice (the reciprocal of its sum), not the missing-column error.

@@ -290,23 +290,23 @@ marker_on_entering_range_field() {
     /usr/bin/import -window "$main_window" "$artifacts/smoke-main-editing.png" 2>/dev/null || true
 }
 
-# A SPEC file of three scans through "Messdaten laden...": the scan dialog shows, and OK (the
+# A multi-scan text file of three scans through "Messdaten laden...": the scan dialog shows, and OK (the
 # default button, all scans chosen) loads them without an error box.
 load_scans() {
-    local spec=$root/tests/data/twoc.dat dialog _
+    local scan_file=$root/tests/data/twoc.dat dialog _
     press_until ctrl+l "Messdaten laden\.\.\." 60 || fail "Ctrl+L did not open \"Messdaten laden...\""
     dialog=$(visible_window "Messdaten laden\.\.\.")
     for _ in 1 2 3; do
         timeout 10 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
         xdotool key ctrl+a
-        xdotool type --delay 30 "$spec"
+        xdotool type --delay 30 "$scan_file"
         xdotool key Return
         wait_until 20 window_gone "Messdaten laden\.\.\." && break
     done
-    window_gone "Messdaten laden\.\.\." || fail "the file dialog did not accept $spec"
+    window_gone "Messdaten laden\.\.\." || fail "the file dialog did not accept $scan_file"
     wait_until 30 window_shown "Scans auswählen" || {
         fail_on_error_box
-        fail "loading $spec did not show \"Scans auswählen\""
+        fail "loading $scan_file did not show \"Scans auswählen\""
     }
     dialog=$(visible_window "Scans auswählen")
     /usr/bin/import -window "$dialog" "$artifacts/smoke-scan-dialog.png" 2>/dev/null || true
@@ -317,7 +317,7 @@ load_scans() {
     done
     window_gone "Scans auswählen" || fail "OK did not close \"Scans auswählen\""
     fail_on_error_box
-    echo "scans: the dialog loaded the scans of $(basename "$spec")"
+    echo "scans: the dialog loaded the scans of $(basename "$scan_file")"
 }
 
 start_x_server

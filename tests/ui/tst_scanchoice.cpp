@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray kThreeScans = "#F three.spec\n"
+const QByteArray kThreeScans = "#F three.dat\n"
                                "#S 1 ascan E 1 2\n#L E  I0\n1 2\n2 3\n"
                                "#S 2 ascan E 3 4\n#L E  I0  I1\n3 4 5\n"
                                "#S 1 ascan E 5 6\n#L E  I0\n5 6\n6 7\n7 8\n";
@@ -63,7 +63,7 @@ private slots:
         dialogs = std::make_unique<TFakeDialogs>();
         dir = std::make_unique<QTemporaryDir>();
         threeScans =
-            QString::fromStdString(TestSupport::WriteFile(*dir, u"three.spec"_s, kThreeScans));
+            QString::fromStdString(TestSupport::WriteFile(*dir, u"three.dat"_s, kThreeScans));
         form = std::make_unique<TMainForm>(dialogs->Context());
     }
 
@@ -76,7 +76,7 @@ private slots:
 
     void dialogListsEveryScanChosen()
     {
-        TScanDialog dialog(u"/data/three.spec"_s, Scans());
+        TScanDialog dialog(u"/data/three.dat"_s, Scans());
         QCOMPARE(dialog.windowTitle(), u"Scans auswählen"_s);
         QTreeWidget &list = *dialog.ScanList();
         QCOMPARE(Row(list, -1), QStringList({u"Scan"_s, u"Titel"_s, u"Punkte"_s, u"Spalten"_s}));
@@ -92,7 +92,7 @@ private slots:
     // Rows chosen in any order come back in file order; without a row OK cannot be pressed.
     void dialogGivesTheChosenRows()
     {
-        TScanDialog dialog(u"three.spec"_s, Scans());
+        TScanDialog dialog(u"three.dat"_s, Scans());
         QTreeWidget &list = *dialog.ScanList();
         list.clearSelection();
         QVERIFY(!dialog.Buttons()->button(QDialogButtonBox::Ok)->isEnabled());
@@ -112,7 +112,7 @@ private slots:
         Load(threeScans);
         QCOMPARE(dialogs->scanDialogs, QList<QStringList>({{u"1.1"_s, u"2.1"_s, u"1.2"_s}}));
         QCOMPARE(Entries(*ObjectComboBox()),
-                 QStringList({u"own.txt"_s, u"three.spec 1.1"_s, u"three.spec 1.2"_s}));
+                 QStringList({u"own.txt"_s, u"three.dat 1.1"_s, u"three.dat 1.2"_s}));
         QCOMPARE(ObjectComboBox()->currentIndex(), 2);
         QCOMPARE(form->XasList->Xas(2).PointCount(), std::size_t{3});
     }
@@ -130,10 +130,10 @@ private slots:
     void singleScanLoadsWithoutDialog()
     {
         const QString one = QString::fromStdString(
-            TestSupport::WriteFile(*dir, u"one.spec"_s, "#S 7 ascan\n#L E  I0\n1 2\n"));
+            TestSupport::WriteFile(*dir, u"one.dat"_s, "#S 7 ascan\n#L E  I0\n1 2\n"));
         Load(one);
         QCOMPARE(dialogs->scanDialogs.size(), 0);
-        QCOMPARE(Entries(*ObjectComboBox()), QStringList({u"one.spec 7.1"_s}));
+        QCOMPARE(Entries(*ObjectComboBox()), QStringList({u"one.dat 7.1"_s}));
     }
 
     // The source viewer shows the scan's own lines, from its "#S" line to the next scan.

@@ -1,8 +1,8 @@
 // Draws the manual's pictures from the real program: the main window with the example project,
 // the plot window after "Plotten" and the source viewer as PNG, rendered offscreen at their
-// design sizes, the scan dialog for a SPEC file, and the example plot as vectors (a QPicture
-// that the manual draws into its PDF).
-// Usage: makemanualpictures EXAMPLE_PROJECT OUTPUT_DIR SCAN_FILE
+// design sizes, the scan dialog for a multi-scan text file, and the example plot as vectors (a
+// QPicture that the manual draws into its PDF). Usage: makemanualpictures EXAMPLE_PROJECT
+// OUTPUT_DIR SCAN_FILE
 
 #include "model/ScanFiles.h"
 #include "model/TPlotSession.h"

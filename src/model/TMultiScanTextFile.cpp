@@ -1,4 +1,4 @@
-#include "TSpecFile.h"
+#include "TMultiScanTextFile.h"
 
 #include "TColumn.h"
 #include "TXasData.h"
@@ -113,12 +113,12 @@ private:
 
 } // namespace
 
-bool TSpecFile::IsScanLine(std::string_view line)
+bool TMultiScanTextFile::IsScanLine(std::string_view line)
 {
     return line.starts_with("#S ");
 }
 
-TSpecFile::TSpecFile(TextFileReader &source) : m_source(source)
+TMultiScanTextFile::TMultiScanTextFile(TextFileReader &source) : m_source(source)
 {
     m_source.Rewind();
     TContinuedLines continued;
@@ -153,7 +153,7 @@ TSpecFile::TSpecFile(TextFileReader &source) : m_source(source)
         m_scans[k].Columns = ColumnEntries(k).size();
 }
 
-void TSpecFile::StartScan(std::string_view line, size_t lineNumber)
+void TMultiScanTextFile::StartScan(std::string_view line, size_t lineNumber)
 {
     if (!m_lines.empty())
         m_lines.back().End = lineNumber;
@@ -167,7 +167,7 @@ void TSpecFile::StartScan(std::string_view line, size_t lineNumber)
 
 // One column per "#L" name; a first row with more numbers gets one column per number, named by
 // the single-blank split of "#L" when that fits, else by numbered names for those beyond "#L".
-std::vector<std::string> TSpecFile::ColumnEntries(size_t index) const
+std::vector<std::string> TMultiScanTextFile::ColumnEntries(size_t index) const
 {
     const ScanLines &scan = m_lines[index];
     std::vector<std::string> names = LabelNames(scan.Labels, 2);
@@ -184,7 +184,7 @@ std::vector<std::string> TSpecFile::ColumnEntries(size_t index) const
 }
 
 // Scans read in file order go on from where the last one ended.
-void TSpecFile::SeekLine(size_t lineNumber)
+void TMultiScanTextFile::SeekLine(size_t lineNumber)
 {
     if (lineNumber < m_nextLine) {
         m_source.Rewind();
@@ -194,13 +194,13 @@ void TSpecFile::SeekLine(size_t lineNumber)
         ReadLine();
 }
 
-std::string_view TSpecFile::ReadLine()
+std::string_view TMultiScanTextFile::ReadLine()
 {
     ++m_nextLine;
     return m_source.ReadLine();
 }
 
-void TSpecFile::ReadScan(size_t index, TXasData &data)
+void TMultiScanTextFile::ReadScan(size_t index, TXasData &data)
 {
     const ScanLines &scan = m_lines[index];
     data.Comments = m_fileHeader;
@@ -223,7 +223,7 @@ void TSpecFile::ReadScan(size_t index, TXasData &data)
     }
 }
 
-std::string TSpecFile::ScanText(size_t index)
+std::string TMultiScanTextFile::ScanText(size_t index)
 {
     const ScanLines &scan = m_lines[index];
     SeekLine(scan.First);

@@ -11,15 +11,15 @@
 class TextFileReader;
 class TXasData;
 
-// A SPEC file: a header, then scans that each start at a "#S <number> <command>" line. A scan's
-// key is "<number>.<k>", k counting the "#S" lines of that number from 1. Its columns are named
-// by "#L" (names separated by two or more spaces), its rows are the lines that start with a
+// A multi-scan text file: a header, then scans that each start at a "#S <number> <command>" line. A
+// scan's key is "<number>.<k>", k counting the "#S" lines of that number from 1. Its columns are
+// named by "#L" (names separated by two or more spaces), its rows are the lines that start with a
 // number, read by the own format's token rules; "@" lines and their continuations are skipped.
-class TSpecFile
+class TMultiScanTextFile
 {
 public:
     // Indexes the scans of the text from its first byte, converting no number.
-    explicit TSpecFile(TextFileReader &source);
+    explicit TMultiScanTextFile(TextFileReader &source);
 
     const std::vector<TScanInfo> &Scans() const { return m_scans; }
     // Reads scan `index` (of Scans) into data: the file and scan header lines as comments (without
@@ -28,7 +28,8 @@ public:
     // The scan's lines from its "#S" line on, as the file holds them.
     std::string ScanText(std::size_t index);
 
-    // Whether a line starts a scan; a text with such a line and without a "%d" line is SPEC.
+    // Whether a line starts a scan; a text with such a line and without a "%d" line is a multi-scan
+    // text file.
     static bool IsScanLine(std::string_view line);
 
 private:

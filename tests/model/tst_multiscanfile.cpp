@@ -17,33 +17,33 @@ using TableSupport::ToStringList;
 
 // Repeated scan numbers, an aborted scan, one without "#L", one without rows, multichannel
 // lines with continuations.
-const QByteArray kSpec = "#F scans.spec\n"
-                         "#E 1765900000\n"
-                         "#O0 th  tth\n"
-                         "\n"
-                         "#S 1  ascan  th 0 1 2 0.1\n"
-                         "#N 3\n"
-                         "#L Two Theta  Monitor  Detector\n"
-                         "1.5 100 5\n"
-                         "@A 1 2 3\\\n"
-                         " 4 5 6\\\n"
-                         " 7 8\n"
-                         "2.5 100 6\n"
-                         "\n"
-                         "#S 2  dscan x -1 1\n"
-                         "#L E  I0\n"
-                         "7100 1e-3 17\n"
-                         "7101 nan\n"
-                         "#C Wed Dec 16 aborted after 2 points.\n"
-                         "#S 1  repeat\n"
-                         "1 2\n"
-                         "3 4\n"
-                         "#S 7  nothing measured\n"
-                         "#L a  b\n";
+const QByteArray kScans = "#F scans.dat\n"
+                          "#E 1765900000\n"
+                          "#O0 th  tth\n"
+                          "\n"
+                          "#S 1  ascan  th 0 1 2 0.1\n"
+                          "#N 3\n"
+                          "#L Two Theta  Monitor  Detector\n"
+                          "1.5 100 5\n"
+                          "@A 1 2 3\\\n"
+                          " 4 5 6\\\n"
+                          " 7 8\n"
+                          "2.5 100 6\n"
+                          "\n"
+                          "#S 2  dscan x -1 1\n"
+                          "#L E  I0\n"
+                          "7100 1e-3 17\n"
+                          "7101 nan\n"
+                          "#C Wed Dec 16 aborted after 2 points.\n"
+                          "#S 1  repeat\n"
+                          "1 2\n"
+                          "3 4\n"
+                          "#S 7  nothing measured\n"
+                          "#L a  b\n";
 
 } // namespace
 
-class TestSpecFile : public QObject
+class TestMultiScanFile : public QObject
 {
     Q_OBJECT
 
@@ -51,7 +51,7 @@ private slots:
     void listsScansInFileOrder()
     {
         QTemporaryDir dir;
-        const std::string path = TestSupport::WriteFile(dir, "scans.spec", kSpec);
+        const std::string path = TestSupport::WriteFile(dir, "scans.dat", kScans);
         QCOMPARE(ScanList(ScanFiles::ListScans(path)), QString("1.1|ascan  th 0 1 2 0.1|2|3\n"
                                                                "2.1|dscan x -1 1|2|3\n"
                                                                "1.2|repeat|2|2\n"
@@ -63,7 +63,7 @@ private slots:
     void readsRowsAsTheOwnFormat()
     {
         QTemporaryDir dir;
-        const std::string path = TestSupport::WriteFile(dir, "scans.spec", kSpec);
+        const std::string path = TestSupport::WriteFile(dir, "scans.dat", kScans);
         const std::string own = TestSupport::WriteFile(
             dir, "own.txt", TestSupport::SpectrumText(3, {"1.5 100 5", "2.5 100 6"}));
         QCOMPARE(
@@ -102,7 +102,7 @@ private slots:
         QFETCH(QStringList, columns);
         QTemporaryDir dir;
         const std::string path =
-            TestSupport::WriteFile(dir, "s.spec", "#S 1 x\n" + labels + firstRow + "\n9 9 9 9 9\n");
+            TestSupport::WriteFile(dir, "s.dat", "#S 1 x\n" + labels + firstRow + "\n9 9 9 9 9\n");
         const TScan scan = ScanFiles::ReadScan(path, "");
         QCOMPARE(scan.Key, std::string("1.1"));
         QCOMPARE(ToStringList(scan.Data->Columns), columns);
@@ -114,9 +114,9 @@ private slots:
     void keepsFileAndScanHeaderAsComments()
     {
         QTemporaryDir dir;
-        const std::string path = TestSupport::WriteFile(dir, "scans.spec", kSpec);
+        const std::string path = TestSupport::WriteFile(dir, "scans.dat", kScans);
         QCOMPARE(ScanFiles::ReadScan(path, "2.1").Data->Comments,
-                 std::string("F scans.spec\r\nE 1765900000\r\nO0 th  tth\r\n"
+                 std::string("F scans.dat\r\nE 1765900000\r\nO0 th  tth\r\n"
                              "S 2  dscan x -1 1\r\nL E  I0\r\n"
                              "C Wed Dec 16 aborted after 2 points.\r\n"));
         const TScan empty = ScanFiles::ReadScan(path, "7.1");
@@ -139,10 +139,10 @@ private slots:
     void missingScanNamesKeyAndFile()
     {
         QTemporaryDir dir;
-        const std::string spec = TestSupport::WriteFile(dir, "scans.spec", kSpec);
+        const std::string scanFile = TestSupport::WriteFile(dir, "scans.dat", kScans);
         const std::string own =
             TestSupport::WriteFile(dir, "own.txt", TestSupport::SpectrumText(1, {"1"}));
-        for (const std::string &path : {spec, own})
+        for (const std::string &path : {scanFile, own})
             QCOMPARE(TestSupport::RaisedMessage([&] { TXasObject xas(path, "3.1"); }),
                      "Der Scan 3.1 fehlt in der Datei " + QString::fromStdString(path));
     }
@@ -151,16 +151,16 @@ private slots:
     void spectrumRemembersItsScan()
     {
         QTemporaryDir dir;
-        const std::string spec = TestSupport::WriteFile(dir, "scans.spec", kSpec);
+        const std::string scanFile = TestSupport::WriteFile(dir, "scans.dat", kScans);
         const std::string own =
             TestSupport::WriteFile(dir, "own.txt", TestSupport::SpectrumText(1, {"1"}));
         TXasObjList list;
-        list.Append(std::make_unique<TXasObject>(spec, "1.2"));
-        list.Append(std::make_unique<TXasObject>(spec));
+        list.Append(std::make_unique<TXasObject>(scanFile, "1.2"));
+        list.Append(std::make_unique<TXasObject>(scanFile));
         list.Append(std::make_unique<TXasObject>(own));
         std::vector<std::string> names;
         list.GetNames(names);
-        QCOMPARE(ToStringList(names), QStringList({"scans.spec 1.2", "scans.spec 1.1", "own.txt"}));
+        QCOMPARE(ToStringList(names), QStringList({"scans.dat 1.2", "scans.dat 1.1", "own.txt"}));
     }
 
     // Beamline files: scan 2 written twice, a scan aborted before its first row, "#L" names
@@ -187,16 +187,16 @@ private slots:
     void projectStoresTheScanAfterTheFileName()
     {
         QTemporaryDir dir;
-        const std::string spec = TestSupport::WriteFile(dir, "scans.spec", kSpec);
+        const std::string scanFile = TestSupport::WriteFile(dir, "scans.dat", kScans);
         const std::string own =
             TestSupport::WriteFile(dir, "own.txt", TestSupport::SpectrumText(1, {"1"}));
         TXasObjList list;
-        list.Append(std::make_unique<TXasObject>(spec, "1.2"));
+        list.Append(std::make_unique<TXasObject>(scanFile, "1.2"));
         list.Append(std::make_unique<TXasObject>(own));
         const std::string project = dir.filePath("p.xas").toStdString();
         list.SaveToFile(project);
         const QByteArray text = TestSupport::ReadFile(QString::fromStdString(project));
-        QVERIFY(text.startsWith("[0]\r\nFileName=" + QByteArray::fromStdString(spec) +
+        QVERIFY(text.startsWith("[0]\r\nFileName=" + QByteArray::fromStdString(scanFile) +
                                 "\r\nScan=1.2\r\nSelected=0\r\n"));
         QCOMPARE(text.count("Scan="), 1);
         TXasObjList loaded;
@@ -207,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSpecFile)
-#include "tst_specfile.moc"
+QTEST_GUILESS_MAIN(TestMultiScanFile)
+#include "tst_multiscanfile.moc"

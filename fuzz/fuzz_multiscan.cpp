@@ -1,10 +1,10 @@
-// SPEC files: the scan index and every scan's table against a plain reference reading of the
-// same bytes, and, for some inputs, the reading of a file against the reading from memory.
+// Multi-scan text files: the scan index and every scan's table against a plain reference reading of
+// the same bytes, and, for some inputs, the reading of a file against the reading from memory.
 
 #include "FuzzSupport.h"
 
 #include "model/ScanFiles.h"
-#include "model/TSpecFile.h"
+#include "model/TMultiScanTextFile.h"
 #include "model/TXasData.h"
 #include "platform/TextFileReader.h"
 
@@ -212,7 +212,7 @@ void CheckScan(const ReferenceScan &expected, const TXasData &data)
 void CheckMemoryReading(std::string_view input, const ReferenceFile &expected)
 {
     TextFileReader reader = TextFileReader::FromText(std::string(input));
-    TSpecFile file(reader);
+    TMultiScanTextFile file(reader);
     const std::vector<TScanInfo> &scans = file.Scans();
     FUZZ_CHECK(scans.size() == expected.scans.size());
     for (size_t k = 0; k < scans.size(); ++k) {
@@ -237,10 +237,10 @@ bool HasOwnFormatMarker(const std::vector<std::string> &lines)
                        [](const std::string &line) { return TrimLeft(line).starts_with("%d"); });
 }
 
-// A SPEC file read from disk by key gives what the memory reading gave.
+// A multi-scan text file read from disk by key gives what the memory reading gave.
 void CheckFileReading(std::string_view input, const ReferenceFile &expected)
 {
-    const std::string path = "/dev/shm/ondulis-fuzz-spec-" + std::to_string(::getpid());
+    const std::string path = "/dev/shm/ondulis-fuzz-multiscan-" + std::to_string(::getpid());
     FuzzSupport::WriteFile(path, input);
     std::vector<std::string> keys;
     for (const ReferenceScan &scan : expected.scans)
@@ -263,9 +263,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     CheckMemoryReading(input, expected);
     // An HDF5 signature anywhere may stand at a user block's end, where the file is HDF5.
-    const bool isSpec = !expected.scans.empty() && !HasOwnFormatMarker(ReferenceLines(input)) &&
-                        input.find("\x89HDF\r\n\x1a\n") == std::string_view::npos;
-    if (isSpec && FuzzSupport::ThroughFiles(input))
+    const bool isMultiScan = !expected.scans.empty() &&
+                             !HasOwnFormatMarker(ReferenceLines(input)) &&
+                             input.find("\x89HDF\r\n\x1a\n") == std::string_view::npos;
+    if (isMultiScan && FuzzSupport::ThroughFiles(input))
         CheckFileReading(input, expected);
     return 0;
 }
