@@ -3,6 +3,7 @@
 // Shared pieces of the fuzz targets: a check that stops the run, and reference readers written
 // straight from the number rules, slow and simple, to hold the fast readers against.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <locale.h>
 
@@ -39,6 +41,22 @@ inline bool ThroughFiles(std::string_view input)
     for (const char c : input)
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     return hash % 32 == 1;
+}
+
+// Lines end at LF; CRs are dropped; Ctrl+Z ends the line, and the file at a line's start.
+inline std::vector<std::string> ReferenceLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < text.size() && text[pos] != '\x1a') {
+        const size_t lineFeed = text.find('\n', pos);
+        const size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+        const std::string_view line = text.substr(pos, end - pos);
+        std::string &kept = lines.emplace_back(line.substr(0, line.find('\x1a')));
+        kept.erase(std::remove(kept.begin(), kept.end(), '\r'), kept.end());
+        pos = end + 1;
+    }
+    return lines;
 }
 
 inline bool SameBits(long double a, long double b)

@@ -62,22 +62,6 @@ std::string_view SkipSpaces(std::string_view s)
     return i == std::string_view::npos ? std::string_view() : s.substr(i);
 }
 
-// Lines end at LF; CRs are dropped; Ctrl+Z ends the line, and the file at a line's start.
-std::vector<std::string> ReferenceLines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < text.size() && text[pos] != '\x1a') {
-        const size_t lineFeed = text.find('\n', pos);
-        const size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
-        const std::string_view line = text.substr(pos, end - pos);
-        std::string &kept = lines.emplace_back(line.substr(0, line.find('\x1a')));
-        kept.erase(std::remove(kept.begin(), kept.end(), '\r'), kept.end());
-        pos = end + 1;
-    }
-    return lines;
-}
-
 std::string ReferenceColumn(std::string_view line)
 {
     std::string_view rest = line.substr(4);
@@ -283,7 +267,7 @@ bool ReferenceColumnText(std::string_view text, ReferenceData &data)
 ReferenceData ReferenceRead(std::string_view text)
 {
     ReferenceData data;
-    const std::vector<std::string> lines = ReferenceLines(text);
+    const std::vector<std::string> lines = FuzzSupport::ReferenceLines(text);
     enum { None, Comment, Parameter } block = None;
     size_t i = 0;
     bool dataMarker = false;

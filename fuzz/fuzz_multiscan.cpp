@@ -59,22 +59,6 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-// Lines end at LF; CRs are dropped; Ctrl+Z ends the line, and the file at a line's start.
-std::vector<std::string> ReferenceLines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < text.size() && text[pos] != '\x1a') {
-        const size_t lineFeed = text.find('\n', pos);
-        const size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
-        const std::string_view line = text.substr(pos, end - pos);
-        std::string &kept = lines.emplace_back(line.substr(0, line.find('\x1a')));
-        kept.erase(std::remove(kept.begin(), kept.end(), '\r'), kept.end());
-        pos = end + 1;
-    }
-    return lines;
-}
-
 bool IsRow(std::string_view trimmed)
 {
     size_t i = 0;
@@ -143,7 +127,7 @@ ReferenceFile ReferenceRead(std::string_view text)
     ReferenceFile file;
     std::map<std::string, int> repeats;
     bool continued = false;
-    for (const std::string &line : ReferenceLines(text)) {
+    for (const std::string &line : FuzzSupport::ReferenceLines(text)) {
         const std::string_view trimmed = TrimLeft(line);
         if (line.starts_with("#S ")) {
             const std::string_view rest = TrimLeft(std::string_view(line).substr(3));
@@ -264,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CheckMemoryReading(input, expected);
     // An HDF5 signature anywhere may stand at a user block's end, where the file is HDF5.
     const bool isMultiScan = !expected.scans.empty() &&
-                             !HasOwnFormatMarker(ReferenceLines(input)) &&
+                             !HasOwnFormatMarker(FuzzSupport::ReferenceLines(input)) &&
                              input.find("\x89HDF\r\n\x1a\n") == std::string_view::npos;
     if (isMultiScan && FuzzSupport::ThroughFiles(input))
         CheckFileReading(input, expected);
