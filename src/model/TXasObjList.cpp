@@ -68,13 +68,26 @@ std::string TXasObjList::SpectrumName(const TXasObject &xas)
 
 std::vector<int> TXasObjList::PlottableIndices() const
 {
+    std::vector<TPlotPick> picks;
+    picks.reserve(m_items.size());
+    for (const auto &xas : m_items)
+        picks.push_back(PickOf(*xas));
+    return PlottableIndices(picks);
+}
+
+TXasObjList::TPlotPick TXasObjList::PickOf(const TXasObject &xas)
+{
+    return {xas.Selected, xas.HasPoints(), xas.HasChosenColumn(), SpectrumName(xas)};
+}
+
+std::vector<int> TXasObjList::PlottableIndices(const std::vector<TPlotPick> &picks)
+{
     std::vector<int> indices;
     bool anySelected = false;
-    for (int i = 0; i < Count(); ++i) {
-        const TXasObject &xas = Xas(i);
-        anySelected = anySelected || xas.Selected;
-        if (xas.Selected && xas.HasPoints())
-            indices.push_back(i);
+    for (size_t i = 0; i < picks.size(); ++i) {
+        anySelected = anySelected || picks[i].Selected;
+        if (picks[i].Selected && picks[i].HasPoints)
+            indices.push_back(static_cast<int>(i));
     }
     if (!anySelected)
         throw EOndulisError("Es ist kein Eintrag zum Plotten ausgewählt.");
@@ -83,10 +96,10 @@ std::vector<int> TXasObjList::PlottableIndices() const
     // Without any column every value is 1, which a plot cannot scale; a numerator alone (a file
     // that holds the absorption itself) or a denominator alone (its reciprocal) is a choice.
     for (int i : indices) {
-        if (Xas(i).HasChosenColumn())
+        if (picks[i].HasColumn)
             continue;
         EOndulisError error("Keine Zähler- und keine Nennerspalte gewählt");
-        error.Where = SpectrumName(Xas(i));
+        error.Where = picks[i].Name;
         throw error;
     }
     return indices;

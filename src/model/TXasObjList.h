@@ -42,6 +42,18 @@ public:
     // denominator hold no column of its file.
     std::vector<int> PlottableIndices() const;
 
+    // What picking the spectra to draw asks of one spectrum; the same rule over such picks, for
+    // a caller that does not hold all spectra at once.
+    struct TPlotPick
+    {
+        bool Selected = false;
+        bool HasPoints = false;
+        bool HasColumn = false;
+        std::string Name; // SpectrumName, for the error
+    };
+    static TPlotPick PickOf(const TXasObject &xas);
+    static std::vector<int> PlottableIndices(const std::vector<TPlotPick> &picks);
+
 private:
     std::vector<std::unique_ptr<TXasObject>> m_items;
 };

@@ -7,43 +7,19 @@
 #include "platform/ParallelTasks.h"
 
 #include <exception>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// What a spectrum tells of the whole project's pick, in the order in which it wins there: one
-// without a column over any plottable one, a plottable one over one selected without points,
-// that over one not selected.
-enum class Pick { NothingSelected, NoPoints, Plottable, NoColumn };
-
-// One section's part in the run: its pick, the error of that pick (or of its fit, when it is
-// plottable), and its row when it was fitted.
+// One section's part in the run: what the pick asks of its spectrum, and its fit's error or its
+// row when a render would draw it.
 struct SectionOutcome
 {
-    Pick pick = Pick::NothingSelected;
-    std::exception_ptr error;
+    TXasObjList::TPlotPick pick;
+    std::exception_ptr fitError;
     std::string row;
 };
-
-Pick PickOf(const TXasObject &xas)
-{
-    if (!xas.Selected)
-        return Pick::NothingSelected;
-    if (!xas.HasPoints())
-        return Pick::NoPoints;
-    return xas.HasChosenColumn() ? Pick::Plottable : Pick::NoColumn;
-}
-
-// What the list's pick raises, if anything.
-std::exception_ptr PickError(const TXasObjList &list)
-{
-    try {
-        list.PlottableIndices();
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
-}
 
 std::string Row(std::size_t index, const TSpectrumSettings &fitted)
 {
@@ -58,36 +34,30 @@ std::string Row(std::size_t index, const TSpectrumSettings &fitted)
 // return, so a thread reuses its memory for the next section.
 SectionOutcome FitSection(const TIniFile &project, const std::string &section, std::size_t index)
 {
-    TXasObjList alone;
-    alone.Append(ProjectFile::ReadSection(project, section));
-    TXasObject &xas = alone.Xas(0);
-    SectionOutcome outcome{PickOf(xas), PickError(alone), {}};
-    if (outcome.pick != Pick::Plottable)
+    const std::unique_ptr<TXasObject> xas = ProjectFile::ReadSection(project, section);
+    SectionOutcome outcome{TXasObjList::PickOf(*xas), nullptr, {}};
+    if (!outcome.pick.Selected || !outcome.pick.HasPoints || !outcome.pick.HasColumn)
         return outcome;
     try {
-        SpectrumTasks::UpdateFits({&xas});
-        outcome.row = Row(index, xas.Settings());
+        SpectrumTasks::UpdateFits({xas.get()});
+        outcome.row = Row(index, xas->Settings());
     } catch (...) {
-        outcome.error = std::current_exception();
+        outcome.fitError = std::current_exception();
     }
     return outcome;
 }
 
-// The order of the whole project's run: the pick (an empty project has nothing selected, as an
-// empty list), then the first failed fit, then the rows.
+// The order of the whole project's run: the pick, then the first failed fit, then the rows.
 std::string Result(const std::vector<SectionOutcome> &outcomes)
 {
-    SectionOutcome decisive{Pick::NothingSelected, PickError(TXasObjList()), {}};
+    std::vector<TXasObjList::TPlotPick> picks;
     for (const SectionOutcome &outcome : outcomes)
-        if (outcome.pick > decisive.pick)
-            decisive = outcome;
-    if (decisive.pick != Pick::Plottable)
-        std::rethrow_exception(decisive.error);
+        picks.push_back(outcome.pick);
     std::string rows;
-    for (const SectionOutcome &outcome : outcomes) {
-        if (outcome.pick == Pick::Plottable && outcome.error)
-            std::rethrow_exception(outcome.error);
-        rows += outcome.row;
+    for (const int i : TXasObjList::PlottableIndices(picks)) {
+        if (outcomes[i].fitError)
+            std::rethrow_exception(outcomes[i].fitError);
+        rows += outcomes[i].row;
     }
     return rows;
 }
