@@ -8,6 +8,8 @@
 #include "platform/ParallelTasks.h"
 #include "platform/TIniFile.h"
 
+#include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <sys/stat.h>
 #include <vector>
@@ -78,6 +80,20 @@ std::string MeasurementFile(const TIniFile &ini, const std::string &section)
     return ini.ReadString(section, "FileName", "");
 }
 
+// The energy column and every column up to the last one the column sets choose. Reading a
+// column set never raises, so the file's errors still come first.
+size_t ColumnsToConvert(const TIniFile &ini, const std::string &section,
+                        ProjectFile::Columns columns)
+{
+    if (columns == ProjectFile::Columns::All)
+        return TXasData::AllColumns;
+    unsigned chosen = 0;
+    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
+        if (field.kind == SpectrumSettingsTable::Kind::ColumnSet)
+            chosen |= ReadColumnSet(ini, section, field.key);
+    return std::max<size_t>(1, static_cast<size_t>(std::bit_width(chosen)));
+}
+
 } // namespace
 
 namespace ProjectFile {
@@ -105,11 +121,13 @@ void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &secti
                             SpectrumSettingsTable::Text(field, xas.Settings(), RealText));
 }
 
-std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section)
+std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section,
+                                        Columns columns)
 {
     const std::string fileName = MeasurementFile(ini, section);
     auto xas = std::make_unique<TXasObject>(MeasurementPath(fileName, ini.FileName()),
-                                            ini.ReadString(section, "Scan", ""));
+                                            ini.ReadString(section, "Scan", ""),
+                                            ColumnsToConvert(ini, section, columns));
     xas->FileName = fileName;
     xas->Selected = ReadBool(ini, section, "Selected");
     TSpectrumSettings settings;
@@ -204,12 +222,12 @@ void Load(const std::string &fileName, const AppendSpectrum &append)
 
 // The sections are read at once; append gets the spectra in order up to the first that
 // failed, whose error is then raised, as reading them one after the other would leave it.
-void Load(const TIniFile &ini, const AppendSpectrum &append)
+void Load(const TIniFile &ini, const AppendSpectrum &append, Columns columns)
 {
     const std::vector<std::string> sections = SectionsToLoad(ini);
     std::vector<std::unique_ptr<TXasObject>> spectra(sections.size());
     const ParallelTasks::Outcome outcome = ParallelTasks::RunToFirstError(
-        sections.size(), [&](size_t k) { spectra[k] = ReadSection(ini, sections[k]); },
+        sections.size(), [&](size_t k) { spectra[k] = ReadSection(ini, sections[k], columns); },
         MeasurementPoints(ini, sections));
     for (size_t k = 0; k < spectra.size() && k < outcome.FailedTask; ++k)
         append(std::move(spectra[k]));

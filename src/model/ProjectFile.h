@@ -23,9 +23,15 @@ void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &secti
 // stands.
 std::string MeasurementPath(const std::string &name, const std::string &projectFileName);
 
+// Which columns of an own-format measurement file are converted: All for a program that offers
+// every column; Computed, up to the last column that the section's column sets choose, for one
+// that computes the spectra as the project sets them and changes no column set.
+enum class Columns { All, Computed };
+
 // Reads the section's measurement file (which is read anew, found by MeasurementPath) and then
 // its settings. The spectrum's FileName is the name as the section writes it.
-std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section);
+std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section,
+                                        Columns columns = Columns::All);
 
 // The spectra of a project, in list order.
 using Spectra = std::vector<TXasObject *>;
@@ -54,7 +60,7 @@ void SaveAs(const Spectra &spectra, const std::string &fileName,
 // Hands the spectra of sections "0", "1", … up to the first without a FileName to append.
 void Load(const std::string &fileName, const AppendSpectrum &append);
 // The same for a document already read; measurement files are found beside ini.FileName().
-void Load(const TIniFile &ini, const AppendSpectrum &append);
+void Load(const TIniFile &ini, const AppendSpectrum &append, Columns columns = Columns::All);
 
 // The sections Load reads: "0", "1", … up to the first without a FileName.
 std::vector<std::string> SectionsToLoad(const TIniFile &ini);

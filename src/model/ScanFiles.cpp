@@ -48,7 +48,7 @@ std::vector<TScanInfo> KeyedScans(const std::string &fileName)
     return IsSpecText(reader) ? TMultiScanTextFile(reader).Scans() : std::vector<TScanInfo>();
 }
 
-TScan ReadScan(const std::string &fileName, const std::string &key, size_t partBytes)
+TScan ReadScan(const std::string &fileName, const std::string &key, size_t columns)
 {
     if (Hdf5Reader::HasSignature(fileName))
         return std::move(Hdf5Reader::ReadScans(fileName, {key}).front());
@@ -60,7 +60,7 @@ TScan ReadScan(const std::string &fileName, const std::string &key, size_t partB
     if (!key.empty())
         ScanLookup::RaiseMissingScan(fileName, key);
     reader.Rewind();
-    return {std::make_unique<TXasData>(reader, partBytes), std::string()};
+    return {std::make_unique<TXasData>(reader, TXasData::DefaultPartBytes, columns), std::string()};
 }
 
 std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std::string> &keys)

@@ -21,9 +21,10 @@ std::vector<TScanInfo> KeyedScans(const std::string &fileName);
 
 // Reads the scan with the key; an empty key reads the file's only table, or the first scan of
 // a multi-scan text or HDF5 file (whose key is then returned). Raises
-// "Der Scan <key> fehlt in der Datei <file>" for a key the file lacks.
+// "Der Scan <key> fehlt in der Datei <file>" for a key the file lacks. An own-format file's table
+// holds its first `columns` columns (TXasData); the other formats keep all of theirs.
 TScan ReadScan(const std::string &fileName, const std::string &key,
-               size_t partBytes = TXasData::DefaultPartBytes);
+               size_t columns = TXasData::AllColumns);
 
 // The scans with the keys, in the order of the keys, from one reading of the file's index.
 std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std::string> &keys);

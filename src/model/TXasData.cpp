@@ -8,6 +8,7 @@
 #include "platform/TextFileReader.h"
 #include "platform/TextTrim.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -60,19 +61,19 @@ void TXasData::ParseRow(std::string_view line, long double *row, size_t columnCo
         row[c] = 0.0L;
 }
 
-TXasData::TXasData(const std::string &fileName, size_t partBytes)
+TXasData::TXasData(const std::string &fileName, size_t partBytes, size_t columns)
 {
     TextFileReader reader(fileName);
-    ParseFile(reader, partBytes);
+    ParseFile(reader, partBytes, columns);
 }
 
-TXasData::TXasData(TextFileReader &reader, size_t partBytes)
+TXasData::TXasData(TextFileReader &reader, size_t partBytes, size_t columns)
 {
-    ParseFile(reader, partBytes);
+    ParseFile(reader, partBytes, columns);
 }
 
 // A file without a "%d" line may be column text, which is read again from its start.
-void TXasData::ParseFile(TextFileReader &reader, size_t partBytes)
+void TXasData::ParseFile(TextFileReader &reader, size_t partBytes, size_t columns)
 {
     if (!ReadHeaderBlocks(reader)) {
         TColumnTextReader text(reader);
@@ -84,7 +85,8 @@ void TXasData::ParseFile(TextFileReader &reader, size_t partBytes)
         return;
     }
     ReadColumnLines(reader);
-    Values = TValueTable(Columns.size());
+    // A row's tokens after the last column kept are never looked at.
+    Values = TValueTable(std::min(Columns.size(), columns));
     ReadDataRows(reader, partBytes);
 }
 
@@ -135,7 +137,7 @@ void TXasData::ReadDataRows(TextFileReader &reader, size_t partBytes)
 
 void TXasData::ReadRowsInTurn(TextFileReader &reader)
 {
-    const size_t columnCount = Columns.size();
+    const size_t columnCount = Values.ColumnCount();
     while (!reader.Eof()) {
         long double *row = Values.AppendRow();
         ParseRow(reader.ReadLine(), row, columnCount);
@@ -147,7 +149,7 @@ void TXasData::ReadRowsInTurn(TextFileReader &reader)
 // counts only where reading in turn would have met it.
 void TXasData::ReadRowsInParts(const TextFileReader &reader, const TextFileReader::Rest &rest)
 {
-    const size_t columnCount = Columns.size();
+    const size_t columnCount = Values.ColumnCount();
     const std::vector<TextFileReader::Part> &parts = rest.Parts;
     std::vector<PartOutcome> outcomes(parts.size());
     const ParallelTasks::Outcome read = ParallelTasks::RunToFirstError(parts.size(), [&](size_t k) {

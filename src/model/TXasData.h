@@ -18,9 +18,14 @@ public:
     // Rows of more than two parts of partBytes are converted in parts, in parallel; the
     // table is bit for bit the one that converting row after row gives.
     static constexpr size_t DefaultPartBytes = ParallelTasks::TextBytesPerTask;
+    // The columns an own-format file's table holds: the first `columns` of them, all by default.
+    // A reader that only computes with the first few leaves the others named but unconverted.
+    static constexpr size_t AllColumns = static_cast<size_t>(-1);
 
-    explicit TXasData(const std::string &fileName, size_t partBytes = DefaultPartBytes);
-    explicit TXasData(TextFileReader &reader, size_t partBytes = DefaultPartBytes);
+    explicit TXasData(const std::string &fileName, size_t partBytes = DefaultPartBytes,
+                      size_t columns = AllColumns);
+    explicit TXasData(TextFileReader &reader, size_t partBytes = DefaultPartBytes,
+                      size_t columns = AllColumns);
     // Empty, for the readers of files of several scans to fill.
     TXasData() = default;
 
@@ -31,10 +36,11 @@ public:
     std::string Comments;
     std::vector<std::string> Columns;
     std::vector<std::string> Parameters;
+    // Columns.size() columns, or fewer when the reader asked for fewer.
     TValueTable Values;
 
 private:
-    void ParseFile(TextFileReader &reader, size_t partBytes);
+    void ParseFile(TextFileReader &reader, size_t partBytes, size_t columns);
     bool ReadHeaderBlocks(TextFileReader &reader);
     void ReadColumnLines(TextFileReader &reader);
     void ReadDataRows(TextFileReader &reader, size_t partBytes);

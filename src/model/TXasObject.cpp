@@ -62,8 +62,8 @@ void ComputeInParts(size_t first, size_t last, long double *out, Compute compute
 
 } // namespace
 
-TXasObject::TXasObject(const std::string &fileName, const std::string &scanKey)
-    : TXasObject(fileName, ScanFiles::ReadScan(fileName, scanKey))
+TXasObject::TXasObject(const std::string &fileName, const std::string &scanKey, size_t columns)
+    : TXasObject(fileName, ScanFiles::ReadScan(fileName, scanKey, columns))
 {
 }
 
@@ -95,7 +95,7 @@ long double TXasObject::Ratio(size_t i) const
 {
     const TSpectrumSettings &s = m_settings;
     const long double *row = Data->Values[i];
-    const size_t columns = std::min<size_t>(Data->Columns.size(), MaxSetColumns);
+    const size_t columns = std::min<size_t>(Data->Values.ColumnCount(), MaxSetColumns);
     const unsigned present = (1u << columns) - 1u;
     long double z = 0.0L;
     long double n = 0.0L;

@@ -31,7 +31,9 @@ public:
     static constexpr int MaxSetColumns = 16;
 
     // Reads the scan with the key from the file; an empty key reads its only table or first scan.
-    explicit TXasObject(const std::string &fileName, const std::string &scanKey = {});
+    // `columns` as ScanFiles::ReadScan: fewer for a spectrum whose column sets stay as they are.
+    explicit TXasObject(const std::string &fileName, const std::string &scanKey = {},
+                        size_t columns = TXasData::AllColumns);
     // A spectrum of a scan already read from the file.
     TXasObject(const std::string &fileName, TScan scan);
 

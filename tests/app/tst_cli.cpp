@@ -373,13 +373,17 @@ private slots:
         QCOMPARE(shell.readAllStandardError(), QByteArray("status 141\n"));
     }
 
+    // The tool converts only the columns up to the last chosen one, at most 16: a table of 16
+    // columns with one row more than the machine has room for.
     void tableBeyondMemoryIsRefused()
     {
-        if (PhysicalMemory::Bytes() > TestSupport::OversizedTableBytes)
-            QSKIP("this machine has room for the table");
-        const auto project = WriteProject(
-            Section(0, TestSupport::WriteFile(m_dir, "big.txt", TestSupport::OversizedTableText()),
-                    "Selected=1\r\n"));
+        QByteArray text = "%d\n";
+        for (int c = 1; c <= 17; ++c)
+            text += "Col " + QByteArray::number(c) + " c" + QByteArray::number(c) + "\n";
+        const std::size_t rows = PhysicalMemory::Bytes() / (16 * sizeof(long double)) + 1;
+        text += QByteArray(static_cast<qsizetype>(rows), '\n');
+        const auto project = WriteProject(Section(0, TestSupport::WriteFile(m_dir, "big.txt", text),
+                                                  "Selected=1\r\nZSelected=32768\r\n"));
         const CliResult r = RunCli({"fits", project});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err, QByteArray("ondulis-cli: Zu wenig Arbeitsspeicher.\n"));

@@ -429,6 +429,46 @@ private slots:
                     .startsWith("[other]\r\nkey=1\r\n[7]\r\n"));
     }
 
+    // A reader that computes the spectra as set converts the energy and the columns up to the
+    // last chosen one, with the same numbers and the same fits.
+    void computedColumnsOnly_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("numerator and denominator")
+            << QByteArray("ZSelected=2\r\nNSelected=4\r\n") << 3;
+        QTest::newRow("none chosen: the energy") << QByteArray() << 1;
+        QTest::newRow("numerator only") << QByteArray("ZSelected=2\r\n") << 2;
+        QTest::newRow("last column") << QByteArray("NSelected=16\r\n") << 5;
+        QTest::newRow("beyond the file") << QByteArray("ZSelected=32770\r\n") << 5;
+    }
+    void computedColumnsOnly()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(int, columns);
+        const std::string measurement = TestSupport::WriteFile(
+            m_dir, "five.txt",
+            "%d\nCol 1 E\nCol 2 A\nCol 3 B\nCol 4 C\nCol 5 D\n# E A B C D\n"
+            "7000 2 1.5 9 3\n7010 4 2.25 8 6\n7020 8 3.125 7 9\n7030 16 5 6 12\n");
+        WriteProject(ProjectText(measurement, "Selected=1\r\nln=1\r\nNormPre=1\r\n"
+                                              "NormPreRangeA=6999\r\nNormPreRangeB=7040\r\n" +
+                                                  keys));
+        const TIniFile ini(m_project);
+        const auto all = ProjectFile::ReadSection(ini, "0");
+        const auto computed = ProjectFile::ReadSection(ini, "0", ProjectFile::Columns::Computed);
+        QCOMPARE(computed->Data->Columns, all->Data->Columns);
+        QCOMPARE(computed->Data->Values.ColumnCount(), std::size_t(columns));
+        QCOMPARE(computed->Data->Values.RowCount(), all->Data->Values.RowCount());
+        for (std::size_t row = 0; row < all->Data->Values.RowCount(); ++row)
+            for (int c = 0; c < columns; ++c)
+                QCOMPARE(computed->Data->Values[row][c], all->Data->Values[row][c]);
+        all->UpdateFits();
+        computed->UpdateFits();
+        QVERIFY(computed->Settings() == all->Settings());
+        for (std::size_t i = 0; i < all->PointCount(); ++i)
+            QCOMPARE(computed->Value(i), all->Value(i));
+    }
+
 private:
     void WriteProject(const QByteArray &text)
     {

@@ -144,8 +144,10 @@ void CliRunner::RunCommand(const CliOptions &options)
         return;
     }
     TXasObjList list;
-    ProjectFile::Load(OpenProject(options),
-                      [&list](std::unique_ptr<TXasObject> xas) { list.Append(std::move(xas)); });
+    ProjectFile::Load(
+        OpenProject(options),
+        [&list](std::unique_ptr<TXasObject> xas) { list.Append(std::move(xas)); },
+        ProjectFile::Columns::Computed);
     if (options.command == CliOptions::Command::Render)
         Render(options, list);
     else

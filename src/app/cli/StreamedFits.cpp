@@ -34,7 +34,8 @@ std::string Row(std::size_t index, const TSpectrumSettings &fitted)
 // return, so a thread reuses its memory for the next section.
 SectionOutcome FitSection(const TIniFile &project, const std::string &section, std::size_t index)
 {
-    const std::unique_ptr<TXasObject> xas = ProjectFile::ReadSection(project, section);
+    const std::unique_ptr<TXasObject> xas =
+        ProjectFile::ReadSection(project, section, ProjectFile::Columns::Computed);
     SectionOutcome outcome{TXasObjList::PickOf(*xas), nullptr, {}};
     if (!outcome.pick.Selected || !outcome.pick.HasPoints || !outcome.pick.HasColumn)
         return outcome;
