@@ -68,21 +68,16 @@ Hdf5Stream::TReply RunReader(const std::vector<std::string> &arguments, const st
 
 namespace Hdf5Reader {
 
-bool HasSignature(const std::string &fileName)
+bool HasSignature(const TextFileReader &reader)
 {
     static constexpr char signature[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
-    struct stat status;
-    const int fd = FileErrors::OpenForReading(fileName, &status);
-    bool found = false;
     // The superblock stands at 0 or after a user block of 512, 1024, 2048, ... bytes.
-    for (off_t offset = 0; !found && offset + 8 <= status.st_size;
-         offset = offset == 0 ? 512 : 2 * offset) {
-        char head[8];
-        found =
-            ::pread(fd, head, sizeof head, offset) == 8 && std::equal(head, head + 8, signature);
-    }
-    ::close(fd);
-    return found;
+    char head[8];
+    for (off_t offset = 0; reader.ReadAt(offset, head, sizeof head);
+         offset = offset == 0 ? 512 : 2 * offset)
+        if (std::equal(head, head + 8, signature))
+            return true;
+    return false;
 }
 
 std::vector<TScanInfo> ListScans(const std::string &fileName)

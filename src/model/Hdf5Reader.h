@@ -4,6 +4,8 @@
 #include "TScan.h"
 #include "TScanInfo.h"
 
+#include "platform/TextFileReader.h"
+
 #include <string>
 #include <vector>
 
@@ -13,9 +15,8 @@
 // a damaged file.
 namespace Hdf5Reader {
 
-// Whether the file starts with the HDF5 signature (at 0 or after a user block); raises the
-// German file errors when it cannot be opened.
-bool HasSignature(const std::string &fileName);
+// Whether the reader's file starts with the HDF5 signature (at 0 or after a user block).
+bool HasSignature(const TextFileReader &reader);
 
 std::vector<TScanInfo> ListScans(const std::string &fileName);
 // The scans with the keys (an empty key: the first), in the order of the keys.

@@ -30,9 +30,9 @@ namespace ScanFiles {
 
 std::vector<TScanInfo> ListScans(const std::string &fileName)
 {
-    if (Hdf5Reader::HasSignature(fileName))
-        return Hdf5Reader::ListScans(fileName);
     TextFileReader reader(fileName);
+    if (Hdf5Reader::HasSignature(reader))
+        return Hdf5Reader::ListScans(fileName);
     if (IsSpecText(reader))
         return TMultiScanTextFile(reader).Scans();
     reader.Rewind();
@@ -42,17 +42,17 @@ std::vector<TScanInfo> ListScans(const std::string &fileName)
 
 std::vector<TScanInfo> KeyedScans(const std::string &fileName)
 {
-    if (Hdf5Reader::HasSignature(fileName))
-        return Hdf5Reader::ListScans(fileName);
     TextFileReader reader(fileName);
+    if (Hdf5Reader::HasSignature(reader))
+        return Hdf5Reader::ListScans(fileName);
     return IsSpecText(reader) ? TMultiScanTextFile(reader).Scans() : std::vector<TScanInfo>();
 }
 
 TScan ReadScan(const std::string &fileName, const std::string &key, size_t columns)
 {
-    if (Hdf5Reader::HasSignature(fileName))
-        return std::move(Hdf5Reader::ReadScans(fileName, {key}).front());
     TextFileReader reader(fileName);
+    if (Hdf5Reader::HasSignature(reader))
+        return std::move(Hdf5Reader::ReadScans(fileName, {key}).front());
     if (IsSpecText(reader)) {
         TMultiScanTextFile file(reader);
         return ScanLookup::ReadScanOf(file, fileName, key);
@@ -65,10 +65,10 @@ TScan ReadScan(const std::string &fileName, const std::string &key, size_t colum
 
 std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std::string> &keys)
 {
-    if (Hdf5Reader::HasSignature(fileName))
+    TextFileReader reader(fileName);
+    if (Hdf5Reader::HasSignature(reader))
         return Hdf5Reader::ReadScans(fileName, keys);
     std::vector<TScan> scans;
-    TextFileReader reader(fileName);
     if (!IsSpecText(reader)) {
         for (const std::string &key : keys)
             scans.push_back(ReadScan(fileName, key));
@@ -82,9 +82,9 @@ std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std:
 
 std::string ScanSource(const std::string &fileName, const std::string &key)
 {
-    if (Hdf5Reader::HasSignature(fileName))
-        return Hdf5Reader::Description(fileName, key);
     TextFileReader reader(fileName);
+    if (Hdf5Reader::HasSignature(reader))
+        return Hdf5Reader::Description(fileName, key);
     if (!IsSpecText(reader))
         return {};
     TMultiScanTextFile file(reader);

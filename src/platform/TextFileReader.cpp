@@ -150,8 +150,9 @@ TextFileReader::TextFileReader(TextFileReader &&other) noexcept
       m_buffer(std::move(other.m_buffer)), m_fd(std::exchange(other.m_fd, -1)),
       m_ownsFd(other.m_ownsFd), m_regularFileBytes(other.m_regularFileBytes),
       m_partEnd(other.m_partEnd), m_readOffset(other.m_readOffset),
-      m_endedShort(other.m_endedShort), m_exhausted(other.m_exhausted), m_pos(other.m_pos),
-      m_filled(other.m_filled), m_scratch(std::move(other.m_scratch))
+      m_blockOffset(other.m_blockOffset), m_endedShort(other.m_endedShort),
+      m_exhausted(other.m_exhausted), m_pos(other.m_pos), m_filled(other.m_filled),
+      m_scratch(std::move(other.m_scratch))
 {
     other.m_exhausted = true;
     other.m_pos = other.m_filled = 0;
@@ -172,6 +173,7 @@ TextFileReader TextFileReader::PartReader(const Part &part) const
     reader.m_fd = m_fd;
     reader.m_ownsFd = false;
     reader.m_readOffset = part.Begin;
+    reader.m_blockOffset = part.Begin;
     reader.m_partEnd = part.End;
     reader.m_exhausted = false;
     reader.m_buffer =
@@ -245,6 +247,7 @@ size_t TextFileReader::FindLineFeed()
             return m_filled;
         searched = m_filled - m_pos;
         std::memmove(m_buffer.data(), m_buffer.data() + m_pos, searched);
+        m_blockOffset += static_cast<off_t>(m_pos);
         m_pos = 0;
         m_filled = searched;
         if (m_filled == m_buffer.size())
@@ -273,6 +276,7 @@ std::string_view TextFileReader::ReadLine()
         if (line.data() != m_scratch.data())
             line = m_scratch.assign(line);
         m_pos = m_filled = 0;
+        m_blockOffset = m_readOffset;
         ReadMore();
     }
     return line;
@@ -339,14 +343,16 @@ TextFileReader::Rest TextFileReader::SplitRest(size_t partBytes) const
     return rest;
 }
 
+// Text in memory and a small file stay whole in the block; reading goes on behind it as before.
 void TextFileReader::Rewind()
 {
     m_pos = 0;
-    if (m_fd < 0)
-        return; // text in memory stays whole in the block
+    if (m_fd < 0 || m_blockOffset == 0)
+        return;
     if (::lseek(m_fd, 0, SEEK_SET) < 0)
         FileErrors::RaiseInOutError(errno, m_fileName);
     m_readOffset = 0;
+    m_blockOffset = 0;
     m_filled = 0;
     m_exhausted = false;
     ReadMore();
@@ -356,9 +362,27 @@ std::string_view TextFileReader::ReadBlock()
 {
     if (m_pos == m_filled && !m_exhausted) {
         m_pos = m_filled = 0;
+        m_blockOffset = m_readOffset;
         ReadMore();
     }
     const std::string_view block(m_buffer.data() + m_pos, m_filled - m_pos);
     m_pos = m_filled;
     return block;
+}
+
+bool TextFileReader::ReadAt(off_t offset, char *into, size_t size) const
+{
+    const off_t end = offset + static_cast<off_t>(size);
+    if (offset >= m_blockOffset && end <= m_blockOffset + static_cast<off_t>(m_filled)) {
+        std::memcpy(into, m_buffer.data() + (offset - m_blockOffset), size);
+        return true;
+    }
+    if (m_fd < 0 || (m_regularFileBytes >= 0 && end > m_regularFileBytes))
+        return false;
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, into, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n == static_cast<ssize_t>(size);
+    }
 }

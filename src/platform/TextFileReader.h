@@ -60,10 +60,16 @@ public:
     // or because the file had become shorter.
     bool StoppedEarly() const { return m_pos < m_filled || m_endedShort; }
 
-    // For readers with other line rules: back to the first byte (the file is read again), then
-    // the raw bytes block by block, empty at the end. A block is valid until the next call.
+    // For readers with other line rules: back to the first byte (the file is read again unless
+    // the block still holds its start), then the raw bytes block by block, empty at the end. A
+    // block is valid until the next call.
     void Rewind();
     std::string_view ReadBlock();
+
+    // The size bytes at the file's offset, without moving the read position: from the block when
+    // it holds them, else read by position. False when the file (at its size when it was opened)
+    // or the text ends before them, or they cannot be read.
+    bool ReadAt(off_t offset, char *into, size_t size) const;
 
 private:
     TextFileReader() = default;
@@ -82,6 +88,7 @@ private:
     off_t m_regularFileBytes = -1;
     off_t m_partEnd = -1;      // a part's reader reads by position up to here
     off_t m_readOffset = 0;    // where the next read starts: the file's offset, or in a part
+    off_t m_blockOffset = 0;   // the file offset of the block's first byte
     bool m_endedShort = false; // the file ended before the part's end
     bool m_exhausted = true;   // nothing left to read behind the block
     size_t m_pos = 0;          // start of the next line in m_buffer

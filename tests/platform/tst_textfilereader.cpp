@@ -56,6 +56,27 @@ QList<QByteArray> AllLines(TextFileReader &reader)
     return lines;
 }
 
+// After some of its lines, wherever its block then stands: bytes read at offsets (from the block
+// or the file) are the content's, and a rewound reader gives every line again.
+void CheckReadAtAndRewind(TextFileReader &reader, const QByteArray &content,
+                          const QList<QByteArray> &lines, qsizetype linesFirst)
+{
+    for (qsizetype i = 0; i < linesFirst && !reader.Eof(); ++i)
+        reader.ReadLine();
+    const qsizetype size = content.size();
+    for (const qsizetype offset : {qsizetype(0), size / 3, size / 2, size - 4}) {
+        char bytes[4];
+        if (offset < 0 || offset + 4 > size)
+            continue;
+        QVERIFY2(reader.ReadAt(offset, bytes, 4), qPrintable(QString::number(offset)));
+        QCOMPARE(QByteArray(bytes, 4), content.mid(offset, 4));
+    }
+    char beyond[4];
+    QVERIFY(!reader.ReadAt(std::max<qsizetype>(0, size - 3), beyond, 4));
+    reader.Rewind();
+    QVERIFY(AllLines(reader) == lines);
+}
+
 // The lines after the first, read part by part as a parallel reader reads them: each part's
 // lines in turn up to the part that stops early; nothing when the rest is not cut into parts.
 // Also checks that every part knows the number of lines before it.
@@ -169,6 +190,10 @@ void TestTextFileReader::lineRules()
     for (const size_t blockSize : {1, 2, 3, 7}) {
         TextFileReader smallBlocks(path, blockSize);
         QVERIFY2(AllLines(smallBlocks) == lines, qPrintable(QString::number(blockSize)));
+        for (const qsizetype linesFirst : {0, 1, 3}) {
+            TextFileReader rewound(path, blockSize);
+            CheckReadAtAndRewind(rewound, content, lines, linesFirst);
+        }
     }
 
     TextFileReader inMemory = TextFileReader::FromText(content.toStdString());
@@ -211,6 +236,8 @@ void TestTextFileReader::largeFiles()
     QCOMPARE(lines.size(), expected.size());
     QVERIFY(lines == expected);
     CheckParts(path, expected, true);
+    TextFileReader rewound(path);
+    CheckReadAtAndRewind(rewound, content, expected, expected.size() / 2);
 }
 
 void TestTextFileReader::openErrors_data()
