@@ -34,12 +34,7 @@ void CollectRangesOf(TXasObject &xas, SpectrumRanges &ranges)
     const auto take = [&ranges](long double extreme) {
         ranges.extremes[ranges.reached++] = extreme;
     };
-    NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
-        take(xas.MinEnergy());
-        take(xas.MaxEnergy());
-        take(xas.MinValue());
-        take(xas.MaxValue());
-    });
+    NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] { xas.TakeExtremes(take); });
 }
 
 // Enough spectra to keep every core busy, few enough that their recordings' memory is reused

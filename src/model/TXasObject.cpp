@@ -160,62 +160,82 @@ long double TXasObject::PostCurve(long double x) const
     return y;
 }
 
-// Row order, replacing the extreme only on a strict improvement.
-template <typename Better> long double TXasObject::EnergyExtreme(Better better) const
+// Row order, replacing an extreme only on a strict improvement.
+TXasObject::Extremes TXasObject::EnergyExtremes() const
 {
     if (!HasPoints())
-        return 0.0L;
-    long double r = Energy(0);
-    for (size_t i = 1; i < PointCount(); ++i)
-        if (const long double e = Energy(i); better(e, r))
-            r = e;
+        return {};
+    Extremes r{Energy(0), Energy(0)};
+    for (size_t i = 1; i < PointCount(); ++i) {
+        const long double e = Energy(i);
+        r.min = std::min(r.min, e);
+        r.max = std::max(r.max, e);
+    }
+    return r;
+}
+
+TXasObject::Extremes TXasObject::PointValueExtremes()
+{
+    if (!HasPoints())
+        return {};
+    const LargeArray<long double> &values = Values();
+    Extremes r{values[0], values[0]};
+    for (size_t i = 1; i < values.size(); ++i) {
+        r.min = std::min(r.min, values[i]);
+        r.max = std::max(r.max, values[i]);
+    }
     return r;
 }
 
 // The drawn line is looked at only at point lineAt, the curve at the first and the last point.
-template <typename Better> long double TXasObject::ValueExtreme(Better better, size_t lineAt)
+template <typename Better>
+long double TXasObject::WithDrawnLines(long double extreme, Better better, size_t lineAt) const
 {
     if (!HasPoints())
-        return 0.0L;
-    const size_t last = PointCount() - 1;
-    const LargeArray<long double> &values = Values();
-    long double r = values[0];
-    for (size_t i = 1; i <= last; ++i)
-        if (better(values[i], r))
-            r = values[i];
+        return extreme;
     const auto consider = [&](long double v) {
-        if (better(v, r))
-            r = v;
+        if (better(v, extreme))
+            extreme = v;
     };
     if (m_settings.PlotNormPre)
         consider(PreLine(Energy(lineAt)));
     if (m_settings.PlotNormPost) {
         consider(PostCurve(Energy(0)));
-        consider(PostCurve(Energy(last)));
+        consider(PostCurve(Energy(PointCount() - 1)));
     }
-    return r;
+    return extreme;
+}
+
+// The line is looked at only at the last point.
+long double TXasObject::MinWithDrawnLines(long double minValue) const
+{
+    return WithDrawnLines(minValue, std::less<>(), HasPoints() ? PointCount() - 1 : 0);
+}
+
+// The line is looked at only at the first point.
+long double TXasObject::MaxWithDrawnLines(long double maxValue) const
+{
+    return WithDrawnLines(maxValue, std::greater<>(), 0);
 }
 
 long double TXasObject::MinEnergy() const
 {
-    return EnergyExtreme(std::less<>());
+    return EnergyExtremes().min;
 }
 
 long double TXasObject::MaxEnergy() const
 {
-    return EnergyExtreme(std::greater<>());
+    return EnergyExtremes().max;
 }
 
-// The line is looked at only at the last point.
 long double TXasObject::MinValue()
 {
-    return ValueExtreme(std::less<>(), HasPoints() ? PointCount() - 1 : 0);
+    return MinWithDrawnLines(PointValueExtremes().min);
 }
 
-// The line is looked at only at the first point.
 long double TXasObject::MaxValue()
 {
-    return ValueExtreme(std::greater<>(), 0);
+    return MaxWithDrawnLines(PointValueExtremes().max);
 }
 
 void TXasObject::SetNumerator(int column, bool on)

@@ -90,6 +90,17 @@ public:
     long double MaxEnergy() const;
     long double MinValue();
     long double MaxValue();
+    // The four in that order, each handed to take once known (an error leaves those before it
+    // taken), from one pass over the energies and one over the values.
+    template <typename Take> void TakeExtremes(Take take)
+    {
+        const Extremes energies = EnergyExtremes();
+        take(energies.min);
+        take(energies.max);
+        const Extremes values = PointValueExtremes();
+        take(MinWithDrawnLines(values.min));
+        take(MaxWithDrawnLines(values.max));
+    }
 
     void SetNumerator(int column, bool on);
     void SetDenominator(int column, bool on);
@@ -119,10 +130,20 @@ private:
         std::exception_ptr energyError;
     };
 
+    struct Extremes
+    {
+        long double min = 0.0L;
+        long double max = 0.0L;
+    };
+
     long double Ratio(size_t i) const;
     long double ComputedValue(size_t i) const;
-    template <typename Better> long double EnergyExtreme(Better better) const;
-    template <typename Better> long double ValueExtreme(Better better, size_t lineAt);
+    Extremes EnergyExtremes() const;
+    Extremes PointValueExtremes();
+    long double MinWithDrawnLines(long double minValue) const;
+    long double MaxWithDrawnLines(long double maxValue) const;
+    template <typename Better>
+    long double WithDrawnLines(long double extreme, Better better, size_t lineAt) const;
     FitRange ScanFitRange(long double a, long double b) const;
     LargeArray<long double> FitSamples(const FitRange &range) const;
 
