@@ -119,9 +119,16 @@ long double TXasObject::Ratio(size_t i) const
     return v;
 }
 
-long double TXasObject::ComputedValue(size_t i) const
+// The settings that Ratio reads.
+bool TXasObject::SameRatios(const TSpectrumSettings &a, const TSpectrumSettings &b)
 {
-    long double v = Ratio(i);
+    return a.ZSelected == b.ZSelected && a.NSelected == b.NSelected && a.Ln == b.Ln &&
+           a.Negate == b.Negate;
+}
+
+long double TXasObject::Normalised(long double ratio, size_t i) const
+{
+    long double v = ratio;
     if (m_settings.NormPre) {
         const long double e = Energy(i);
         const long double line = PreLine(e);
@@ -143,8 +150,20 @@ void TXasObject::ComputeValues()
     if (ValuesCurrent())
         return;
     m_valuesGeneration = NoGeneration;
-    ComputeInParts(0, PointCount(), m_values.data(), [this](size_t i) { return ComputedValue(i); });
+    if (!SameRatios(m_ratioSettings, m_settings))
+        m_ratioSpans.clear();
+    long double *const values = m_values.data();
+    ComputeInParts(0, PointCount(), values, [this, values](size_t i) {
+        return InRatioSpan(i) ? Normalised(values[i], i) : ComputedValue(i);
+    });
+    m_ratioSpans.clear();
     m_valuesGeneration = m_generation;
+}
+
+bool TXasObject::InRatioSpan(size_t i) const
+{
+    return std::any_of(m_ratioSpans.begin(), m_ratioSpans.end(),
+                       [i](const RatioSpan &span) { return i >= span.first && i < span.last; });
 }
 
 long double TXasObject::PreLine(long double x) const
@@ -303,10 +322,23 @@ TXasObject::FitRange TXasObject::ScanFitRange(long double a, long double b) cons
 
 // The un-normalised values of the fit range's points, which the fits take whatever the
 // spectrum's corrections; raises as taking the points one after the other would.
-LargeArray<long double> TXasObject::FitSamples(const FitRange &range) const
+// They are computed into the stored values' place (which stop being current), where the values
+// computed next find them.
+const long double *TXasObject::FitSamples(const FitRange &range)
 {
-    LargeArray<long double> samples(range.last - range.first);
-    ComputeInParts(range.first, range.last, samples.data(), [this](size_t i) { return Ratio(i); });
+    m_valuesGeneration = NoGeneration;
+    if (!SameRatios(m_ratioSettings, m_settings)) {
+        m_ratioSpans.clear();
+        m_ratioSettings = m_settings;
+    }
+    long double *const samples = m_values.data() + range.first;
+    const auto held = [&range](const RatioSpan &span) {
+        return span.first <= range.first && range.last <= span.last;
+    };
+    if (std::none_of(m_ratioSpans.begin(), m_ratioSpans.end(), held)) {
+        ComputeInParts(range.first, range.last, samples, [this](size_t i) { return Ratio(i); });
+        m_ratioSpans.push_back({range.first, range.last});
+    }
     if (range.energyError)
         std::rethrow_exception(range.energyError);
     return samples;
@@ -315,9 +347,9 @@ LargeArray<long double> TXasObject::FitSamples(const FitRange &range) const
 void TXasObject::FitPreLine()
 {
     const FitRange range = ScanFitRange(m_settings.NormPreRangeA, m_settings.NormPreRangeB);
-    const LargeArray<long double> samples = FitSamples(range);
+    const long double *const samples = FitSamples(range);
     const LeastSquares::Line line = LeastSquares::FitLine(
-        samples.size(), [&](size_t j) { return Energy(range.first + j); },
+        range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
         [&](size_t j) { return samples[j]; });
     TSpectrumSettings fitted = m_settings;
     fitted.PreSlope = line.slope;
@@ -328,9 +360,9 @@ void TXasObject::FitPreLine()
 void TXasObject::FitPostCurve()
 {
     const FitRange range = ScanFitRange(m_settings.NormPostRangeA, m_settings.NormPostRangeB);
-    const LargeArray<long double> samples = FitSamples(range);
+    const long double *const samples = FitSamples(range);
     const LeastSquares::Parabola p = LeastSquares::FitParabola(
-        samples.size(), [&](size_t j) { return Energy(range.first + j); },
+        range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
         [&](size_t j) { return samples[j]; });
     TSpectrumSettings fitted = m_settings;
     fitted.PostC2 = p.c2;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 class ICanvas;
 
@@ -136,8 +137,17 @@ private:
         long double max = 0.0L;
     };
 
+    // Points first … last − 1 whose ratio m_values holds, left there by a fit.
+    struct RatioSpan
+    {
+        size_t first = 0;
+        size_t last = 0;
+    };
+
     long double Ratio(size_t i) const;
-    long double ComputedValue(size_t i) const;
+    static bool SameRatios(const TSpectrumSettings &a, const TSpectrumSettings &b);
+    long double Normalised(long double ratio, size_t i) const;
+    long double ComputedValue(size_t i) const { return Normalised(Ratio(i), i); }
     Extremes EnergyExtremes() const;
     Extremes PointValueExtremes();
     long double MinWithDrawnLines(long double minValue) const;
@@ -145,11 +155,16 @@ private:
     template <typename Better>
     long double WithDrawnLines(long double extreme, Better better, size_t lineAt) const;
     FitRange ScanFitRange(long double a, long double b) const;
-    LargeArray<long double> FitSamples(const FitRange &range) const;
+    const long double *FitSamples(const FitRange &range);
+    bool InRatioSpan(size_t i) const;
 
     TSpectrumSettings m_settings;
     // Counts the changes of m_settings; m_values hold the values of m_valuesGeneration.
     std::uint64_t m_generation = 0;
     std::uint64_t m_valuesGeneration = NoGeneration;
     LargeArray<long double> m_values;
+    // While the values are not current, the fits leave their samples in m_values, so that the
+    // values computed next normalise those ratios instead of computing them again.
+    std::vector<RatioSpan> m_ratioSpans;
+    TSpectrumSettings m_ratioSettings;
 };

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using ColumnList = QList<int>;
@@ -51,6 +52,8 @@ private slots:
     void spectrumWithoutPoints_data();
     void spectrumWithoutPoints();
     void longSpectrumInParts();
+    void valuesAfterFits_data();
+    void valuesAfterFits();
 
 private:
     std::unique_ptr<TXasObject> Spectrum(int columnCount, const QList<QByteArray> &rows);
@@ -535,6 +538,66 @@ void TestXasObject::longSpectrumInParts()
              QString("Gleitkommadivision durch Null"));
     QVERIFY(!failing->ValuesCurrent());
     QVERIFY(TestSupport::SameBits(failing->Value(19999), oneByOne->Value(19999)));
+}
+
+using SpectrumChange = std::function<void(TXasObject &)>;
+Q_DECLARE_METATYPE(SpectrumChange)
+
+// The fits leave their samples for the values computed next: whatever changed in between, the
+// values are bit for bit those of a spectrum that was only given the same settings.
+void TestXasObject::valuesAfterFits_data()
+{
+    QTest::addColumn<SpectrumChange>("change");
+    QTest::addColumn<long double>("postRangeA");
+    QTest::newRow("nothing") << SpectrumChange([](TXasObject &) {}) << 7200.0L;
+    QTest::newRow("ranges overlapping") << SpectrumChange([](TXasObject &) {}) << 7050.0L;
+    QTest::newRow("ln off") << SpectrumChange([](TXasObject &xas) {
+        xas.Set(&TSpectrumSettings::Ln, false);
+    }) << 7200.0L;
+    QTest::newRow("negated") << SpectrumChange([](TXasObject &xas) {
+        xas.Set(&TSpectrumSettings::Negate, false);
+    }) << 7200.0L;
+    QTest::newRow("other numerator")
+        << SpectrumChange([](TXasObject &xas) { xas.SetNumerator(2, true); }) << 7200.0L;
+    QTest::newRow("other denominator")
+        << SpectrumChange([](TXasObject &xas) { xas.SetDenominator(2, false); }) << 7200.0L;
+    QTest::newRow("coefficient") << SpectrumChange([](TXasObject &xas) {
+        xas.Set(&TSpectrumSettings::PreSlope, 0.001L);
+    }) << 7200.0L;
+    QTest::newRow("shift") << SpectrumChange([](TXasObject &xas) {
+        xas.Set(&TSpectrumSettings::Shift, 2.5L);
+    }) << 7200.0L;
+    QTest::newRow("refitted, then stored twice") << SpectrumChange([](TXasObject &xas) {
+        xas.Values();
+        xas.Set(&TSpectrumSettings::Ln, false);
+        xas.UpdateFits();
+        xas.Set(&TSpectrumSettings::Ln, true);
+        xas.UpdateFits();
+    }) << 7200.0L;
+}
+
+void TestXasObject::valuesAfterFits()
+{
+    QFETCH(SpectrumChange, change);
+    QFETCH(long double, postRangeA);
+    const QList<QByteArray> rows = LongRows(40000);
+    auto fitted = Spectrum(3, rows);
+    SetColumns(*fitted, {1}, {2});
+    fitted->Set(&TSpectrumSettings::Ln, true);
+    fitted->Set(&TSpectrumSettings::Negate, true);
+    fitted->Set(&TSpectrumSettings::NormPre, true);
+    fitted->Set(&TSpectrumSettings::NormPreRangeA, 7010.0L);
+    fitted->Set(&TSpectrumSettings::NormPreRangeB, 7100.0L);
+    fitted->Set(&TSpectrumSettings::NormPost, true);
+    fitted->Set(&TSpectrumSettings::NormPostRangeA, postRangeA);
+    fitted->Set(&TSpectrumSettings::NormPostRangeB, 7390.0L);
+    fitted->UpdateFits();
+    change(*fitted);
+    const LargeArray<long double> &values = fitted->Values();
+    auto given = Spectrum(3, rows);
+    given->SetSettings(fitted->Settings());
+    for (size_t i = 0; i < given->PointCount(); ++i)
+        QVERIFY2(TestSupport::SameBits(values[i], given->Value(i)), qPrintable(QString::number(i)));
 }
 
 QTEST_GUILESS_MAIN(TestXasObject)
