@@ -35,6 +35,23 @@ inline long double Divide(long double a, long double b)
     return Finite(a / b);
 }
 
+#if defined(__x86_64__) && defined(__GLIBC__)
+// glibc's logl for x > 0, inline: ln 2 · log2 x on the x87, taken as log2(1 + d) where x lies
+// within 0.29 (a double) of 1, so that no digit of d = x − 1 is lost. Bit for bit the library's
+// result without its call, whose copies through memory cost a third of the time.
+inline long double X87Ln(long double x)
+{
+    const long double ln2 = 0.6931471805599453094172321214581766L;
+    const long double d = x - 1.0L;
+    long double r;
+    if (std::fabs(d) > static_cast<long double>(0.29))
+        asm("fyl2x" : "=t"(r) : "0"(x), "u"(ln2) : "st(1)");
+    else
+        asm("fyl2xp1" : "=t"(r) : "0"(d), "u"(ln2) : "st(1)");
+    return r;
+}
+#endif
+
 // Natural logarithm; ln of a negative number is invalid, ln 0 a division by zero.
 inline long double Ln(long double x)
 {
@@ -42,7 +59,11 @@ inline long double Ln(long double x)
         Raise<EInvalidOp>();
     if (x == 0.0L)
         Raise<EZeroDivide>();
+#if defined(__x86_64__) && defined(__GLIBC__)
+    return X87Ln(x);
+#else
     return std::log(x);
+#endif
 }
 
 // Round to the nearest integer, halves to even. A value beyond the 64-bit range is invalid.
