@@ -68,14 +68,16 @@ load_before = os.getloadavg()[0]
 runs = []
 for _ in range(rounds):
     start = time.perf_counter()
-    out = subprocess.run([driver, project], check=True, capture_output=True, text=True).stdout
+    out = subprocess.run([driver, project], check=True, capture_output=True, text=True,
+                         preexec_fn=measure.on_cores()).stdout
     process = time.perf_counter() - start
     load, plot, total = (int(n) for n in re.findall(r"(\d+) ms", out))
     runs.append((load / 1e3, plot / 1e3, total / 1e3, process))
 load, plot, total, process = (statistics.median(r[i] for r in runs) for i in range(4))
 print("desktop program, %d spectra x %d rows, Qt offscreen\ncommit %s, medians of %d rounds, "
-      "load average %.1f before and %.1f after" % (spectra, rows, measure.commit(source_dir),
-                                                   rounds, load_before, os.getloadavg()[0]))
+      "load average %.1f before and %.1f after, %s"
+      % (spectra, rows, measure.commit(source_dir), rounds, load_before, os.getloadavg()[0],
+         measure.cores_text()))
 print("  %-40s %8.3fs" % ('"Projekt laden"', load))
 print("  %-40s %8.3fs" % ('"Plotten" (F5) until the window is painted', plot))
 print("  %-40s %8.3fs" % ("load + plot", total))

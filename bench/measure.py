@@ -23,10 +23,31 @@ def commit(source_dir):
     return git("rev-parse", "--short", "HEAD") + ("-dirty" if git("status", "--porcelain", "-uno") else "")
 
 
+def cores():
+    """The cores every measured process runs on: ONDULIS_BENCH_CORES ("4,5"), else all. The
+    targets were set on a 2-core machine; on a larger one two cores stand in for it."""
+    named = os.environ.get("ONDULIS_BENCH_CORES", "")
+    return {int(c) for c in named.split(",") if c.strip()} or None
+
+
+def on_cores():
+    """For subprocess's preexec_fn: the started process runs on cores()."""
+    chosen = cores()
+    return (lambda: os.sched_setaffinity(0, chosen)) if chosen else None
+
+
+def cores_text():
+    chosen = cores()
+    if not chosen:
+        return "all %d cores" % os.cpu_count()
+    return "cores %s of %d" % (",".join(map(str, sorted(chosen))), os.cpu_count())
+
+
 def run(argv, env=None, cwd=None):
     """Wall and CPU seconds and peak resident bytes of one process, which must succeed."""
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL)
+    proc = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
+                            preexec_fn=on_cores())
     _, status, usage = os.wait4(proc.pid, 0)
     wall = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
@@ -43,8 +64,8 @@ def compare(title, source_dir, commands, rounds):
             samples[name].append(run(argv, env, cwd))
     result = {name: (statistics.median(s[0] for s in runs), statistics.median(s[1] for s in runs),
                      max(s[2] for s in runs)) for name, runs in samples.items()}
-    print("%s\ncommit %s, medians of %d rounds, load average %.1f before and %.1f after"
-          % (title, commit(source_dir), rounds, load_before, os.getloadavg()[0]))
+    print("%s\ncommit %s, medians of %d rounds, load average %.1f before and %.1f after, %s"
+          % (title, commit(source_dir), rounds, load_before, os.getloadavg()[0], cores_text()))
     print("  %-26s %9s %9s %9s" % ("", "wall", "cpu", "peak"))
     for name, (wall, cpu, peak) in result.items():
         print("  %-26s %8.4fs %8.4fs %7.1fMB" % (name, wall, cpu, peak / 1e6))
