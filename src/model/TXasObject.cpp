@@ -286,11 +286,18 @@ bool TXasObject::HasChosenColumn() const
     return false;
 }
 
+// A long spectrum's two fits share the cores.
 void TXasObject::UpdateFits()
 {
-    if (m_settings.NormPre || m_settings.PlotNormPre)
+    const bool line = m_settings.NormPre || m_settings.PlotNormPre;
+    const bool curve = m_settings.NormPost || m_settings.PlotNormPost;
+    if (line && curve && ParallelTasks::WorthHelpers(PointCount())) {
+        FitBothSideBySide();
+        return;
+    }
+    if (line)
         FitPreLine();
-    if (m_settings.NormPost || m_settings.PlotNormPost)
+    if (curve)
         FitPostCurve();
 }
 
@@ -344,31 +351,98 @@ const long double *TXasObject::FitSamples(const FitRange &range)
     return samples;
 }
 
-void TXasObject::FitPreLine()
+TXasObject::FitRange TXasObject::PreLineRange() const
 {
-    const FitRange range = ScanFitRange(m_settings.NormPreRangeA, m_settings.NormPreRangeB);
-    const long double *const samples = FitSamples(range);
-    const LeastSquares::Line line = LeastSquares::FitLine(
+    return ScanFitRange(m_settings.NormPreRangeA, m_settings.NormPreRangeB);
+}
+
+TXasObject::FitRange TXasObject::PostCurveRange() const
+{
+    return ScanFitRange(m_settings.NormPostRangeA, m_settings.NormPostRangeB);
+}
+
+LeastSquares::Line TXasObject::LineThrough(const FitRange &range, const long double *samples) const
+{
+    return LeastSquares::FitLine(
         range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
         [&](size_t j) { return samples[j]; });
+}
+
+LeastSquares::Parabola TXasObject::ParabolaThrough(const FitRange &range,
+                                                   const long double *samples) const
+{
+    return LeastSquares::FitParabola(
+        range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
+        [&](size_t j) { return samples[j]; });
+}
+
+void TXasObject::TakeLine(const LeastSquares::Line &line)
+{
     TSpectrumSettings fitted = m_settings;
     fitted.PreSlope = line.slope;
     fitted.PreIntercept = line.intercept;
     SetSettings(fitted);
 }
 
-void TXasObject::FitPostCurve()
+void TXasObject::TakeParabola(const LeastSquares::Parabola &p)
 {
-    const FitRange range = ScanFitRange(m_settings.NormPostRangeA, m_settings.NormPostRangeB);
-    const long double *const samples = FitSamples(range);
-    const LeastSquares::Parabola p = LeastSquares::FitParabola(
-        range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
-        [&](size_t j) { return samples[j]; });
     TSpectrumSettings fitted = m_settings;
     fitted.PostC2 = p.c2;
     fitted.PostC1 = p.c1;
     fitted.PostC0 = p.c0;
     SetSettings(fitted);
+}
+
+void TXasObject::FitPreLine()
+{
+    const FitRange range = PreLineRange();
+    TakeLine(LineThrough(range, FitSamples(range)));
+}
+
+void TXasObject::FitPostCurve()
+{
+    const FitRange range = PostCurveRange();
+    TakeParabola(ParabolaThrough(range, FitSamples(range)));
+}
+
+// The ranges' scans and the least-squares sums run side by side, the samples one after the other
+// (each in parallel parts). The errors are those of fitting the line and then the curve: the
+// line's first, and the line is taken before an error of the curve is raised.
+void TXasObject::FitBothSideBySide()
+{
+    FitRange ranges[2];
+    const ParallelTasks::Outcome scans = ParallelTasks::RunToFirstError(
+        2, [&](size_t k) { ranges[k] = k == 0 ? PreLineRange() : PostCurveRange(); }, PointCount());
+    if (scans.FailedTask == 0)
+        scans.Raise();
+    const long double *const lineSamples = FitSamples(ranges[0]);
+    std::exception_ptr curveError = scans.Error;
+    const long double *curveSamples = nullptr;
+    if (!curveError) {
+        try {
+            curveSamples = FitSamples(ranges[1]);
+        } catch (...) {
+            curveError = std::current_exception();
+        }
+    }
+    LeastSquares::Line line;
+    LeastSquares::Parabola parabola;
+    const ParallelTasks::Outcome sums = ParallelTasks::RunToFirstError(
+        curveError ? 1 : 2,
+        [&](size_t k) {
+            if (k == 0)
+                line = LineThrough(ranges[0], lineSamples);
+            else
+                parabola = ParabolaThrough(ranges[1], curveSamples);
+        },
+        PointCount());
+    if (sums.FailedTask == 0)
+        sums.Raise();
+    TakeLine(line);
+    if (curveError)
+        std::rethrow_exception(curveError);
+    sums.Raise();
+    TakeParabola(parabola);
 }
 
 // Lines first, so that the spectrum's own curve lies over them.

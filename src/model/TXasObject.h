@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LeastSquares.h"
 #include "ScanFiles.h"
 #include "TSpectrumSettings.h"
 #include "TXasData.h"
@@ -156,6 +157,13 @@ private:
     long double WithDrawnLines(long double extreme, Better better, size_t lineAt) const;
     FitRange ScanFitRange(long double a, long double b) const;
     const long double *FitSamples(const FitRange &range);
+    FitRange PreLineRange() const;
+    FitRange PostCurveRange() const;
+    LeastSquares::Line LineThrough(const FitRange &range, const long double *samples) const;
+    LeastSquares::Parabola ParabolaThrough(const FitRange &range, const long double *samples) const;
+    void TakeLine(const LeastSquares::Line &line);
+    void TakeParabola(const LeastSquares::Parabola &parabola);
+    void FitBothSideBySide();
     bool InRatioSpan(size_t i) const;
 
     TSpectrumSettings m_settings;

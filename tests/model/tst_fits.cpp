@@ -134,6 +134,8 @@ private slots:
     void failingFits();
     void spectrumWithoutPoints_data();
     void spectrumWithoutPoints();
+    void longSpectrumFitsSideBySide_data();
+    void longSpectrumFitsSideBySide();
 
 private:
     // Column 0 the energies, column 1 the values; numerator {1}.
@@ -467,6 +469,61 @@ void TestFits::spectrumWithoutPoints()
              QString("Ungültige Gleitkommaoperation"));
     QCOMPARE(TestSupport::RaisedMessage([&] { xas.FitPostCurve(); }),
              QString("Ungültige Gleitkommaoperation"));
+}
+
+// A long spectrum fits its line and its curve side by side: the coefficients and the error are
+// those of fitting the line and then the curve.
+void TestFits::longSpectrumFitsSideBySide_data()
+{
+    QTest::addColumn<long double>("preA");
+    QTest::addColumn<long double>("preB");
+    QTest::addColumn<long double>("postA");
+    QTest::addColumn<long double>("postB");
+    QTest::addColumn<int>("zeroAt"); // a value of 0, whose ln fails; -1 for none
+    // Energies 7000 … 7399.99.
+    QTest::newRow("both fitted") << 7010.0L << 7100.0L << 7200.0L << 7390.0L << -1;
+    QTest::newRow("ranges overlapping") << 7010.0L << 7300.0L << 7050.0L << 7390.0L << -1;
+    QTest::newRow("line fails") << 7100.0L << 7010.0L << 7200.0L << 7390.0L << -1;
+    QTest::newRow("curve's sums fail after the line")
+        << 7010.0L << 7100.0L << 7500.0L << 7600.0L << -1;
+    QTest::newRow("curve's samples fail after the line")
+        << 7010.0L << 7100.0L << 7200.0L << 7390.0L << 30000;
+    QTest::newRow("line's samples fail") << 7010.0L << 7100.0L << 7200.0L << 7390.0L << 5000;
+    QTest::newRow("both fail") << 7500.0L << 7600.0L << 7390.0L << 7200.0L << -1;
+}
+
+void TestFits::longSpectrumFitsSideBySide()
+{
+    QFETCH(long double, preA);
+    QFETCH(long double, preB);
+    QFETCH(long double, postA);
+    QFETCH(long double, postB);
+    QFETCH(int, zeroAt);
+    EnergyList energies, values;
+    for (int i = 0; i < 40000; ++i) {
+        energies.append(7000 + i / 100.0L);
+        values.append(i == zeroAt ? 0.0L : 1 + (i % 97) / 100.0L + i / 40000.0L);
+    }
+    auto sideBySide = Spectrum(energies, values);
+    auto oneAfterTheOther = Spectrum(energies, values);
+    for (TXasObject *xas : {sideBySide.get(), oneAfterTheOther.get()}) {
+        xas->Set(&TSpectrumSettings::Ln, true);
+        xas->Set(&TSpectrumSettings::NormPre, true);
+        xas->Set(&TSpectrumSettings::NormPost, true);
+        xas->Set(&TSpectrumSettings::NormPreRangeA, preA);
+        xas->Set(&TSpectrumSettings::NormPreRangeB, preB);
+        xas->Set(&TSpectrumSettings::NormPostRangeA, postA);
+        xas->Set(&TSpectrumSettings::NormPostRangeB, postB);
+    }
+    const QString error = TestSupport::RaisedMessage([&] { sideBySide->UpdateFits(); });
+    const QString expected = TestSupport::RaisedMessage([&] {
+        oneAfterTheOther->FitPreLine();
+        oneAfterTheOther->FitPostCurve();
+    });
+    QCOMPARE(error, expected);
+    QVERIFY(sideBySide->Settings() == oneAfterTheOther->Settings());
+    if (error.isEmpty())
+        QVERIFY(TestSupport::SameBits(sideBySide->Value(20000), oneAfterTheOther->Value(20000)));
 }
 
 QTEST_GUILESS_MAIN(TestFits)
