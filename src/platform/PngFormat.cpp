@@ -103,26 +103,31 @@ int BitDepthFor(std::size_t colours)
     return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
 }
 
-// One row in the file's pixel format before libpng packs it: a palette index a byte, or red,
-// green and blue bytes.
+// One row in the file's pixel format: palette indices packed to the bit depth (the first pixel
+// in the highest bits of its byte, as PNG has it), or red, green and blue bytes. A run of one
+// index fills whole bytes at once.
 class RowWriter
 {
 public:
     RowWriter(const TPixelBuffer &bitmap, const Palette *palette)
         : m_bitmap(bitmap), m_palette(palette),
-          m_row(static_cast<std::size_t>(bitmap.Width()) * (palette ? 1 : 3))
+          m_bitDepth(palette ? BitDepthFor(palette->Colours().size()) : 8),
+          m_row(palette ? (static_cast<std::size_t>(bitmap.Width()) * m_bitDepth + 7) / 8
+                        : static_cast<std::size_t>(bitmap.Width()) * 3)
     {
     }
+    int BitDepth() const { return m_bitDepth; }
     const png_byte *Row(int y)
     {
         const TPixel *const begin =
             m_bitmap.Bits() + static_cast<std::size_t>(y) * m_bitmap.Width();
         const TPixel *const end = begin + m_bitmap.Width();
         if (m_palette) {
+            std::memset(m_row.data(), 0, m_row.size());
             for (const TPixel *p = begin; p < end;) {
                 const TPixel *const run = RunEnd(p, end, *p);
-                std::memset(m_row.data() + (p - begin), m_palette->IndexOf(*p),
-                            static_cast<std::size_t>(run - p));
+                PutRun(static_cast<std::size_t>(p - begin), static_cast<std::size_t>(run - p),
+                       m_palette->IndexOf(*p));
                 p = run;
             }
         } else {
@@ -138,8 +143,40 @@ public:
     }
 
 private:
+    // Pixels first … first + count − 1 of the row get the index; the row starts as zeros.
+    void PutRun(std::size_t first, std::size_t count, std::uint8_t index)
+    {
+        const std::size_t perByte = 8 / static_cast<std::size_t>(m_bitDepth);
+        std::size_t x = first;
+        const std::size_t end = first + count;
+        for (; x < end && x % perByte != 0; ++x)
+            PutPixel(x, index);
+        if (const std::size_t wholeBytes = (end - x) / perByte; wholeBytes > 0) {
+            std::memset(m_row.data() + x / perByte, RepeatedIndex(index), wholeBytes);
+            x += wholeBytes * perByte;
+        }
+        for (; x < end; ++x)
+            PutPixel(x, index);
+    }
+    void PutPixel(std::size_t x, std::uint8_t index)
+    {
+        const std::size_t perByte = 8 / static_cast<std::size_t>(m_bitDepth);
+        const unsigned shift =
+            static_cast<unsigned>(8 - m_bitDepth * static_cast<int>(x % perByte + 1));
+        m_row[x / perByte] = static_cast<png_byte>(m_row[x / perByte] | index << shift);
+    }
+    // A byte of pixels all of that index.
+    std::uint8_t RepeatedIndex(std::uint8_t index) const
+    {
+        std::uint8_t byte = 0;
+        for (int bits = 0; bits < 8; bits += m_bitDepth)
+            byte = static_cast<std::uint8_t>(byte << m_bitDepth | index);
+        return byte;
+    }
+
     const TPixelBuffer &m_bitmap;
     const Palette *m_palette;
+    int m_bitDepth;
     std::vector<png_byte> m_row;
 };
 
@@ -167,16 +204,14 @@ void NoFlush(png_structp) {}
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-// With a palette, the rows hold one index a byte and libpng packs them to the bit depth.
 bool Compress(png_structp png, png_infop info, const TPixelBuffer &bitmap, const Palette *palette,
               RowWriter &rows, std::string &out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    const int bitDepth = palette ? BitDepthFor(palette->Colours().size()) : 8;
     png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()),
-                 static_cast<png_uint_32>(bitmap.Height()), bitDepth,
+                 static_cast<png_uint_32>(bitmap.Height()), rows.BitDepth(),
                  palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette) {
@@ -188,8 +223,6 @@ bool Compress(png_structp png, png_infop info, const TPixelBuffer &bitmap, const
     png_set_pHYs(png, info, DotsPerMeter, DotsPerMeter, PNG_RESOLUTION_METER);
     png_set_compression_level(png, CompressionLevel);
     png_write_info(png, info);
-    if (palette)
-        png_set_packing(png);
     for (int y = 0; y < bitmap.Height(); ++y)
         png_write_row(png, rows.Row(y));
     png_write_end(png, info);
