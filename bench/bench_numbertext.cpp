@@ -1,0 +1,89 @@
+// Reading the tokens of a measurement file's data rows, as the loader does: one
+// ParseLeadingDataToken per token of rows such as "6900.0011 1.210169e+05 9.90664e+04 1.5e+03".
+// Reported as time per token.
+
+#include "platform/NumberText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kRows = 4096;
+
+// Energies, two intensities and a fluorescence count as the loader benchmark's file has them,
+// one row per string without the line end.
+std::vector<std::string> MeasurementRows()
+{
+    std::vector<std::string> rows;
+    rows.reserve(kRows);
+    char line[128];
+    for (size_t i = 0; i < kRows; ++i) {
+        const double x = static_cast<double>(i);
+        const double energy = 6900.0011 + 0.0011 * x;
+        const double i0 = 1.21e5 + 900.0 * std::sin(0.013 * x);
+        const double i1 = i0 * std::exp(-0.2 - 0.00001 * x);
+        const double fluorescence = 1.5e3 + static_cast<double>(i % 97);
+        const int n =
+            std::snprintf(line, sizeof line, "%.4f %.6e %.5e %.1e", energy, i0, i1, fluorescence);
+        rows.emplace_back(line, static_cast<size_t>(n));
+    }
+    return rows;
+}
+
+// Every token of every row, each read where it stands with the rest of its row behind it.
+void ParseLeadingDataTokenRows(benchmark::State &state)
+{
+    const std::vector<std::string> rows = MeasurementRows();
+    size_t tokens = 0;
+    for (auto _ : state) {
+        for (const std::string &row : rows) {
+            std::string_view rest(row);
+            while (!rest.empty()) {
+                long double value = 0.0L;
+                const size_t length = NumberText::ParseLeadingDataToken(rest, value);
+                benchmark::DoNotOptimize(value);
+                rest.remove_prefix(std::min(length + 1, rest.size()));
+                ++tokens;
+            }
+        }
+    }
+    state.counters["per token"] = benchmark::Counter(
+        static_cast<double>(tokens), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ParseLeadingDataTokenRows)->Unit(benchmark::kMillisecond);
+
+// One column's shape at a time: the four kinds of token a row holds.
+void ParseLeadingDataTokenColumn(benchmark::State &state)
+{
+    const std::vector<std::string> rows = MeasurementRows();
+    std::vector<std::string> tokens;
+    for (const std::string &row : rows) {
+        size_t start = 0;
+        for (long column = 0; column < state.range(0); ++column)
+            start = row.find(' ', start) + 1;
+        tokens.push_back(row.substr(start, row.find(' ', start) - start));
+    }
+    size_t count = 0;
+    for (auto _ : state) {
+        for (const std::string &token : tokens) {
+            long double value = 0.0L;
+            benchmark::DoNotOptimize(NumberText::ParseLeadingDataToken(token, value));
+            benchmark::DoNotOptimize(value);
+        }
+        count += tokens.size();
+    }
+    state.SetLabel(tokens.front());
+    state.counters["per token"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ParseLeadingDataTokenColumn)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
