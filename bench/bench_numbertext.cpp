@@ -58,27 +58,27 @@ void ParseLeadingDataTokenRows(benchmark::State &state)
 }
 BENCHMARK(ParseLeadingDataTokenRows)->Unit(benchmark::kMillisecond);
 
-// One column's shape at a time: the four kinds of token a row holds.
+// One column's shape at a time: the four kinds of token a row holds, each read where it stands.
 void ParseLeadingDataTokenColumn(benchmark::State &state)
 {
     const std::vector<std::string> rows = MeasurementRows();
-    std::vector<std::string> tokens;
+    std::vector<std::string_view> tokens;
     for (const std::string &row : rows) {
         size_t start = 0;
         for (long column = 0; column < state.range(0); ++column)
             start = row.find(' ', start) + 1;
-        tokens.push_back(row.substr(start, row.find(' ', start) - start));
+        tokens.push_back(std::string_view(row).substr(start));
     }
     size_t count = 0;
     for (auto _ : state) {
-        for (const std::string &token : tokens) {
+        for (const std::string_view token : tokens) {
             long double value = 0.0L;
             benchmark::DoNotOptimize(NumberText::ParseLeadingDataToken(token, value));
             benchmark::DoNotOptimize(value);
         }
         count += tokens.size();
     }
-    state.SetLabel(tokens.front());
+    state.SetLabel(std::string(tokens.front().substr(0, tokens.front().find(' '))));
     state.counters["per token"] = benchmark::Counter(
         static_cast<double>(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

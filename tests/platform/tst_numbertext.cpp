@@ -64,6 +64,32 @@ std::string RandomToken(std::mt19937_64 &random)
     return token;
 }
 
+// A token of the shapes data rows hold: sign, up to 19 significant digits (20 now and then),
+// sometimes behind leading zeros, a point anywhere and an exponent that keeps the power of ten
+// within 10^-27 to 10^27 most of the time and steps just past it sometimes.
+std::string RandomShortToken(std::mt19937_64 &random)
+{
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::string token;
+    const int sign = pick(0, 3);
+    if (sign == 1)
+        token += '-';
+    else if (sign == 2)
+        token += '+';
+    std::string digits(static_cast<size_t>(pick(0, 3) == 0 ? pick(1, 4) : 0), '0');
+    const int significant = pick(0, 20) == 0 ? 20 : pick(1, 19);
+    digits += static_cast<char>('1' + pick(0, 8));
+    for (int i = 1; i < significant; ++i)
+        digits += static_cast<char>('0' + (pick(0, 4) == 0 ? 9 * pick(0, 1) : pick(0, 9)));
+    const int pointAt = pick(-1, static_cast<int>(digits.size()));
+    if (pointAt >= 0)
+        digits.insert(static_cast<size_t>(pointAt), 1, '.');
+    token += digits;
+    if (pick(0, 2) != 0)
+        token += (pick(0, 1) ? "e" : "E") + std::to_string(pick(-29, 29));
+    return token;
+}
+
 // Sets the process's C locale for numbers to a German one, if the system has one.
 bool SetGermanNumericLocale()
 {
@@ -100,6 +126,9 @@ private slots:
     void parseDataToken();
     void parseLeadingDataToken_data();
     void parseLeadingDataToken();
+    void shortTokensRoundExactly_data();
+    void shortTokensRoundExactly();
+    void shortTokensRoundLikeStrtold();
 };
 
 void TestNumberText::cleanup()
@@ -434,6 +463,92 @@ void TestNumberText::parseLeadingDataToken()
     QCOMPARE(ParseLeadingDataToken(std::string_view(text.constData(), size_t(text.size())), actual),
              size_t(length));
     QCOMPARE(actual, converted ? value : -99.0L);
+}
+
+// Tokens of at most 19 significant digits and powers of ten up to 10^27 either way, where the
+// rounding to 64 bits is hardest; expected values are exact binary ones.
+void TestNumberText::shortTokensRoundExactly_data()
+{
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<QByteArray>("exact"); // significand * 2^exponent, as "0x<hex>p<exponent>"
+
+    struct Row
+    {
+        const char *name;
+        const char *token;
+        const char *exact;
+    };
+    const Row rows[] = {
+        {"product halfway rounds to even (down)", "737869762948382065e2", "0x8000000000000004p3"},
+        {"product halfway rounds to even (up)", "737869762948382067e2", "0x800000000000001ep3"},
+        {"product just below halfway", "1475739525896764133e2", "0x8000000000000017p4"},
+        {"product just above halfway", "1475739525896764131e2", "0x800000000000000bp4"},
+        {"round-up carries into the next binade (10^2)", "5902958103587056517e2",
+         "0x8000000000000000p6"},
+        {"round-up carries into the next binade (10^7)", "3868562622766813359e7",
+         "0x8000000000000000p22"},
+        {"round-up carries into the next binade (10^9)", "9903520314283042199e9",
+         "0x8000000000000000p30"},
+        {"quotient just above halfway", "3294269041805892040e-19", "0xa8aaa4a7c19db42ap-65"},
+        {"quotient just below halfway", "3414568125000636343e-19", "0xaed36d655e4c7ceep-65"},
+        {"exact quotient", "3.90625", "0xfa00000000000000p-62"},
+        {"exact quotient, many places", "-0.0000152587890625", "-0x8000000000000000p-79"},
+        {"2^63 - 1, the largest signed 64-bit integer", "9223372036854775807",
+         "0xfffffffffffffffep-1"},
+        {"2^63, beyond signed 64 bits", "9223372036854775808", "0x8000000000000000p0"},
+        {"19 nines", "9999999999999999999", "0x8ac7230489e7ffffp0"},
+        {"19 nines times 10^27", "9999999999999999999e27", "0xe0352f62a19e306dp89"},
+        {"19 nines over 10^27", "9.999999999999999999e-9", "0xabcc77118461cefcp-90"},
+        {"10^27, the largest exact power", "1e27", "0xcecb8f27f4200f3ap26"},
+        {"10^-27", "1e-27", "0x9e74d1b791e07e48p-153"},
+        {"10^28, past the exact powers", "1e28", "0x813f3978f8940984p30"},
+        {"10^-28", "1e-28", "0xfd87b5f28300ca0ep-157"},
+        {"leading zeros beyond 19 digits", "00000000000000000000000001.5",
+         "0xc000000000000000p-63"},
+        {"leading zeros in the fraction", "0.00000000000000000000000015",
+         "0xb9b0e5c31ef313fdp-146"},
+        {"negative zero", "-0.000e5", "-0x0p0"},
+        {"positive zero", "+0.0", "0x0p0"},
+    };
+    for (const Row &row : rows)
+        QTest::newRow(row.name) << QByteArray(row.token) << QByteArray(row.exact);
+}
+
+void TestNumberText::shortTokensRoundExactly()
+{
+    QFETCH(QByteArray, token);
+    QFETCH(QByteArray, exact);
+    bool consumedAll = false;
+    const long double expected = ReferenceValue(exact.toStdString(), consumedAll);
+    QVERIFY(consumedAll);
+    long double actual = -99.0L;
+    QVERIFY(ParseDataToken(token.toStdString(), actual));
+    QVERIFY2(TestSupport::SameBits(actual, expected), TestSupport::ExactText(actual).constData());
+    const QByteArray row = token + " 1 2";
+    long double leading = -99.0L;
+    QCOMPARE(ParseLeadingDataToken(std::string_view(row.constData(), size_t(row.size())), leading),
+             size_t(token.size()));
+    QVERIFY2(TestSupport::SameBits(leading, expected), TestSupport::ExactText(leading).constData());
+}
+
+void TestNumberText::shortTokensRoundLikeStrtold()
+{
+    std::mt19937_64 random(20261104);
+    for (int n = 0; n < 200000; ++n) {
+        const std::string token = RandomShortToken(random);
+        bool consumedAll = false;
+        const long double expected = ReferenceValue(token, consumedAll);
+        QVERIFY2(consumedAll, token.c_str());
+        long double actual = -99.0L;
+        QVERIFY2(ParseDataToken(token, actual), token.c_str());
+        const std::string row = token + " 7";
+        long double leading = -99.0L;
+        QCOMPARE(ParseLeadingDataToken(row, leading), token.size());
+        if (!TestSupport::SameBits(actual, expected) || !TestSupport::SameBits(leading, expected))
+            QFAIL((token + ": " + TestSupport::ExactText(actual).toStdString() + ", expected " +
+                   TestSupport::ExactText(expected).toStdString())
+                      .c_str());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)
