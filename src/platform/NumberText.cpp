@@ -248,6 +248,17 @@ bool SlowDataToken(std::string_view token, long double &value)
     return PartsToLongDouble(parts, value);
 }
 
+// ParseLeadingDataToken for the tokens FastNumber leaves, out of line: inlined, its strings
+// gave every token the stack frame and saved registers of the full conversion.
+[[gnu::noinline]] size_t ParseLeadingDataTokenFully(std::string_view text, long double &value)
+{
+    const size_t length = std::min(text.find(' '), text.size());
+    long double slow = 0.0L;
+    if (SlowDataToken(text.substr(0, length), slow))
+        value = slow;
+    return length;
+}
+
 // Number text with the given separator: blanks, the number, blanks, nothing else.
 bool ReadNumberText(std::string_view text, char separator, long double &value)
 {
@@ -402,11 +413,7 @@ size_t ParseLeadingDataToken(std::string_view text, long double &value)
     const char *const begin = text.data();
     if (const char *const stop = FastNumber(begin, begin + text.size(), value))
         return static_cast<size_t>(stop - begin);
-    const size_t length = std::min(text.find(' '), text.size());
-    long double slow = 0.0L;
-    if (SlowDataToken(text.substr(0, length), slow))
-        value = slow;
-    return length;
+    return ParseLeadingDataTokenFully(text, value);
 }
 
 } // namespace NumberText
