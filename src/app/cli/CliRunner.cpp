@@ -157,8 +157,7 @@ void CliRunner::RunCommand(const CliOptions &options)
 // Unlike the desktop program, a batch run must not take a mistyped name for an empty project.
 TIniFile CliRunner::OpenProject(const CliOptions &options)
 {
-    FileErrors::ReadWholeFile(options.project);
-    return TIniFile(options.project);
+    return TIniFile::FromText(options.project, FileErrors::ReadWholeFile(options.project));
 }
 
 // The same picture the plot window shows after "Plotten" at that zoom, as the window saves it.
