@@ -219,7 +219,7 @@ void TMultiScanTextFile::ReadScan(size_t index, TXasData &data)
         if (trimmed.starts_with('#'))
             AppendComment(data.Comments, trimmed);
         else if (StartsWithNumber(trimmed) && data.Values.RowCount() < m_scans[index].Points)
-            TXasData::ParseRow(trimmed, data.Values.AppendRow(), columnCount);
+            TXasData::ParseRow(trimmed, data.Values.AppendRowToWrite(), columnCount);
     }
 }
 

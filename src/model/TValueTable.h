@@ -5,8 +5,8 @@
 #include <cstddef>
 
 // Rows × columns of 80-bit numbers in one block, so a million-row file is one allocation.
-// Read as table[row][column]. Reserved room is fresh memory: a row costs its pages only when it
-// is written, and it is written once.
+// Read as table[row][column]. Reserved room is fresh memory, not cleared: a row costs its pages
+// only when it is written, and it is written once.
 class TValueTable
 {
 public:
@@ -24,6 +24,8 @@ public:
     void Reserve(std::size_t rows);
     // Appends a row of zeros and returns it for filling.
     long double *AppendRow();
+    // Appends a row for a caller that writes every one of its cells.
+    long double *AppendRowToWrite();
 
     // Rows filled in place, in any order and from several threads: row r (below the reserved
     // rows) for writing, then TakeReservedRows(n) once the first n rows have every cell written.

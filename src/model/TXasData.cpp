@@ -139,7 +139,7 @@ void TXasData::ReadRowsInTurn(TextFileReader &reader)
 {
     const size_t columnCount = Values.ColumnCount();
     while (!reader.Eof()) {
-        long double *row = Values.AppendRow();
+        long double *row = Values.AppendRowToWrite();
         ParseRow(reader.ReadLine(), row, columnCount);
     }
 }

@@ -73,7 +73,8 @@ TXasObject::TXasObject(const std::string &fileName, TScan scan)
     // The values are stored beside the table; both together must fit the machine.
     PhysicalMemory::RequireRoomFor(Data->Values.RowCount(),
                                    (Data->Values.ColumnCount() + 1) * sizeof(long double));
-    m_values = LargeArray<long double>(Data->Values.RowCount());
+    // Every value is written before it is read: computed, or a fit's sample.
+    m_values = LargeArray<long double>(Data->Values.RowCount(), LargePages::Fill::None);
 }
 
 std::string TXasObject::DisplayName() const

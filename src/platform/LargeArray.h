@@ -10,15 +10,17 @@
 #include <vector>
 
 // An array of numbers in fresh memory from LargePages: all zeros at first without a pass that
-// writes them, so its pages cost only once they are written. Its size is set when it is made.
+// writes them (or, with Fill::None, anything until written), so its pages cost only once they
+// are written. Its size is set when it is made.
 template <typename T> class LargeArray
 {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
     LargeArray() = default;
-    explicit LargeArray(std::size_t count)
-        : m_data(count > 0 ? static_cast<T *>(LargePages::Allocate(count * sizeof(T))) : nullptr),
+    explicit LargeArray(std::size_t count, LargePages::Fill fill = LargePages::Fill::Zeros)
+        : m_data(count > 0 ? static_cast<T *>(LargePages::Allocate(count * sizeof(T), fill))
+                           : nullptr),
           m_size(count)
     {
     }

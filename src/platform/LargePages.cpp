@@ -19,6 +19,15 @@ size_t WholeLargePages(size_t bytes)
     return (bytes + kLargePage - 1) & ~(kLargePage - 1);
 }
 
+void *HeapBlock(size_t bytes, LargePages::Fill fill)
+{
+    const size_t size = bytes == 0 ? 1 : bytes;
+    void *block = fill == LargePages::Fill::Zeros ? std::calloc(1, size) : std::malloc(size);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
 } // namespace
 
 namespace LargePages {
@@ -26,14 +35,10 @@ namespace LargePages {
 #if defined(MADV_HUGEPAGE)
 
 // Maps a large page more than needed and trims it to an aligned stretch of whole large pages.
-void *Allocate(size_t bytes)
+void *Allocate(size_t bytes, Fill fill)
 {
-    if (bytes < kMinLargeBlock) {
-        void *block = std::calloc(1, bytes == 0 ? 1 : bytes);
-        if (!block)
-            throw std::bad_alloc();
-        return block;
-    }
+    if (bytes < kMinLargeBlock)
+        return HeapBlock(bytes, fill);
     const size_t size = WholeLargePages(bytes);
     void *mapped = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -59,12 +64,9 @@ void Release(void *block, size_t bytes)
 
 #else
 
-void *Allocate(size_t bytes)
+void *Allocate(size_t bytes, Fill fill)
 {
-    void *block = std::calloc(1, bytes == 0 ? 1 : bytes);
-    if (!block)
-        throw std::bad_alloc();
-    return block;
+    return HeapBlock(bytes, fill);
 }
 
 void Release(void *block, size_t)

@@ -7,9 +7,13 @@
 // written (about 12 µs for a 4 KiB fault on the benchmark host).
 namespace LargePages {
 
-// Fresh memory of at least bytes, reading as zeros until written; a large block starts on a
-// large page and lies in large pages where the system has them. Raises std::bad_alloc.
-void *Allocate(size_t bytes);
+// What a block reads as before it is written: zeros, or anything, for an array that is written
+// whole before it is read (a small block then comes from the heap without a pass that clears it).
+enum class Fill { Zeros, None };
+
+// Fresh memory of at least bytes; a large block starts on a large page and lies in large pages
+// where the system has them. Raises std::bad_alloc.
+void *Allocate(size_t bytes, Fill fill = Fill::Zeros);
 // Gives back a block from Allocate with the same bytes.
 void Release(void *block, size_t bytes);
 
