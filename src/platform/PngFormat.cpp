@@ -1,6 +1,7 @@
 #include "PngFormat.h"
 
 #include "TPixelBuffer.h"
+#include "ZlibStrips.h"
 
 #include <png.h>
 
@@ -112,26 +113,27 @@ public:
     RowWriter(const TPixelBuffer &bitmap, const Palette *palette)
         : m_bitmap(bitmap), m_palette(palette),
           m_bitDepth(palette ? BitDepthFor(palette->Colours().size()) : 8),
-          m_row(palette ? (static_cast<std::size_t>(bitmap.Width()) * m_bitDepth + 7) / 8
-                        : static_cast<std::size_t>(bitmap.Width()) * 3)
+          m_rowBytes(palette ? (static_cast<std::size_t>(bitmap.Width()) * m_bitDepth + 7) / 8
+                             : static_cast<std::size_t>(bitmap.Width()) * 3)
     {
     }
     int BitDepth() const { return m_bitDepth; }
-    const png_byte *Row(int y)
+    std::size_t RowBytes() const { return m_rowBytes; }
+    // Row y into out, RowBytes() of them; several threads may write rows at once.
+    void Write(int y, png_byte *out) const
     {
         const TPixel *const begin =
             m_bitmap.Bits() + static_cast<std::size_t>(y) * m_bitmap.Width();
         const TPixel *const end = begin + m_bitmap.Width();
         if (m_palette) {
-            std::memset(m_row.data(), 0, m_row.size());
+            std::memset(out, 0, m_rowBytes);
             for (const TPixel *p = begin; p < end;) {
                 const TPixel *const run = RunEnd(p, end, *p);
-                PutRun(static_cast<std::size_t>(p - begin), static_cast<std::size_t>(run - p),
+                PutRun(out, static_cast<std::size_t>(p - begin), static_cast<std::size_t>(run - p),
                        m_palette->IndexOf(*p));
                 p = run;
             }
         } else {
-            png_byte *out = m_row.data();
             for (const TPixel *p = begin; p < end; ++p, out += 3) {
                 const png_color rgb = PaletteEntry(*p);
                 out[0] = rgb.red;
@@ -139,31 +141,30 @@ public:
                 out[2] = rgb.blue;
             }
         }
-        return m_row.data();
     }
 
 private:
     // Pixels first … first + count − 1 of the row get the index; the row starts as zeros.
-    void PutRun(std::size_t first, std::size_t count, std::uint8_t index)
+    void PutRun(png_byte *row, std::size_t first, std::size_t count, std::uint8_t index) const
     {
         const std::size_t perByte = 8 / static_cast<std::size_t>(m_bitDepth);
         std::size_t x = first;
         const std::size_t end = first + count;
         for (; x < end && x % perByte != 0; ++x)
-            PutPixel(x, index);
+            PutPixel(row, x, index);
         if (const std::size_t wholeBytes = (end - x) / perByte; wholeBytes > 0) {
-            std::memset(m_row.data() + x / perByte, RepeatedIndex(index), wholeBytes);
+            std::memset(row + x / perByte, RepeatedIndex(index), wholeBytes);
             x += wholeBytes * perByte;
         }
         for (; x < end; ++x)
-            PutPixel(x, index);
+            PutPixel(row, x, index);
     }
-    void PutPixel(std::size_t x, std::uint8_t index)
+    void PutPixel(png_byte *row, std::size_t x, std::uint8_t index) const
     {
         const std::size_t perByte = 8 / static_cast<std::size_t>(m_bitDepth);
         const unsigned shift =
             static_cast<unsigned>(8 - m_bitDepth * static_cast<int>(x % perByte + 1));
-        m_row[x / perByte] = static_cast<png_byte>(m_row[x / perByte] | index << shift);
+        row[x / perByte] = static_cast<png_byte>(row[x / perByte] | index << shift);
     }
     // A byte of pixels all of that index.
     std::uint8_t RepeatedIndex(std::uint8_t index) const
@@ -177,7 +178,7 @@ private:
     const TPixelBuffer &m_bitmap;
     const Palette *m_palette;
     int m_bitDepth;
-    std::vector<png_byte> m_row;
+    std::size_t m_rowBytes;
 };
 
 // libpng reports errors by a long jump back into Compress; nothing that needs a destructor may
@@ -204,8 +205,21 @@ void NoFlush(png_structp) {}
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// A palette picture's rows, each its filter byte and its indices, as one zlib stream. Filters do
+// not pay on indices.
+std::optional<std::string> IndexedImageData(const TPixelBuffer &bitmap, const RowWriter &rows)
+{
+    return ZlibStrips::Compress(static_cast<std::size_t>(bitmap.Height()), 1 + rows.RowBytes(),
+                                CompressionLevel, [&rows](std::size_t y, unsigned char *out) {
+                                    out[0] = PNG_FILTER_VALUE_NONE;
+                                    rows.Write(static_cast<int>(y), out + 1);
+                                });
+}
+
+// A palette picture's image data comes compressed already (IndexedImageData) and is written as
+// one IDAT chunk; an RGB picture's rows go through libpng, which filters and compresses them.
 bool Compress(png_structp png, png_infop info, const TPixelBuffer &bitmap, const Palette *palette,
-              RowWriter &rows, std::string &out)
+              const RowWriter &rows, const std::string *imageData, std::string &out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -217,14 +231,21 @@ bool Compress(png_structp png, png_infop info, const TPixelBuffer &bitmap, const
     if (palette) {
         png_set_PLTE(png, info, palette->Colours().data(),
                      static_cast<int>(palette->Colours().size()));
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE); // filters do not pay on indices
-        png_set_check_for_invalid_index(png, 0); // every index is one of the palette's
     }
     png_set_pHYs(png, info, DotsPerMeter, DotsPerMeter, PNG_RESOLUTION_METER);
     png_set_compression_level(png, CompressionLevel);
     png_write_info(png, info);
-    for (int y = 0; y < bitmap.Height(); ++y)
-        png_write_row(png, rows.Row(y));
+    if (imageData) {
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"),
+                        reinterpret_cast<png_const_bytep>(imageData->data()), imageData->size());
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+        return true;
+    }
+    std::vector<png_byte> row(rows.RowBytes());
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        rows.Write(y, row.data());
+        png_write_row(png, row.data());
+    }
     png_write_end(png, info);
     return true;
 }
@@ -235,13 +256,16 @@ std::optional<std::string> Encode(const TPixelBuffer &bitmap)
 {
     Palette palette;
     const bool indexed = CollectPalette(bitmap, palette);
-    RowWriter rows(bitmap, indexed ? &palette : nullptr);
+    const RowWriter rows(bitmap, indexed ? &palette : nullptr);
+    std::optional<std::string> imageData;
+    if (indexed && !(imageData = IndexedImageData(bitmap, rows)))
+        return std::nullopt;
     std::string out;
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, IgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool encoded =
-        info && Compress(png, info, bitmap, indexed ? &palette : nullptr, rows, out);
+    const bool encoded = info && Compress(png, info, bitmap, indexed ? &palette : nullptr, rows,
+                                          imageData ? &*imageData : nullptr, out);
     png_destroy_write_struct(&png, &info);
     if (!encoded)
         return std::nullopt;

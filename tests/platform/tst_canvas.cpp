@@ -92,6 +92,7 @@ private slots:
     void saveToBmpFileInMissingFolder();
     void saveToPngFile_data();
     void saveToPngFile();
+    void largePngFileIsThePicture();
     void recordingReplaysAsDrawn();
 };
 
@@ -565,6 +566,24 @@ void TestCanvas::saveToPngFile()
     QVERIFY(loaded.loadFromData(bytes, "PNG"));
     QCOMPARE(loaded.convertToFormat(QImage::Format_RGB32), BitmapImage(bitmap));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"plot.png"});
+}
+
+// A plot-sized picture's rows are compressed in several strips at once: it reads back whole.
+void TestCanvas::largePngFileIsThePicture()
+{
+    TBitmap bitmap(2500, 700);
+    TCanvas &canvas = bitmap.Canvas();
+    for (int i = 0; i < 12; ++i) {
+        canvas.Pen.Color = TColor(0x0F1F2F * (i + 1) & 0xFFFFFF);
+        canvas.MoveTo(0, 50 * i);
+        canvas.LineTo(2499, 699 - 50 * i);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.png");
+    bitmap.SaveToPngFile(path.toStdString());
+    QImage loaded;
+    QVERIFY(loaded.load(path, "PNG"));
+    QCOMPARE(loaded.convertToFormat(QImage::Format_RGB32), BitmapImage(bitmap));
 }
 
 // Steps of every kind drawn through a recording come out as drawn directly: the same pixels (the
