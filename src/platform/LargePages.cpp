@@ -50,7 +50,9 @@ void *Allocate(size_t bytes, Fill fill)
         ::munmap(mapped, aligned - begin);
     if (const size_t tail = kLargePage - (aligned - begin); tail > 0)
         ::munmap(reinterpret_cast<void *>(aligned + size), tail);
-    ::madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE);
+    // Only the large pages the block fills: a part-used one would clear the rest of it for nothing.
+    if (const size_t filled = bytes & ~(kLargePage - 1); filled > 0)
+        ::madvise(reinterpret_cast<void *>(aligned), filled, MADV_HUGEPAGE);
     return reinterpret_cast<void *>(aligned);
 }
 

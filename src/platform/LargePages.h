@@ -12,7 +12,8 @@ namespace LargePages {
 enum class Fill { Zeros, None };
 
 // Fresh memory of at least bytes; a large block starts on a large page and lies in large pages
-// where the system has them. Raises std::bad_alloc.
+// where the system has them, as far as it fills them: its tail lies in small pages, which cost only
+// as they are written. Raises std::bad_alloc.
 void *Allocate(size_t bytes, Fill fill = Fill::Zeros);
 // Gives back a block from Allocate with the same bytes.
 void Release(void *block, size_t bytes);
