@@ -44,8 +44,8 @@ void CompressStrip(std::size_t first, std::size_t last, bool final, std::size_t 
         strip.failed = true;
         return;
     }
-    std::vector<unsigned char> bytes(rowBytes);
     try {
+        std::vector<unsigned char> bytes(rowBytes);
         for (std::size_t r = first; r < last && !strip.failed; ++r) {
             row(r, bytes.data());
             strip.adler = adler32(strip.adler, bytes.data(), static_cast<uInt>(rowBytes));
