@@ -151,19 +151,22 @@ void TXasObject::ComputeValues()
     if (ValuesCurrent())
         return;
     m_valuesGeneration = NoGeneration;
-    if (!SameRatios(m_ratioSettings, m_settings))
-        m_ratioSpans.clear();
-    long double *const values = m_values.data();
-    ComputeInParts(0, PointCount(), values, [this, values](size_t i) {
-        return InRatioSpan(i) ? Normalised(values[i], i) : ComputedValue(i);
-    });
+    // The spans are used up here even when computing fails part way: the values written over
+    // their ratios would otherwise pass for ratios later.
+    std::vector<RatioSpan> spans;
+    if (SameRatios(m_ratioSettings, m_settings))
+        spans.swap(m_ratioSpans);
     m_ratioSpans.clear();
+    long double *const values = m_values.data();
+    ComputeInParts(0, PointCount(), values, [this, values, &spans](size_t i) {
+        return InRatioSpan(spans, i) ? Normalised(values[i], i) : ComputedValue(i);
+    });
     m_valuesGeneration = m_generation;
 }
 
-bool TXasObject::InRatioSpan(size_t i) const
+bool TXasObject::InRatioSpan(const std::vector<RatioSpan> &spans, size_t i)
 {
-    return std::any_of(m_ratioSpans.begin(), m_ratioSpans.end(),
+    return std::any_of(spans.begin(), spans.end(),
                        [i](const RatioSpan &span) { return i >= span.first && i < span.last; });
 }
 

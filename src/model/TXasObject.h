@@ -164,7 +164,7 @@ private:
     void TakeLine(const LeastSquares::Line &line);
     void TakeParabola(const LeastSquares::Parabola &parabola);
     void FitBothSideBySide();
-    bool InRatioSpan(size_t i) const;
+    static bool InRatioSpan(const std::vector<RatioSpan> &spans, size_t i);
 
     TSpectrumSettings m_settings;
     // Counts the changes of m_settings; m_values hold the values of m_valuesGeneration.

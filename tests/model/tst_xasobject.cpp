@@ -567,6 +567,19 @@ void TestXasObject::valuesAfterFits_data()
     QTest::newRow("shift") << SpectrumChange([](TXasObject &xas) {
         xas.Set(&TSpectrumSettings::Shift, 2.5L);
     }) << 7200.0L;
+    QTest::newRow("values failed at the last point, then computed")
+        << SpectrumChange([](TXasObject &xas) {
+               // The curve minus the line is 0 at the last energy, 7399.99.
+               xas.Set(&TSpectrumSettings::PreSlope, 0.0L);
+               xas.Set(&TSpectrumSettings::PreIntercept, 0.0L);
+               xas.Set(&TSpectrumSettings::PostC2, 0.0L);
+               xas.Set(&TSpectrumSettings::PostC1, 1.0L);
+               xas.Set(&TSpectrumSettings::PostC0, -7399.99L);
+               QCOMPARE(TestSupport::RaisedMessage([&] { xas.Values(); }),
+                        QString("Gleitkommadivision durch Null"));
+               xas.Set(&TSpectrumSettings::PostC0, -7500.0L);
+           })
+        << 7200.0L;
     QTest::newRow("refitted, then stored twice") << SpectrumChange([](TXasObject &xas) {
         xas.Values();
         xas.Set(&TSpectrumSettings::Ln, false);
