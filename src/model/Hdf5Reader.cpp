@@ -3,6 +3,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/FileErrors.h"
 #include "platform/PhysicalMemory.h"
+#include "platform/TextFileReader.h"
 
 #include <algorithm>
 #include <cerrno>

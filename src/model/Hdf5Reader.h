@@ -4,10 +4,10 @@
 #include "TScan.h"
 #include "TScanInfo.h"
 
-#include "platform/TextFileReader.h"
-
 #include <string>
 #include <vector>
+
+class TextFileReader;
 
 // HDF5 files are read by a program of their own, ondulis-hdf5-reader: libhdf5 can crash or loop
 // on a damaged file, and a user's file must never end the program. Each call here is one run of
