@@ -31,4 +31,19 @@ Parabola SolveNormalEquations(Equation e1, Equation e2, Equation e3)
     return p;
 }
 
+// Checked in the order the sums are named in the equations.
+Parabola ParabolaFromSums(std::size_t m, PowerSums s, MomentSums t)
+{
+    s.s4 = Finite(s.s4);
+    s.s3 = Finite(s.s3);
+    s.s2 = Finite(s.s2);
+    t.t2 = Finite(t.t2);
+    s.s1 = Finite(s.s1);
+    t.t1 = Finite(t.t1);
+    t.t0 = Finite(t.t0);
+    const long double s0 = static_cast<long double>(m);
+    return SolveNormalEquations({s.s4, s.s3, s.s2, t.t2}, {s.s3, s.s2, s.s1, t.t1},
+                                {s.s2, s.s1, s0, t.t0});
+}
+
 } // namespace LeastSquares

@@ -30,6 +30,19 @@ template <typename X, typename Y> Line FitLine(std::size_t m, X x, Y y);
 // sums are gathered in two passes, each sum in its own accumulator.
 template <typename X, typename Y> Parabola FitParabola(std::size_t m, X x, Y y);
 
+// The two passes of FitParabola, which may run side by side, and the solution from their sums.
+struct PowerSums
+{
+    long double s4 = 0, s3 = 0, s2 = 0, s1 = 0; // Σx⁴ … Σx
+};
+struct MomentSums
+{
+    long double t2 = 0, t1 = 0, t0 = 0; // Σx²y, Σxy, Σy
+};
+template <typename X> PowerSums SumPowers(std::size_t m, X x);
+template <typename X, typename Y> MomentSums SumMoments(std::size_t m, X x, Y y);
+Parabola ParabolaFromSums(std::size_t m, PowerSums s, MomentSums t);
+
 // One normal equation: coefficients of a, b, c and the right side.
 struct Equation
 {
@@ -64,37 +77,38 @@ template <typename X, typename Y> Line FitLine(std::size_t m, X x, Y y)
     return line;
 }
 
-template <typename X, typename Y> Parabola FitParabola(std::size_t m, X x, Y y)
+// Two passes of a few sums each, so that every sum stays in a register of the 80-bit unit.
+template <typename X> PowerSums SumPowers(std::size_t m, X x)
 {
-    using FloatMath::Finite;
-    // Two passes of a few sums each, so that every sum stays in a register of the 80-bit unit.
-    long double s4 = 0.0L, s3 = 0.0L, s2 = 0.0L, s1 = 0.0L;
+    PowerSums s;
     for (std::size_t j = 0; j < m; ++j) {
         const long double xj = x(j);
         const long double square = xj * xj;
-        s4 += square * square;
-        s3 += xj * square;
-        s2 += square;
-        s1 += xj;
+        s.s4 += square * square;
+        s.s3 += xj * square;
+        s.s2 += square;
+        s.s1 += xj;
     }
-    long double t2 = 0.0L, t1 = 0.0L, t0 = 0.0L;
+    return s;
+}
+
+template <typename X, typename Y> MomentSums SumMoments(std::size_t m, X x, Y y)
+{
+    MomentSums t;
     for (std::size_t j = 0; j < m; ++j) {
         const long double xj = x(j);
         const long double yj = y(j);
-        t2 += (xj * xj) * yj;
-        t1 += xj * yj;
-        t0 += yj;
+        t.t2 += (xj * xj) * yj;
+        t.t1 += xj * yj;
+        t.t0 += yj;
     }
-    // Checked in the order the sums are named in the equations.
-    s4 = Finite(s4);
-    s3 = Finite(s3);
-    s2 = Finite(s2);
-    t2 = Finite(t2);
-    s1 = Finite(s1);
-    t1 = Finite(t1);
-    t0 = Finite(t0);
-    const long double s0 = static_cast<long double>(m);
-    return SolveNormalEquations({s4, s3, s2, t2}, {s3, s2, s1, t1}, {s2, s1, s0, t0});
+    return t;
+}
+
+template <typename X, typename Y> Parabola FitParabola(std::size_t m, X x, Y y)
+{
+    const PowerSums s = SumPowers(m, x);
+    return ParabolaFromSums(m, s, SumMoments(m, x, y));
 }
 
 } // namespace LeastSquares

@@ -308,27 +308,26 @@ void TXasObject::UpdateFits()
 // Points i0+1 … k: i0 is where the scan first reaches a, k where it then reaches b. The index
 // moves before each point is taken, so the point at i0 is never used and the last one may be.
 // Taking a point computes its energy and then its value: an energy that fails ends the range,
-// and its error comes after those of the values before it.
+// and its error comes after those of the values before it. A long scan searches in parallel.
 TXasObject::FitRange TXasObject::ScanFitRange(long double a, long double b) const
 {
     const size_t count = HasPoints() ? PointCount() : 0;
     if (count == 0)
         return {};
     const size_t h = count - 1;
-    size_t i = 0;
-    while (i < h && Energy(i) < a)
-        ++i;
-    FitRange range{i + 1, i + 1, nullptr};
-    for (long double energy = i < h ? Energy(i) : 0.0L; range.last - 1 < h && energy < b;
-         ++range.last) {
-        try {
-            energy = Energy(range.last);
-        } catch (...) {
-            range.energyError = std::current_exception();
-            break;
-        }
-    }
-    return range;
+    const auto reaches = [this](long double bound) {
+        return [this, bound](size_t i) { return !(Energy(i) < bound); };
+    };
+    const ParallelTasks::Found start = ParallelTasks::FindFirst(0, h, reaches(a));
+    if (start.Error)
+        std::rethrow_exception(start.Error);
+    const size_t i = start.Index;
+    if (i == h || !(Energy(i) < b))
+        return {i + 1, i + 1, nullptr};
+    const ParallelTasks::Found end = ParallelTasks::FindFirst(i + 1, h + 1, reaches(b));
+    if (end.Error)
+        return {i + 1, end.Index, end.Error};
+    return {i + 1, std::min(end.Index + 1, h + 1), nullptr};
 }
 
 // The un-normalised values of the fit range's points, which the fits take whatever the
@@ -409,35 +408,36 @@ void TXasObject::FitPostCurve()
     TakeParabola(ParabolaThrough(range, FitSamples(range)));
 }
 
-// The ranges' scans and the least-squares sums run side by side, the samples one after the other
-// (each in parallel parts). The errors are those of fitting the line and then the curve: the
-// line's first, and the line is taken before an error of the curve is raised.
+// The line's sums and the curve's two passes of sums run side by side (the ranges and samples
+// one after the other, each in parallel parts). The errors are those of fitting the line and then
+// the curve: the line's first, and the line is taken before an error of the curve is raised.
 void TXasObject::FitBothSideBySide()
 {
-    FitRange ranges[2];
-    const ParallelTasks::Outcome scans = ParallelTasks::RunToFirstError(
-        2, [&](size_t k) { ranges[k] = k == 0 ? PreLineRange() : PostCurveRange(); }, PointCount());
-    if (scans.FailedTask == 0)
-        scans.Raise();
-    const long double *const lineSamples = FitSamples(ranges[0]);
-    std::exception_ptr curveError = scans.Error;
+    const FitRange lineRange = PreLineRange();
+    const long double *const lineSamples = FitSamples(lineRange);
+    std::exception_ptr curveError;
+    FitRange curveRange;
     const long double *curveSamples = nullptr;
-    if (!curveError) {
-        try {
-            curveSamples = FitSamples(ranges[1]);
-        } catch (...) {
-            curveError = std::current_exception();
-        }
+    try {
+        curveRange = PostCurveRange();
+        curveSamples = FitSamples(curveRange);
+    } catch (...) {
+        curveError = std::current_exception();
     }
+    const size_t m = curveRange.last - curveRange.first;
+    const auto x = [&](size_t j) { return Energy(curveRange.first + j); };
     LeastSquares::Line line;
-    LeastSquares::Parabola parabola;
+    LeastSquares::PowerSums powers;
+    LeastSquares::MomentSums moments;
     const ParallelTasks::Outcome sums = ParallelTasks::RunToFirstError(
-        curveError ? 1 : 2,
+        curveError ? 1 : 3,
         [&](size_t k) {
             if (k == 0)
-                line = LineThrough(ranges[0], lineSamples);
+                line = LineThrough(lineRange, lineSamples);
+            else if (k == 1)
+                powers = LeastSquares::SumPowers(m, x);
             else
-                parabola = ParabolaThrough(ranges[1], curveSamples);
+                moments = LeastSquares::SumMoments(m, x, [&](size_t j) { return curveSamples[j]; });
         },
         PointCount());
     if (sums.FailedTask == 0)
@@ -446,7 +446,7 @@ void TXasObject::FitBothSideBySide()
     if (curveError)
         std::rethrow_exception(curveError);
     sums.Raise();
-    TakeParabola(parabola);
+    TakeParabola(LeastSquares::ParabolaFromSums(m, powers, moments));
 }
 
 // Lines first, so that the spectrum's own curve lies over them.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <vector>
 
 // Big work spread over the machine's cores with plain threads. A caller cuts its work into
 // tasks numbered in their sequential order; a run starts its helper threads at once, and the
@@ -50,6 +52,19 @@ struct Outcome
 void Run(std::size_t count, const Task &task, std::size_t points);
 void Run(std::size_t count, const Task &task);
 
+// Where a search in index order stopped: at Index because stop(Index) held, or because it raised
+// Error; at the search's end when it held nowhere.
+struct Found
+{
+    std::size_t Index;
+    std::exception_ptr Error;
+};
+
+// The first i of begin … end − 1 at which stop(i) holds or raises, as a loop in index order meets
+// it; stretches of about PointsPerTask are searched in parallel, and the stretches behind one
+// that stopped are left alone.
+template <typename Stop> Found FindFirst(std::size_t begin, std::size_t end, Stop stop);
+
 // Caps the helpers of every later run, for a process that must not start threads (a fuzz run
 // cuts tiny inputs into many parts, and a thread costs more than its work); 0 runs everything on
 // the calling thread. NoHelperLimit lifts the cap.
@@ -57,5 +72,33 @@ constexpr unsigned NoHelperLimit = ~0u;
 void LimitHelpers(unsigned maxHelpers);
 // The helpers a run may start at most: the cores beyond the first, within that limit.
 unsigned MaxHelpers();
+
+template <typename Stop> Found FindFirst(std::size_t begin, std::size_t end, Stop stop)
+{
+    const std::size_t count = end > begin ? end - begin : 0;
+    const std::size_t parts = TaskCount(count);
+    std::vector<Found> found(parts, Found{end, nullptr});
+    std::atomic<std::size_t> firstStopped{parts};
+    Run(parts, [&](std::size_t k) {
+        if (k > firstStopped.load(std::memory_order_relaxed))
+            return;
+        const std::size_t last = begin + count * (k + 1) / parts;
+        for (std::size_t i = begin + count * k / parts; i < last; ++i) {
+            try {
+                if (!stop(i))
+                    continue;
+            } catch (...) {
+                found[k].Error = std::current_exception();
+            }
+            found[k].Index = i;
+            std::size_t f = firstStopped.load();
+            while (k < f && !firstStopped.compare_exchange_weak(f, k)) {
+            }
+            return;
+        }
+    });
+    const std::size_t k = firstStopped.load();
+    return k < parts ? found[k] : Found{end, nullptr};
+}
 
 } // namespace ParallelTasks

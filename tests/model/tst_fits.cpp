@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,8 @@ private slots:
     void spectrumWithoutPoints();
     void longSpectrumFitsSideBySide_data();
     void longSpectrumFitsSideBySide();
+    void longScanSelectsAsInOrder_data();
+    void longScanSelectsAsInOrder();
 
 private:
     // Column 0 the energies, column 1 the values; numerator {1}.
@@ -524,6 +527,72 @@ void TestFits::longSpectrumFitsSideBySide()
     QVERIFY(sideBySide->Settings() == oneAfterTheOther->Settings());
     if (error.isEmpty())
         QVERIFY(TestSupport::SameBits(sideBySide->Value(20000), oneAfterTheOther->Value(20000)));
+}
+
+// A long spectrum's ranges are searched in parallel stretches; they are the points that a scan
+// in index order selects, and an energy that overflows ends them as it would.
+void TestFits::longScanSelectsAsInOrder_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<long double>("a");
+    QTest::addColumn<long double>("b");
+    QTest::addColumn<QString>("error");
+
+    // 40,000 energies: "rising" 7000 … 7399.99; "dip" falls back to 7000 for points 30,000 to
+    // 30,999; "falling" 7399.99 … 7000; "huge" rises to 10^4932, whose shift by 5·10^4931
+    // overflows from point 27,590 on.
+    QTest::newRow("rising") << "rising" << 7010.0L << 7390.0L << "";
+    QTest::newRow("a reached in a late stretch, b never: the last point is used")
+        << "rising" << 7350.0L << 8000.0L << "";
+    QTest::newRow("falling below a again inside the range") << "dip" << 7100.0L << 7390.0L << "";
+    QTest::newRow("a dip before b is reached stays in the range")
+        << "dip" << 7010.0L << 7305.0L << "";
+    QTest::newRow("falling energies") << "falling" << 7200.0L << 7500.0L << "";
+    QTest::newRow("a never reached")
+        << "rising" << 8000.0L << 9000.0L << "Ungültige Gleitkommaoperation";
+    const long double largest = std::numeric_limits<long double>::max();
+    QTest::newRow("an energy overflows inside the range")
+        << "huge" << 6e4931L << largest << "Gleitkommaüberlauf";
+    QTest::newRow("an energy overflows before a is reached")
+        << "huge" << largest << largest << "Gleitkommaüberlauf";
+}
+
+void TestFits::longScanSelectsAsInOrder()
+{
+    QFETCH(QString, shape);
+    QFETCH(long double, a);
+    QFETCH(long double, b);
+    QFETCH(QString, error);
+    const int count = 40000;
+    EnergyList energies, values;
+    for (int i = 0; i < count; ++i) {
+        long double e = 7000 + i / 100.0L;
+        if (shape == "dip" && i >= 30000 && i < 31000)
+            e = 7000;
+        else if (shape == "falling")
+            e = 7000 + (count - 1 - i) / 100.0L;
+        else if (shape == "huge")
+            e = i * 2.5e4927L;
+        energies.append(e);
+        values.append(1 + (i % 97) / 100.0L);
+    }
+    auto xas = Spectrum(energies, values);
+    xas->Set(&TSpectrumSettings::Shift, shape == "huge" ? 5e4931L : 0.0L);
+    xas->Set(&TSpectrumSettings::NormPreRangeA, a);
+    xas->Set(&TSpectrumSettings::NormPreRangeB, b);
+    xas->Set(&TSpectrumSettings::PreSlope, 1.25L);
+    QCOMPARE(TestSupport::RaisedMessage([&] { xas->FitPreLine(); }), error);
+    if (!error.isEmpty()) {
+        QCOMPARE(xas->Settings().PreSlope, 1.25L);
+        return;
+    }
+    const Reference::Points points =
+        Reference::Select(std::vector<long double>(energies.begin(), energies.end()),
+                          std::vector<long double>(values.begin(), values.end()), a, b);
+    long double slope = 0, intercept = 0;
+    Reference::Line(points, slope, intercept);
+    QVERIFY(TestSupport::SameBits(xas->Settings().PreSlope, slope));
+    QVERIFY(TestSupport::SameBits(xas->Settings().PreIntercept, intercept));
 }
 
 QTEST_GUILESS_MAIN(TestFits)

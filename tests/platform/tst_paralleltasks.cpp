@@ -24,6 +24,8 @@ private slots:
     void firstErrorInOrder();
     void helpersJoinAtOnce();
     void nestedRunsFinish();
+    void findFirstAsInOrder_data();
+    void findFirstAsInOrder();
 };
 
 void TestParallelTasks::everyTaskOnce_data()
@@ -125,6 +127,48 @@ void TestParallelTasks::nestedRunsFinish()
     std::atomic<int> inner = 0;
     ParallelTasks::Run(8, [&](size_t) { ParallelTasks::Run(100, [&](size_t) { ++inner; }); });
     QCOMPARE(inner.load(), 800);
+}
+
+using IndexList = QList<size_t>;
+
+void TestParallelTasks::findFirstAsInOrder_data()
+{
+    QTest::addColumn<size_t>("count");
+    QTest::addColumn<IndexList>("stops");
+    QTest::addColumn<IndexList>("raises");
+    QTest::addColumn<size_t>("found");
+    QTest::addColumn<bool>("raised");
+
+    // Searched from 7 on; 100,000 indexes are several stretches.
+    QTest::newRow("nowhere: the end")
+        << size_t(100000) << IndexList{} << IndexList{} << size_t(100007) << false;
+    QTest::newRow("in the last stretch")
+        << size_t(100000) << IndexList{100006} << IndexList{} << size_t(100006) << false;
+    QTest::newRow("the first of several") << size_t(100000) << IndexList{70000, 20000, 50000}
+                                          << IndexList{} << size_t(20000) << false;
+    QTest::newRow("a raise before a stop")
+        << size_t(100000) << IndexList{60000} << IndexList{30000, 90000} << size_t(30000) << true;
+    QTest::newRow("a stop before a raise")
+        << size_t(100000) << IndexList{10} << IndexList{11, 99999} << size_t(10) << false;
+    QTest::newRow("short, on the calling thread")
+        << size_t(10) << IndexList{12, 9} << IndexList{} << size_t(9) << false;
+    QTest::newRow("empty") << size_t(0) << IndexList{} << IndexList{} << size_t(7) << false;
+}
+
+void TestParallelTasks::findFirstAsInOrder()
+{
+    QFETCH(size_t, count);
+    QFETCH(IndexList, stops);
+    QFETCH(IndexList, raises);
+    QFETCH(size_t, found);
+    QFETCH(bool, raised);
+    const ParallelTasks::Found result = ParallelTasks::FindFirst(7, 7 + count, [&](size_t i) {
+        if (raises.contains(i))
+            throw EOverflow();
+        return stops.contains(i);
+    });
+    QCOMPARE(result.Index, found);
+    QCOMPARE(result.Error != nullptr, raised);
 }
 
 QTEST_GUILESS_MAIN(TestParallelTasks)
