@@ -1,5 +1,5 @@
 // Reading the tokens of a measurement file's data rows, as the loader does: one
-// ParseLeadingDataToken per token of rows such as "6900.0011 1.210169e+05 9.90664e+04 1.5e+03".
+// LeadingDataToken per token of rows such as "6900.0011 1.210169e+05 9.90664e+04 1.5e+03".
 // Reported as time per token.
 
 #include "platform/NumberText.h"
@@ -37,7 +37,7 @@ std::vector<std::string> MeasurementRows()
 }
 
 // Every token of every row, each read where it stands with the rest of its row behind it.
-void ParseLeadingDataTokenRows(benchmark::State &state)
+void LeadingDataTokenRows(benchmark::State &state)
 {
     const std::vector<std::string> rows = MeasurementRows();
     size_t tokens = 0;
@@ -45,8 +45,8 @@ void ParseLeadingDataTokenRows(benchmark::State &state)
         for (const std::string &row : rows) {
             std::string_view rest(row);
             while (!rest.empty()) {
-                long double value = 0.0L;
-                const size_t length = NumberText::ParseLeadingDataToken(rest, value);
+                size_t length = 0;
+                const long double value = NumberText::LeadingDataToken(rest, length);
                 benchmark::DoNotOptimize(value);
                 rest.remove_prefix(std::min(length + 1, rest.size()));
                 ++tokens;
@@ -56,10 +56,10 @@ void ParseLeadingDataTokenRows(benchmark::State &state)
     state.counters["per token"] = benchmark::Counter(
         static_cast<double>(tokens), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(ParseLeadingDataTokenRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(LeadingDataTokenRows)->Unit(benchmark::kMillisecond);
 
 // One column's shape at a time: the four kinds of token a row holds, each read where it stands.
-void ParseLeadingDataTokenColumn(benchmark::State &state)
+void LeadingDataTokenColumn(benchmark::State &state)
 {
     const std::vector<std::string> rows = MeasurementRows();
     std::vector<std::string_view> tokens;
@@ -72,9 +72,9 @@ void ParseLeadingDataTokenColumn(benchmark::State &state)
     size_t count = 0;
     for (auto _ : state) {
         for (const std::string_view token : tokens) {
-            long double value = 0.0L;
-            benchmark::DoNotOptimize(NumberText::ParseLeadingDataToken(token, value));
-            benchmark::DoNotOptimize(value);
+            size_t length = 0;
+            benchmark::DoNotOptimize(NumberText::LeadingDataToken(token, length));
+            benchmark::DoNotOptimize(length);
         }
         count += tokens.size();
     }
@@ -82,7 +82,7 @@ void ParseLeadingDataTokenColumn(benchmark::State &state)
     state.counters["per token"] = benchmark::Counter(
         static_cast<double>(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(ParseLeadingDataTokenColumn)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LeadingDataTokenColumn)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -70,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     size_t cellBytes = 0;
     for (const TScan &table : reply.Tables)
-        cellBytes +=
-            table.Data->Values.RowCount() * table.Data->Values.ColumnCount() * sizeof(long double);
+        cellBytes += table.Data->Values.RowCount() * table.Data->Values.RowBytes();
     FUZZ_CHECK(cellBytes <= size);
     const Hdf5Stream::TReply again = Hdf5Stream::Decode(Written(reply), kFileName);
     FUZZ_CHECK(SameScans(again.Scans, reply.Scans));

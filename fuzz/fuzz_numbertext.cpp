@@ -89,15 +89,14 @@ void CheckDataToken(std::string_view text)
     }
 
     // The leading token ends at the first space and reads as the token alone does.
-    const long double untouched = 12345.678L;
-    long double leading = untouched;
-    const size_t length = NumberText::ParseLeadingDataToken(text, leading);
+    size_t length = 0;
+    const long double leading = NumberText::LeadingDataToken(text, length);
     FUZZ_CHECK(length == std::min(text.find(' '), text.size()));
     long double alone = 0;
     if (NumberText::ParseDataToken(text.substr(0, length), alone))
         FUZZ_CHECK(SameBits(leading, alone));
     else
-        FUZZ_CHECK(SameBits(leading, untouched));
+        FUZZ_CHECK(SameBits(leading, 0.0L));
 }
 
 void CheckIntegerText(std::string_view text)

@@ -281,7 +281,7 @@ bool ReadColumnAs(hid_t dataset, hid_t memoryType, size_t points, size_t column,
         return false;
     for (size_t row = 0; row < points; ++row) {
         const long double value = static_cast<long double>(numbers[row]);
-        table.ReservedRow(row)[column] = std::isfinite(value) ? value : 0.0L;
+        table.ReservedRow(row).Set(column, std::isfinite(value) ? value : 0.0L);
     }
     return true;
 }

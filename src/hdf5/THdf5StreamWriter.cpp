@@ -39,7 +39,7 @@ void THdf5StreamWriter::Table(const TScan &scan)
     const TValueTable &values = data.Values;
     PutNumber<std::uint64_t>(values.RowCount());
     if (values.RowCount() > 0)
-        Put(values[0], values.RowCount() * values.ColumnCount() * sizeof(long double));
+        Put(values.CellData(), values.RowCount() * values.RowBytes());
 }
 
 void THdf5StreamWriter::Description(const std::string &text)

@@ -69,14 +69,14 @@ std::vector<TScanInfo> ReadScanList(TCursor &cursor)
 void ReadValues(TCursor &cursor, TValueTable &values)
 {
     const std::uint64_t rows = cursor.Read<std::uint64_t>();
-    const std::size_t rowBytes = values.ColumnCount() * sizeof(long double);
+    const std::size_t rowBytes = values.RowBytes();
     if (rowBytes == 0 ? rows != 0 : rows > SIZE_MAX / rowBytes)
         throw TMalformed();
     if (rows == 0)
         return;
     const std::string_view cells = cursor.Bytes(rows * rowBytes);
     values.Reserve(rows);
-    std::memcpy(values.ReservedRow(0), cells.data(), cells.size());
+    std::memcpy(values.ReservedCellData(), cells.data(), cells.size());
     values.TakeReservedRows(rows);
 }
 

@@ -178,7 +178,7 @@ std::string ColumnEntry(std::string_view value)
 }
 
 // Tokens beyond the columns are ignored; missing ones and those that are no number stay 0.
-void ReadRow(std::string_view line, long double *row, size_t columnCount)
+void ReadRow(std::string_view line, TValueTable::Row row, size_t columnCount)
 {
     size_t c = 0;
     ForEachWord(line, [&](std::string_view token) {
@@ -186,7 +186,7 @@ void ReadRow(std::string_view line, long double *row, size_t columnCount)
             return false;
         long double value = 0.0L;
         if (NumberText::ParseDataToken(token, value))
-            row[c] = value;
+            row.Set(c, value);
         return ++c < columnCount;
     });
 }

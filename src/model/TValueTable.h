@@ -1,40 +1,82 @@
 #pragma once
 
 #include "platform/LargeArray.h"
+#include "platform/PackedLongDouble.h"
 
 #include <cstddef>
 
-// Rows × columns of 80-bit numbers in one block, so a million-row file is one allocation.
-// Read as table[row][column]. Reserved room is fresh memory, not cleared: a row costs its pages
-// only when it is written, and it is written once.
+// Rows × columns of 80-bit numbers in one block, so a million-row file is one allocation. Each
+// cell holds a number's ten bytes (PackedLongDouble). Read as table[row][column]. Reserved room
+// is fresh memory, not cleared: a row costs its pages only when it is written, and it is written
+// once.
 class TValueTable
 {
 public:
+    static constexpr std::size_t CellBytes = PackedLongDouble::Bytes;
+
+    // One row's cells, read by value.
+    class ConstRow
+    {
+    public:
+        explicit ConstRow(const unsigned char *cells) : m_cells(cells) {}
+        long double operator[](std::size_t column) const
+        {
+            return PackedLongDouble::Load(m_cells + column * CellBytes);
+        }
+
+    private:
+        const unsigned char *m_cells;
+    };
+
+    // One row's cells, read and written by value.
+    class Row
+    {
+    public:
+        explicit Row(unsigned char *cells) : m_cells(cells) {}
+        long double operator[](std::size_t column) const
+        {
+            return PackedLongDouble::Load(m_cells + column * CellBytes);
+        }
+        void Set(std::size_t column, long double value) const
+        {
+            PackedLongDouble::Store(m_cells + column * CellBytes, value);
+        }
+
+    private:
+        unsigned char *m_cells;
+    };
+
     explicit TValueTable(std::size_t columnCount = 0) : m_columnCount(columnCount) {}
 
     std::size_t RowCount() const { return m_rowCount; }
     std::size_t ColumnCount() const { return m_columnCount; }
-    const long double *operator[](std::size_t row) const
+    std::size_t RowBytes() const { return m_columnCount * CellBytes; }
+    ConstRow operator[](std::size_t row) const
     {
-        return m_cells.data() + row * m_columnCount;
+        return ConstRow(m_cells.data() + row * RowBytes());
     }
 
     // Room for rows rows in all, so that appending up to there moves nothing. Raises
     // EOutOfMemory when the table would need more than the machine's memory.
     void Reserve(std::size_t rows);
     // Appends a row of zeros and returns it for filling.
-    long double *AppendRow();
+    Row AppendRow();
     // Appends a row for a caller that writes every one of its cells.
-    long double *AppendRowToWrite();
+    Row AppendRowToWrite();
 
     // Rows filled in place, in any order and from several threads: row r (below the reserved
     // rows) for writing, then TakeReservedRows(n) once the first n rows have every cell written.
-    long double *ReservedRow(std::size_t row) { return m_cells.data() + row * m_columnCount; }
+    Row ReservedRow(std::size_t row) { return Row(m_cells.data() + row * RowBytes()); }
     void TakeReservedRows(std::size_t rows) { m_rowCount = rows; }
+
+    // The cells' bytes, row after row, for copying whole tables: those of the rows taken, and the
+    // reserved room to be filled before TakeReservedRows.
+    const unsigned char *CellData() const { return m_cells.data(); }
+    unsigned char *ReservedCellData() { return m_cells.data(); }
 
 private:
     std::size_t m_columnCount;
     std::size_t m_rowCount = 0;
     std::size_t m_reservedRows = 0;
-    LargeArray<long double> m_cells;
+    LargeArray<unsigned char> m_cells;
 };

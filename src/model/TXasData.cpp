@@ -49,16 +49,17 @@ struct PartOutcome
 } // namespace
 
 // Every cell of the row is written: a token that is no number and a missing token give 0.
-void TXasData::ParseRow(std::string_view line, long double *row, size_t columnCount)
+void TXasData::ParseRow(std::string_view line, TValueTable::Row row, size_t columnCount)
 {
     size_t c = 0;
     for (; c < columnCount && !line.empty(); ++c) {
         line = SkipSpaces(line);
-        row[c] = 0.0L;
-        line.remove_prefix(NumberText::ParseLeadingDataToken(line, row[c]));
+        size_t length = 0;
+        row.Set(c, NumberText::LeadingDataToken(line, length));
+        line.remove_prefix(length);
     }
     for (; c < columnCount; ++c)
-        row[c] = 0.0L;
+        row.Set(c, 0.0L);
 }
 
 TXasData::TXasData(const std::string &fileName, size_t partBytes, size_t columns)
@@ -139,7 +140,7 @@ void TXasData::ReadRowsInTurn(TextFileReader &reader)
 {
     const size_t columnCount = Values.ColumnCount();
     while (!reader.Eof()) {
-        long double *row = Values.AppendRowToWrite();
+        const TValueTable::Row row = Values.AppendRowToWrite();
         ParseRow(reader.ReadLine(), row, columnCount);
     }
 }

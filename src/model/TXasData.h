@@ -31,7 +31,7 @@ public:
 
     // Reads a data row into columnCount cells by the own format's token rules: tokens separated
     // by spaces, a missing token or one that is no number gives 0, extra tokens are ignored.
-    static void ParseRow(std::string_view line, long double *row, size_t columnCount);
+    static void ParseRow(std::string_view line, TValueTable::Row row, size_t columnCount);
 
     std::string Comments;
     std::vector<std::string> Columns;

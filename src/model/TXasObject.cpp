@@ -72,7 +72,7 @@ TXasObject::TXasObject(const std::string &fileName, TScan scan)
 {
     // The values are stored beside the table; both together must fit the machine.
     PhysicalMemory::RequireRoomFor(Data->Values.RowCount(),
-                                   (Data->Values.ColumnCount() + 1) * sizeof(long double));
+                                   Data->Values.RowBytes() + sizeof(long double));
     // Every value is written before it is read: computed, or a fit's sample.
     m_values = LargeArray<long double>(Data->Values.RowCount(), LargePages::Fill::None);
 }
@@ -95,7 +95,7 @@ void TXasObject::SetSettings(const TSpectrumSettings &settings)
 long double TXasObject::Ratio(size_t i) const
 {
     const TSpectrumSettings &s = m_settings;
-    const long double *row = Data->Values[i];
+    const TValueTable::ConstRow row = Data->Values[i];
     const size_t columns = std::min<size_t>(Data->Values.ColumnCount(), MaxSetColumns);
     const unsigned present = (1u << columns) - 1u;
     long double z = 0.0L;

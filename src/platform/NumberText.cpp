@@ -188,10 +188,13 @@ const char *AccumulateDigits(const char *p, const char *end, std::uint64_t &mant
 // Short numbers such as 6900.0011 or 1.210169e+05, read from p on: an integer of at most 19
 // digits times or divided by an exact power of ten is one correctly rounded operation, so the
 // result equals the full conversion. Converts only a number that ends at `end` or at a space
-// and returns where it ends; nullptr when the full conversion must decide (no digits, an
+// and sets stop to where it ends; nullptr when the full conversion must decide (no digits, an
 // exponent without digits, too many digits, too large a power of ten, other characters).
-const char *FastNumber(const char *p, const char *end, long double &value)
+// The number comes back in the x87 register, so that the caller stores it where it belongs:
+// reading it back from memory right after it was stored there would stall.
+long double FastNumber(const char *p, const char *end, const char *&stop)
 {
+    stop = nullptr;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-'))
         negative = *p++ == '-';
@@ -208,7 +211,7 @@ const char *FastNumber(const char *p, const char *end, long double &value)
         anyDigit = anyDigit || fractionDigits > 0;
     }
     if (!anyDigit || significantDigits > 19)
-        return nullptr;
+        return 0.0L;
     long long exponent = 0;
     if (p < end && (*p == 'e' || *p == 'E')) {
         bool exponentNegative = false;
@@ -218,25 +221,25 @@ const char *FastNumber(const char *p, const char *end, long double &value)
         for (unsigned d; p < end && (d = DigitValue(*p)) < 10; ++p) {
             exponent = exponent * 10 + d;
             if (exponent > 10 * kMaxExactPower)
-                return nullptr;
+                return 0.0L;
         }
         if (p == exponentStart)
-            return nullptr;
+            return 0.0L;
         if (exponentNegative)
             exponent = -exponent;
     }
     if (p != end && *p != ' ')
-        return nullptr;
+        return 0.0L;
     const long long power = exponent - fractionDigits;
     if (power > kMaxExactPower || power < -kMaxExactPower)
-        return nullptr;
+        return 0.0L;
     long double result = static_cast<long double>(mantissa);
     if (power < 0)
         result /= ExactPowerOfTen(static_cast<int>(-power));
     else if (power > 0)
         result *= ExactPowerOfTen(static_cast<int>(power));
-    value = negative ? -result : result;
-    return p;
+    stop = p;
+    return negative ? -result : result;
 }
 
 bool SlowDataToken(std::string_view token, long double &value)
@@ -248,15 +251,13 @@ bool SlowDataToken(std::string_view token, long double &value)
     return PartsToLongDouble(parts, value);
 }
 
-// ParseLeadingDataToken for the tokens FastNumber leaves, out of line: inlined, its strings
-// gave every token the stack frame and saved registers of the full conversion.
-[[gnu::noinline]] size_t ParseLeadingDataTokenFully(std::string_view text, long double &value)
+// LeadingDataToken for the tokens FastNumber leaves, out of line: inlined, its strings gave
+// every token the stack frame and saved registers of the full conversion.
+[[gnu::noinline]] long double LeadingDataTokenFully(std::string_view text, size_t &length)
 {
-    const size_t length = std::min(text.find(' '), text.size());
+    length = std::min(text.find(' '), text.size());
     long double slow = 0.0L;
-    if (SlowDataToken(text.substr(0, length), slow))
-        value = slow;
-    return length;
+    return SlowDataToken(text.substr(0, length), slow) ? slow : 0.0L;
 }
 
 // Number text with the given separator: blanks, the number, blanks, nothing else.
@@ -400,20 +401,24 @@ std::string FormatExact(long double value)
 bool ParseDataToken(std::string_view token, long double &value)
 {
     const char *const end = token.data() + token.size();
-    long double fast = 0.0L;
-    if (FastNumber(token.data(), end, fast) == end) {
+    const char *stop = nullptr;
+    const long double fast = FastNumber(token.data(), end, stop);
+    if (stop != nullptr && stop == end) {
         value = fast;
         return true;
     }
     return SlowDataToken(token, value);
 }
 
-size_t ParseLeadingDataToken(std::string_view text, long double &value)
+long double LeadingDataToken(std::string_view text, size_t &length)
 {
     const char *const begin = text.data();
-    if (const char *const stop = FastNumber(begin, begin + text.size(), value))
-        return static_cast<size_t>(stop - begin);
-    return ParseLeadingDataTokenFully(text, value);
+    const char *stop = nullptr;
+    const long double fast = FastNumber(begin, begin + text.size(), stop);
+    if (stop == nullptr)
+        return LeadingDataTokenFully(text, length);
+    length = static_cast<size_t>(stop - begin);
+    return fast;
 }
 
 } // namespace NumberText

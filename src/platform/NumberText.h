@@ -42,8 +42,7 @@ std::string FormatExact(long double value);
 bool ParseDataToken(std::string_view token, long double &value);
 
 // Reads the token at the front of a data row's rest, up to the first space or the end, as
-// ParseDataToken does: value gets the number, or stays as it is when the token is none.
-// Returns the token's length.
-size_t ParseLeadingDataToken(std::string_view text, long double &value);
+// ParseDataToken does: the number, or 0 when the token is none. length gets the token's length.
+long double LeadingDataToken(std::string_view text, size_t &length);
 
 } // namespace NumberText

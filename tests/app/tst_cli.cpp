@@ -380,7 +380,7 @@ private slots:
         QByteArray text = "%d\n";
         for (int c = 1; c <= 17; ++c)
             text += "Col " + QByteArray::number(c) + " c" + QByteArray::number(c) + "\n";
-        const std::size_t rows = PhysicalMemory::Bytes() / (16 * sizeof(long double)) + 1;
+        const std::size_t rows = PhysicalMemory::Bytes() / (16 * TValueTable::CellBytes) + 1;
         text += QByteArray(static_cast<qsizetype>(rows), '\n');
         const auto project = WriteProject(Section(0, TestSupport::WriteFile(m_dir, "big.txt", text),
                                                   "Selected=1\r\nZSelected=32768\r\n"));

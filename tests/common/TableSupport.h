@@ -35,6 +35,16 @@ inline QString ScanList(const std::vector<TScanInfo> &scans)
     return rows.join('\n');
 }
 
+// A table's cells, row by row.
+inline std::vector<std::vector<long double>> ToRows(const TValueTable &table)
+{
+    std::vector<std::vector<long double>> rows(table.RowCount());
+    for (size_t r = 0; r < table.RowCount(); ++r)
+        for (size_t c = 0; c < table.ColumnCount(); ++c)
+            rows[r].push_back(table[r][c]);
+    return rows;
+}
+
 // Where two tables differ, bit for bit; empty when they are the same.
 inline QString TableDifference(const TValueTable &actual, const TValueTable &expected)
 {

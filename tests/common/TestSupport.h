@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TValueTable.h"
 #include "platform/PhysicalMemory.h"
 
 #include <QByteArray>
@@ -117,7 +118,7 @@ public:
     PretendedMemory &operator=(const PretendedMemory &) = delete;
 };
 
-// A 1.4 MB measurement file whose table would take 320 GB: 20,000 column lines, then
+// A 1.4 MB measurement file whose table would take 200 GB: 20,000 column lines, then
 // 1,000,000 empty lines, each a row of zeros.
 inline QByteArray OversizedTableText()
 {
@@ -127,7 +128,7 @@ inline QByteArray OversizedTableText()
     return text + QByteArray(1000000, '\n');
 }
 // The bytes of that table.
-constexpr unsigned long long OversizedTableBytes = 20000ULL * 1000000 * sizeof(long double);
+constexpr unsigned long long OversizedTableBytes = 20000ULL * 1000000 * TValueTable::CellBytes;
 
 } // namespace TestSupport
 

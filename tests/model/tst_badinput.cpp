@@ -211,20 +211,19 @@ bool SameContent(const TXasData &a, const TXasData &b)
     if (a.Comments != b.Comments || a.Columns != b.Columns || a.Parameters != b.Parameters ||
         a.Values.RowCount() != b.Values.RowCount())
         return false;
-    for (size_t r = 0; r < a.Values.RowCount(); ++r) {
-        if (!std::equal(a.Values[r], a.Values[r] + a.Values.ColumnCount(), b.Values[r]))
-            return false;
-    }
+    for (size_t r = 0; r < a.Values.RowCount(); ++r)
+        for (size_t c = 0; c < a.Values.ColumnCount(); ++c)
+            if (a.Values[r][c] != b.Values[r][c])
+                return false;
     return true;
 }
 
 bool AllFinite(const TValueTable &table)
 {
-    for (size_t r = 0; r < table.RowCount(); ++r) {
-        if (!std::all_of(table[r], table[r] + table.ColumnCount(),
-                         [](long double v) { return std::isfinite(v); }))
-            return false;
-    }
+    for (size_t r = 0; r < table.RowCount(); ++r)
+        for (size_t c = 0; c < table.ColumnCount(); ++c)
+            if (!std::isfinite(table[r][c]))
+                return false;
     return true;
 }
 

@@ -17,15 +17,8 @@ Q_DECLARE_METATYPE(Rows)
 namespace {
 
 using TableSupport::TableDifference;
+using TableSupport::ToRows;
 using TableSupport::ToStringList;
-
-Rows ToRows(const TValueTable &table)
-{
-    Rows rows;
-    for (size_t r = 0; r < table.RowCount(); ++r)
-        rows.emplace_back(table[r], table[r] + table.ColumnCount());
-    return rows;
-}
 
 // Number texts of every form the own format reads, and some it reads as 0.
 std::string RandomToken(std::mt19937_64 &random)

@@ -303,7 +303,7 @@ void TestFits::realFileMatchesReference()
 
     std::vector<long double> energies, values;
     for (size_t i = 0; i < xas.Data->Values.RowCount(); ++i) {
-        const long double *row = xas.Data->Values[i];
+        const TValueTable::ConstRow row = xas.Data->Values[i];
         energies.push_back(row[0]);
         values.push_back(std::log(row[2] / row[1]));
     }

@@ -30,6 +30,12 @@ public:
         return *this;
     }
     TReplyBytes &Count(std::uint64_t count) { return Number(count); }
+    // A table cell: the number's ten bytes.
+    TReplyBytes &Cell(long double number)
+    {
+        m_bytes.append(reinterpret_cast<const char *>(&number), TValueTable::CellBytes);
+        return *this;
+    }
     TReplyBytes &Text(const QByteArray &text)
     {
         Count(static_cast<std::uint64_t>(text.size()));
@@ -66,7 +72,7 @@ QByteArray WholeReply()
 {
     TReplyBytes reply = TableHead();
     for (const long double cell : kCells)
-        reply.Number(cell);
+        reply.Cell(cell);
     return reply.Tag('D').Text("Scan: /1.1/measurement").Tag('Z').Bytes();
 }
 

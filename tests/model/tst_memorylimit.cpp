@@ -83,11 +83,11 @@ class TestMemoryLimit : public QObject
 private slots:
     void tableBeyondMemoryIsRefused_data();
     void tableBeyondMemoryIsRefused();
-    void fileAsking320GigabytesIsRefused();
+    void fileAsking200GigabytesIsRefused();
     void allocationFailingInAPartGivesTheSameMessage();
 };
 
-// 100 rows of 4 columns: a table of 6,400 bytes and values of 1,600.
+// 100 rows of 4 columns: a table of 4,000 bytes (ten a cell) and values of 1,600.
 void TestMemoryLimit::tableBeyondMemoryIsRefused_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -96,10 +96,10 @@ void TestMemoryLimit::tableBeyondMemoryIsRefused_data()
 
     const QByteArray own =
         "%d\nCol 1 E\nCol 2 A\nCol 3 B\nCol 4 C\n# E A B C\n" + Rows(100, "7000 1 2 3");
-    QTest::newRow("table and values just fit") << own << 8000ULL << false;
-    QTest::newRow("table beyond memory") << own << 6000ULL << true;
-    QTest::newRow("values tip it over") << own << 7999ULL << true;
-    QTest::newRow("column text beyond memory") << Rows(100, "7000,1,2,3") << 6000ULL << true;
+    QTest::newRow("table and values just fit") << own << 5600ULL << false;
+    QTest::newRow("table beyond memory") << own << 3999ULL << true;
+    QTest::newRow("values tip it over") << own << 5599ULL << true;
+    QTest::newRow("column text beyond memory") << Rows(100, "7000,1,2,3") << 3999ULL << true;
     QTest::newRow("no columns, values beyond memory")
         << "%d\n# skipped\n" + Rows(1000, "") << 15999ULL << true;
 }
@@ -125,7 +125,7 @@ void TestMemoryLimit::tableBeyondMemoryIsRefused()
 }
 
 // Well below the address space, far beyond the memory of any machine that runs the tests.
-void TestMemoryLimit::fileAsking320GigabytesIsRefused()
+void TestMemoryLimit::fileAsking200GigabytesIsRefused()
 {
     if (PhysicalMemory::Bytes() > TestSupport::OversizedTableBytes)
         QSKIP("this machine has room for the table");

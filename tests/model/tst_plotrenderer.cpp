@@ -409,8 +409,10 @@ enum class Change { None, Negate, Shift, PreRange, Append, ReplaceFirst };
 // ramp added to the numerator column shows only where the values are computed again.
 void ChangeDataUnnoticed(TXasObject &xas)
 {
-    for (size_t i = 0; i < xas.PointCount(); ++i)
-        xas.Data->Values.ReservedRow(i)[1] += 0.01L * i;
+    for (size_t i = 0; i < xas.PointCount(); ++i) {
+        const TValueTable::Row row = xas.Data->Values.ReservedRow(i);
+        row.Set(1, row[1] + 0.01L * i);
+    }
 }
 
 } // namespace

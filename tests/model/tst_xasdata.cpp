@@ -16,15 +16,8 @@ Q_DECLARE_METATYPE(Rows)
 
 namespace {
 
+using TableSupport::ToRows;
 using TableSupport::ToStringList;
-
-Rows ToRows(const TValueTable &table)
-{
-    Rows rows;
-    for (size_t r = 0; r < table.RowCount(); ++r)
-        rows.emplace_back(table[r], table[r] + table.ColumnCount());
-    return rows;
-}
 
 // What a token must read as: strtold in the C locale when it takes the whole token and stays
 // in range, else 0.

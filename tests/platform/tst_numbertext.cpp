@@ -124,8 +124,8 @@ private slots:
     void parseDataTokenRoundsLikeStrtold();
     void parseDataToken_data();
     void parseDataToken();
-    void parseLeadingDataToken_data();
-    void parseLeadingDataToken();
+    void leadingDataToken_data();
+    void leadingDataToken();
     void shortTokensRoundExactly_data();
     void shortTokensRoundExactly();
     void shortTokensRoundLikeStrtold();
@@ -433,7 +433,7 @@ void TestNumberText::parseDataToken()
         QVERIFY2(TestSupport::SameBits(actual, value), TestSupport::ExactText(actual).constData());
 }
 
-void TestNumberText::parseLeadingDataToken_data()
+void TestNumberText::leadingDataToken_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("length");
@@ -452,17 +452,18 @@ void TestNumberText::parseLeadingDataToken_data()
 }
 
 // The data row reader converts a token where it stands and skips it; a token that is no
-// number leaves the row's 0 alone.
-void TestNumberText::parseLeadingDataToken()
+// number reads as 0.
+void TestNumberText::leadingDataToken()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, length);
     QFETCH(bool, converted);
     QFETCH(long double, value);
-    long double actual = -99.0L;
-    QCOMPARE(ParseLeadingDataToken(std::string_view(text.constData(), size_t(text.size())), actual),
-             size_t(length));
-    QCOMPARE(actual, converted ? value : -99.0L);
+    size_t actualLength = 99;
+    const long double actual =
+        LeadingDataToken(std::string_view(text.constData(), size_t(text.size())), actualLength);
+    QCOMPARE(actualLength, size_t(length));
+    QCOMPARE(actual, converted ? value : 0.0L);
 }
 
 // Tokens of at most 19 significant digits and powers of ten up to 10^27 either way, where the
@@ -525,9 +526,10 @@ void TestNumberText::shortTokensRoundExactly()
     QVERIFY(ParseDataToken(token.toStdString(), actual));
     QVERIFY2(TestSupport::SameBits(actual, expected), TestSupport::ExactText(actual).constData());
     const QByteArray row = token + " 1 2";
-    long double leading = -99.0L;
-    QCOMPARE(ParseLeadingDataToken(std::string_view(row.constData(), size_t(row.size())), leading),
-             size_t(token.size()));
+    size_t length = 0;
+    const long double leading =
+        LeadingDataToken(std::string_view(row.constData(), size_t(row.size())), length);
+    QCOMPARE(length, size_t(token.size()));
     QVERIFY2(TestSupport::SameBits(leading, expected), TestSupport::ExactText(leading).constData());
 }
 
@@ -542,8 +544,9 @@ void TestNumberText::shortTokensRoundLikeStrtold()
         long double actual = -99.0L;
         QVERIFY2(ParseDataToken(token, actual), token.c_str());
         const std::string row = token + " 7";
-        long double leading = -99.0L;
-        QCOMPARE(ParseLeadingDataToken(row, leading), token.size());
+        size_t length = 0;
+        const long double leading = LeadingDataToken(row, length);
+        QCOMPARE(length, token.size());
         if (!TestSupport::SameBits(actual, expected) || !TestSupport::SameBits(leading, expected))
             QFAIL((token + ": " + TestSupport::ExactText(actual).toStdString() + ", expected " +
                    TestSupport::ExactText(expected).toStdString())

@@ -949,7 +949,7 @@ void TestMainForm::tableBeyondMemoryChangesNothing_data()
     QTest::addColumn<qulonglong>("memory"); // 0: the machine's own
 
     if (PhysicalMemory::Bytes() <= TestSupport::OversizedTableBytes)
-        QTest::newRow("1.4 MB file asking 320 GB") << TestSupport::OversizedTableText() << 0ULL;
+        QTest::newRow("1.4 MB file asking 200 GB") << TestSupport::OversizedTableText() << 0ULL;
     QList<QByteArray> rows;
     for (int i = 0; i < 1000; ++i)
         rows << "7000 1 2 3";
