@@ -6,6 +6,7 @@
 #include "model/TColumn.h"
 #include "model/TXasData.h"
 #include "platform/Exceptions.h"
+#include "platform/LargeArray.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -272,12 +273,15 @@ void PutNexusOrder(hid_t group, std::vector<std::string> &columns)
 
 // The dataset's numbers converted exactly: floats through their own width, integers through
 // 64 bits of their sign. A value that is no finite number gives 0, as in the text formats.
+// libhdf5 reads them into the buffer that every column of the scan shares.
 template <typename Number>
-bool ReadColumnAs(hid_t dataset, hid_t memoryType, size_t points, size_t column, TValueTable &table)
+bool ReadColumnAs(hid_t dataset, hid_t memoryType, size_t points, size_t column, TValueTable &table,
+                  LargeArray<unsigned char> &buffer)
 {
-    std::vector<Number> numbers(points);
+    static_assert(sizeof(Number) <= sizeof(long double));
+    Number *const numbers = reinterpret_cast<Number *>(buffer.data());
     if (points > 0 &&
-        Hdf5().H5Dread(dataset, memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, numbers.data()) < 0)
+        Hdf5().H5Dread(dataset, memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, numbers) < 0)
         return false;
     for (size_t row = 0; row < points; ++row) {
         const long double value = static_cast<long double>(numbers[row]);
@@ -286,18 +290,20 @@ bool ReadColumnAs(hid_t dataset, hid_t memoryType, size_t points, size_t column,
     return true;
 }
 
-bool ReadColumn(hid_t dataset, size_t points, size_t column, TValueTable &table)
+bool ReadColumn(hid_t dataset, size_t points, size_t column, TValueTable &table,
+                LargeArray<unsigned char> &buffer)
 {
     const THandle type(Hdf5().H5Dget_type(dataset), Hdf5().H5Tclose);
     if (Hdf5().H5Tget_class(type.Id()) == H5T_FLOAT) {
         if (Hdf5().H5Tget_size(type.Id()) > sizeof(double))
             return ReadColumnAs<long double>(dataset, Hdf5().NativeLongDouble, points, column,
-                                             table);
-        return ReadColumnAs<double>(dataset, Hdf5().NativeDouble, points, column, table);
+                                             table, buffer);
+        return ReadColumnAs<double>(dataset, Hdf5().NativeDouble, points, column, table, buffer);
     }
     if (Hdf5().H5Tget_sign(type.Id()) == H5T_SGN_NONE)
-        return ReadColumnAs<std::uint64_t>(dataset, Hdf5().NativeUInt64, points, column, table);
-    return ReadColumnAs<std::int64_t>(dataset, Hdf5().NativeInt64, points, column, table);
+        return ReadColumnAs<std::uint64_t>(dataset, Hdf5().NativeUInt64, points, column, table,
+                                           buffer);
+    return ReadColumnAs<std::int64_t>(dataset, Hdf5().NativeInt64, points, column, table, buffer);
 }
 
 std::string ChildPath(const std::string &path, const std::string &name)
@@ -393,6 +399,8 @@ void THdf5File::ReadScan(size_t index, TXasData &data) const
     data.Columns.clear();
     data.Values = TValueTable(m_columns[index].size());
     data.Values.Reserve(scan.Points);
+    // Written by libhdf5 before it is read; its pages are reused from column to column.
+    LargeArray<unsigned char> buffer(scan.Points * sizeof(long double), LargePages::Fill::None);
     for (size_t c = 0; c < m_columns[index].size(); ++c) {
         const Column &column = m_columns[index][c];
         const THandle dataset(Hdf5().H5Dopen2(m_file, column.Name.c_str(), H5P_DEFAULT),
@@ -400,7 +408,7 @@ void THdf5File::ReadScan(size_t index, TXasData &data) const
         if (!dataset.Valid() ||
             ColumnLength(m_file, column.Name) != static_cast<hssize_t>(scan.Points))
             RaiseUnreadable();
-        if (!ReadColumn(dataset.Id(), scan.Points, c, data.Values))
+        if (!ReadColumn(dataset.Id(), scan.Points, c, data.Values, buffer))
             RaiseReadError(dataset.Id());
         data.Columns.push_back(
             TColumn{column.Name.substr(column.Name.rfind('/') + 1), column.Units}.Entry());
