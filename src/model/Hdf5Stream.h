@@ -12,9 +12,9 @@
 
 // The reply of the HDF5 reader program (ondulis-hdf5-reader) on its standard output. Both ends
 // are this build on this machine, so numbers are in the machine's own layout: counts as 64-bit
-// integers, texts as a count and their bytes, values as the table's 80-bit cells (16 bytes each),
-// which keeps them exact and lets a table travel as one block. Each record starts with a tag;
-// the reply ends with End, an error record right before it when the reading failed.
+// integers, texts as a count and their bytes, values as the table's cells (an 80-bit number's ten
+// bytes each), which keeps them exact and lets a table travel as one block. Each record starts with
+// a tag; the reply ends with End, an error record right before it when the reading failed.
 namespace Hdf5Stream {
 
 enum Tag : char {
