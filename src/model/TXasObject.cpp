@@ -46,17 +46,17 @@ long double PostPolynomial(const TSpectrumSettings &s, long double x)
     return Finite(s.PostC2 * (x * x) + s.PostC1 * x + s.PostC0);
 }
 
-// compute(i) into out[i - first] for i = first … last − 1, long stretches in parallel parts,
-// raising the error that computing them in index order meets first.
+// compute(i) into out[i] for i = first … last − 1, long stretches in parallel parts, raising
+// the error that computing them in index order meets first.
 template <typename Compute>
-void ComputeInParts(size_t first, size_t last, long double *out, Compute compute)
+void ComputeInParts(size_t first, size_t last, PackedArray &out, Compute compute)
 {
     const size_t count = last - first;
     const size_t parts = ParallelTasks::TaskCount(count);
     ParallelTasks::Run(parts, [&](size_t k) {
         const size_t end = first + count * (k + 1) / parts;
         for (size_t i = first + count * k / parts; i < end; ++i)
-            out[i - first] = compute(i);
+            out.Set(i, compute(i));
     });
 }
 
@@ -74,7 +74,7 @@ TXasObject::TXasObject(const std::string &fileName, TScan scan)
     PhysicalMemory::RequireRoomFor(Data->Values.RowCount(),
                                    Data->Values.RowBytes() + sizeof(long double));
     // Every value is written before it is read: computed, or a fit's sample.
-    m_values = LargeArray<long double>(Data->Values.RowCount(), LargePages::Fill::None);
+    m_values = PackedArray(Data->Values.RowCount());
 }
 
 std::string TXasObject::DisplayName() const
@@ -140,7 +140,7 @@ long double TXasObject::Normalised(long double ratio, size_t i) const
     return v;
 }
 
-const LargeArray<long double> &TXasObject::Values()
+const PackedArray &TXasObject::Values()
 {
     ComputeValues();
     return m_values;
@@ -157,9 +157,8 @@ void TXasObject::ComputeValues()
     if (SameRatios(m_ratioSettings, m_settings))
         spans.swap(m_ratioSpans);
     m_ratioSpans.clear();
-    long double *const values = m_values.data();
-    ComputeInParts(0, PointCount(), values, [this, values, &spans](size_t i) {
-        return InRatioSpan(spans, i) ? Normalised(values[i], i) : ComputedValue(i);
+    ComputeInParts(0, PointCount(), m_values, [this, &spans](size_t i) {
+        return InRatioSpan(spans, i) ? Normalised(m_values[i], i) : ComputedValue(i);
     });
     m_valuesGeneration = m_generation;
 }
@@ -201,7 +200,7 @@ TXasObject::Extremes TXasObject::PointValueExtremes()
 {
     if (!HasPoints())
         return {};
-    const LargeArray<long double> &values = Values();
+    const PackedArray &values = Values();
     Extremes r{values[0], values[0]};
     for (size_t i = 1; i < values.size(); ++i) {
         r.min = std::min(r.min, values[i]);
@@ -334,24 +333,22 @@ TXasObject::FitRange TXasObject::ScanFitRange(long double a, long double b) cons
 // spectrum's corrections; raises as taking the points one after the other would.
 // They are computed into the stored values' place (which stop being current), where the values
 // computed next find them.
-const long double *TXasObject::FitSamples(const FitRange &range)
+void TXasObject::FitSamples(const FitRange &range)
 {
     m_valuesGeneration = NoGeneration;
     if (!SameRatios(m_ratioSettings, m_settings)) {
         m_ratioSpans.clear();
         m_ratioSettings = m_settings;
     }
-    long double *const samples = m_values.data() + range.first;
     const auto held = [&range](const RatioSpan &span) {
         return span.first <= range.first && range.last <= span.last;
     };
     if (std::none_of(m_ratioSpans.begin(), m_ratioSpans.end(), held)) {
-        ComputeInParts(range.first, range.last, samples, [this](size_t i) { return Ratio(i); });
+        ComputeInParts(range.first, range.last, m_values, [this](size_t i) { return Ratio(i); });
         m_ratioSpans.push_back({range.first, range.last});
     }
     if (range.energyError)
         std::rethrow_exception(range.energyError);
-    return samples;
 }
 
 TXasObject::FitRange TXasObject::PreLineRange() const
@@ -364,19 +361,19 @@ TXasObject::FitRange TXasObject::PostCurveRange() const
     return ScanFitRange(m_settings.NormPostRangeA, m_settings.NormPostRangeB);
 }
 
-LeastSquares::Line TXasObject::LineThrough(const FitRange &range, const long double *samples) const
+// The samples are where FitSamples left them.
+LeastSquares::Line TXasObject::LineThrough(const FitRange &range) const
 {
     return LeastSquares::FitLine(
         range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
-        [&](size_t j) { return samples[j]; });
+        [&](size_t j) { return m_values[range.first + j]; });
 }
 
-LeastSquares::Parabola TXasObject::ParabolaThrough(const FitRange &range,
-                                                   const long double *samples) const
+LeastSquares::Parabola TXasObject::ParabolaThrough(const FitRange &range) const
 {
     return LeastSquares::FitParabola(
         range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
-        [&](size_t j) { return samples[j]; });
+        [&](size_t j) { return m_values[range.first + j]; });
 }
 
 void TXasObject::TakeLine(const LeastSquares::Line &line)
@@ -399,13 +396,15 @@ void TXasObject::TakeParabola(const LeastSquares::Parabola &p)
 void TXasObject::FitPreLine()
 {
     const FitRange range = PreLineRange();
-    TakeLine(LineThrough(range, FitSamples(range)));
+    FitSamples(range);
+    TakeLine(LineThrough(range));
 }
 
 void TXasObject::FitPostCurve()
 {
     const FitRange range = PostCurveRange();
-    TakeParabola(ParabolaThrough(range, FitSamples(range)));
+    FitSamples(range);
+    TakeParabola(ParabolaThrough(range));
 }
 
 // The line's sums and the curve's two passes of sums run side by side (the ranges and samples
@@ -414,13 +413,12 @@ void TXasObject::FitPostCurve()
 void TXasObject::FitBothSideBySide()
 {
     const FitRange lineRange = PreLineRange();
-    const long double *const lineSamples = FitSamples(lineRange);
+    FitSamples(lineRange);
     std::exception_ptr curveError;
     FitRange curveRange;
-    const long double *curveSamples = nullptr;
     try {
         curveRange = PostCurveRange();
-        curveSamples = FitSamples(curveRange);
+        FitSamples(curveRange);
     } catch (...) {
         curveError = std::current_exception();
     }
@@ -433,11 +431,12 @@ void TXasObject::FitBothSideBySide()
         curveError ? 1 : 3,
         [&](size_t k) {
             if (k == 0)
-                line = LineThrough(lineRange, lineSamples);
+                line = LineThrough(lineRange);
             else if (k == 1)
                 powers = LeastSquares::SumPowers(m, x);
             else
-                moments = LeastSquares::SumMoments(m, x, [&](size_t j) { return curveSamples[j]; });
+                moments = LeastSquares::SumMoments(
+                    m, x, [&](size_t j) { return m_values[curveRange.first + j]; });
         },
         PointCount());
     if (sums.FailedTask == 0)
@@ -464,6 +463,6 @@ void TXasObject::Draw(ICanvas &canvas, TColor color, long double energyOffset,
     if (m_settings.PlotNormPost)
         drawing.DrawCurve(clBlack, PointCount(), energy,
                           [this](size_t i) { return PostCurve(Energy(i)); });
-    const LargeArray<long double> &values = Values();
+    const PackedArray &values = Values();
     drawing.DrawCurve(color, PointCount(), energy, [&values](size_t i) { return values[i]; });
 }

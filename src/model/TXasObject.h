@@ -6,7 +6,7 @@
 #include "TXasData.h"
 
 #include "platform/FloatMath.h"
-#include "platform/LargeArray.h"
+#include "platform/PackedArray.h"
 #include "platform/TColor.h"
 
 #include <cstdint>
@@ -74,7 +74,7 @@ public:
     // are current, otherwise computed (and not stored).
     long double Value(size_t i) const { return ValuesCurrent() ? m_values[i] : ComputedValue(i); }
     // Every point's value under the present settings, computed first when they are not current.
-    const LargeArray<long double> &Values();
+    const PackedArray &Values();
     // Computes and stores every value unless they are current, long spectra in parallel parts:
     // raises the error that computing them in index order meets first.
     void ComputeValues();
@@ -156,11 +156,11 @@ private:
     template <typename Better>
     long double WithDrawnLines(long double extreme, Better better, size_t lineAt) const;
     FitRange ScanFitRange(long double a, long double b) const;
-    const long double *FitSamples(const FitRange &range);
+    void FitSamples(const FitRange &range);
     FitRange PreLineRange() const;
     FitRange PostCurveRange() const;
-    LeastSquares::Line LineThrough(const FitRange &range, const long double *samples) const;
-    LeastSquares::Parabola ParabolaThrough(const FitRange &range, const long double *samples) const;
+    LeastSquares::Line LineThrough(const FitRange &range) const;
+    LeastSquares::Parabola ParabolaThrough(const FitRange &range) const;
     void TakeLine(const LeastSquares::Line &line);
     void TakeParabola(const LeastSquares::Parabola &parabola);
     void FitBothSideBySide();
@@ -170,7 +170,7 @@ private:
     // Counts the changes of m_settings; m_values hold the values of m_valuesGeneration.
     std::uint64_t m_generation = 0;
     std::uint64_t m_valuesGeneration = NoGeneration;
-    LargeArray<long double> m_values;
+    PackedArray m_values;
     // While the values are not current, the fits leave their samples in m_values, so that the
     // values computed next normalise those ratios instead of computing them again.
     std::vector<RatioSpan> m_ratioSpans;

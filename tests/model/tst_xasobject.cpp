@@ -606,7 +606,7 @@ void TestXasObject::valuesAfterFits()
     fitted->Set(&TSpectrumSettings::NormPostRangeB, 7390.0L);
     fitted->UpdateFits();
     change(*fitted);
-    const LargeArray<long double> &values = fitted->Values();
+    const PackedArray &values = fitted->Values();
     auto given = Spectrum(3, rows);
     given->SetSettings(fitted->Settings());
     for (size_t i = 0; i < given->PointCount(); ++i)
