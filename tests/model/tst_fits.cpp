@@ -563,36 +563,39 @@ void TestFits::longScanSelectsAsInOrder()
     QFETCH(long double, a);
     QFETCH(long double, b);
     QFETCH(QString, error);
+    // Short texts: 40,000 rows written exactly would cost the sanitizer builds seconds.
     const int count = 40000;
-    EnergyList energies, values;
+    QList<QByteArray> rows;
     for (int i = 0; i < count; ++i) {
-        long double e = 7000 + i / 100.0L;
+        int hundredths = i;
         if (shape == "dip" && i >= 30000 && i < 31000)
-            e = 7000;
+            hundredths = 0;
         else if (shape == "falling")
-            e = 7000 + (count - 1 - i) / 100.0L;
-        else if (shape == "huge")
-            e = i * 2.5e4927L;
-        energies.append(e);
-        values.append(1 + (i % 97) / 100.0L);
+            hundredths = count - 1 - i;
+        const QByteArray energy = shape == "huge" ? QByteArray::number(25 * i) + "e4926"
+                                                  : QByteArray::number(700000 + hundredths) + "e-2";
+        rows.append(energy + " 1." + QByteArray::number(10 + i % 90));
     }
-    auto xas = Spectrum(energies, values);
-    xas->Set(&TSpectrumSettings::Shift, shape == "huge" ? 5e4931L : 0.0L);
-    xas->Set(&TSpectrumSettings::NormPreRangeA, a);
-    xas->Set(&TSpectrumSettings::NormPreRangeB, b);
-    xas->Set(&TSpectrumSettings::PreSlope, 1.25L);
-    QCOMPARE(TestSupport::RaisedMessage([&] { xas->FitPreLine(); }), error);
+    TXasObject xas(TestSupport::WriteFile(*m_dir, "long.txt", TestSupport::SpectrumText(2, rows)));
+    xas.SetNumerator(1, true);
+    xas.Set(&TSpectrumSettings::Shift, shape == "huge" ? 5e4931L : 0.0L);
+    xas.Set(&TSpectrumSettings::NormPreRangeA, a);
+    xas.Set(&TSpectrumSettings::NormPreRangeB, b);
+    xas.Set(&TSpectrumSettings::PreSlope, 1.25L);
+    QCOMPARE(TestSupport::RaisedMessage([&] { xas.FitPreLine(); }), error);
     if (!error.isEmpty()) {
-        QCOMPARE(xas->Settings().PreSlope, 1.25L);
+        QCOMPARE(xas.Settings().PreSlope, 1.25L);
         return;
     }
-    const Reference::Points points =
-        Reference::Select(std::vector<long double>(energies.begin(), energies.end()),
-                          std::vector<long double>(values.begin(), values.end()), a, b);
+    std::vector<long double> energies, values;
+    for (size_t i = 0; i < xas.PointCount(); ++i) {
+        energies.push_back(xas.Data->Values[i][0]);
+        values.push_back(xas.Data->Values[i][1]);
+    }
     long double slope = 0, intercept = 0;
-    Reference::Line(points, slope, intercept);
-    QVERIFY(TestSupport::SameBits(xas->Settings().PreSlope, slope));
-    QVERIFY(TestSupport::SameBits(xas->Settings().PreIntercept, intercept));
+    Reference::Line(Reference::Select(energies, values, a, b), slope, intercept);
+    QVERIFY(TestSupport::SameBits(xas.Settings().PreSlope, slope));
+    QVERIFY(TestSupport::SameBits(xas.Settings().PreIntercept, intercept));
 }
 
 QTEST_GUILESS_MAIN(TestFits)

@@ -136,23 +136,34 @@ void TestParallelTasks::findFirstAsInOrder_data()
     QTest::addColumn<size_t>("count");
     QTest::addColumn<IndexList>("stops");
     QTest::addColumn<IndexList>("raises");
+    QTest::addColumn<IndexList>("slow"); // indexes whose test takes 30 ms
     QTest::addColumn<size_t>("found");
     QTest::addColumn<bool>("raised");
 
     // Searched from 7 on; 100,000 indexes are several stretches.
+    const IndexList none;
     QTest::newRow("nowhere: the end")
-        << size_t(100000) << IndexList{} << IndexList{} << size_t(100007) << false;
+        << size_t(100000) << none << none << none << size_t(100007) << false;
     QTest::newRow("in the last stretch")
-        << size_t(100000) << IndexList{100006} << IndexList{} << size_t(100006) << false;
+        << size_t(100000) << IndexList{100006} << none << none << size_t(100006) << false;
     QTest::newRow("the first of several") << size_t(100000) << IndexList{70000, 20000, 50000}
-                                          << IndexList{} << size_t(20000) << false;
+                                          << none << none << size_t(20000) << false;
     QTest::newRow("a raise before a stop")
-        << size_t(100000) << IndexList{60000} << IndexList{30000, 90000} << size_t(30000) << true;
+        << size_t(100000) << IndexList{60000} << IndexList{30000, 90000} << none << size_t(30000)
+        << true;
     QTest::newRow("a stop before a raise")
-        << size_t(100000) << IndexList{10} << IndexList{11, 99999} << size_t(10) << false;
+        << size_t(100000) << IndexList{10} << IndexList{11, 99999} << none << size_t(10) << false;
+    // The first stretch waits 30 ms at its start, so that a helper takes a later one, which stops
+    // or raises only after waiting 60 ms, when the first stretch has stopped.
+    QTest::newRow("a later stretch stopping last does not win")
+        << size_t(100000) << IndexList{8, 60000} << none << IndexList{7, 59999, 60000} << size_t(8)
+        << false;
+    QTest::newRow("a later stretch raising last does not win")
+        << size_t(100000) << IndexList{8} << IndexList{60000} << IndexList{7, 59999, 60000}
+        << size_t(8) << false;
     QTest::newRow("short, on the calling thread")
-        << size_t(10) << IndexList{12, 9} << IndexList{} << size_t(9) << false;
-    QTest::newRow("empty") << size_t(0) << IndexList{} << IndexList{} << size_t(7) << false;
+        << size_t(10) << IndexList{12, 9} << none << none << size_t(9) << false;
+    QTest::newRow("empty") << size_t(0) << none << none << none << size_t(7) << false;
 }
 
 void TestParallelTasks::findFirstAsInOrder()
@@ -160,9 +171,12 @@ void TestParallelTasks::findFirstAsInOrder()
     QFETCH(size_t, count);
     QFETCH(IndexList, stops);
     QFETCH(IndexList, raises);
+    QFETCH(IndexList, slow);
     QFETCH(size_t, found);
     QFETCH(bool, raised);
     const ParallelTasks::Found result = ParallelTasks::FindFirst(7, 7 + count, [&](size_t i) {
+        if (slow.contains(i))
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
         if (raises.contains(i))
             throw EOverflow();
         return stops.contains(i);
