@@ -502,14 +502,17 @@ void TestFits::longSpectrumFitsSideBySide()
     QFETCH(long double, postA);
     QFETCH(long double, postB);
     QFETCH(int, zeroAt);
-    EnergyList energies, values;
-    for (int i = 0; i < 40000; ++i) {
-        energies.append(7000 + i / 100.0L);
-        values.append(i == zeroAt ? 0.0L : 1 + (i % 97) / 100.0L + i / 40000.0L);
-    }
-    auto sideBySide = Spectrum(energies, values);
-    auto oneAfterTheOther = Spectrum(energies, values);
+    // Short texts, as in longScanSelectsAsInOrder.
+    QList<QByteArray> rows;
+    for (int i = 0; i < 40000; ++i)
+        rows.append(QByteArray::number(700000 + i) + "e-2 " +
+                    (i == zeroAt ? QByteArray("0") : QByteArray::number(100000 + 7 * i) + "e-5"));
+    const std::string path =
+        TestSupport::WriteFile(*m_dir, "long.txt", TestSupport::SpectrumText(2, rows));
+    auto sideBySide = std::make_unique<TXasObject>(path);
+    auto oneAfterTheOther = std::make_unique<TXasObject>(path);
     for (TXasObject *xas : {sideBySide.get(), oneAfterTheOther.get()}) {
+        xas->SetNumerator(1, true);
         xas->Set(&TSpectrumSettings::Ln, true);
         xas->Set(&TSpectrumSettings::NormPre, true);
         xas->Set(&TSpectrumSettings::NormPost, true);
@@ -563,7 +566,7 @@ void TestFits::longScanSelectsAsInOrder()
     QFETCH(long double, a);
     QFETCH(long double, b);
     QFETCH(QString, error);
-    // Short texts: 40,000 rows written exactly would cost the sanitizer builds seconds.
+    // Short texts: 40,000 rows written exactly cost the sanitizer builds seconds.
     const int count = 40000;
     QList<QByteArray> rows;
     for (int i = 0; i < count; ++i) {
