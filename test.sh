@@ -23,18 +23,25 @@ strict=-DONDULIS_WARNINGS_AS_ERRORS=ON
 # full debug information.
 optimised_lines=-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 debug_lines=-DCMAKE_CXX_FLAGS_DEBUG=-g1
+# gold (binutils, which the compiler brings along) links the test programs in less than half the
+# default linker's time.
+linker=()
+if ld.gold --version >/dev/null 2>&1; then
+    linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold)
+fi
 
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$optimised_lines" "$strict"
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$optimised_lines" "$strict" "${linker[@]}"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 if [ "${ONDULIS_SKIP_SANITIZE:-0}" != 1 ]; then
-    configure build-asan -DCMAKE_BUILD_TYPE=Debug "$debug_lines" -DONDULIS_SANITIZE=ON -DONDULIS_BUILD_BENCH=OFF "$strict"
+    configure build-asan -DCMAKE_BUILD_TYPE=Debug "$debug_lines" -DONDULIS_SANITIZE=ON -DONDULIS_BUILD_BENCH=OFF "$strict" \
+        "${linker[@]}"
     cmake --build build-asan -j"$jobs"
     ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE nosanitize
 
     configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "$optimised_lines" -DONDULIS_SANITIZE=thread \
-        -DONDULIS_BUILD_BENCH=OFF "$strict"
+        -DONDULIS_BUILD_BENCH=OFF "$strict" "${linker[@]}"
     cmake --build build-tsan -j"$jobs" --target platform_tests model_tests ondulis-manual
     ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L "platform|model"
 fi
