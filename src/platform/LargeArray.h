@@ -56,14 +56,6 @@ public:
     T &operator[](std::size_t i) { return m_data[i]; }
     const T &operator[](std::size_t i) const { return m_data[i]; }
 
-    // count elements, each value.
-    void assign(std::size_t count, T value)
-    {
-        if (count != m_size)
-            *this = LargeArray(count);
-        std::fill_n(m_data, count, value);
-    }
-
     bool operator==(const std::vector<T> &other) const
     {
         return std::equal(begin(), end(), other.begin(), other.end());

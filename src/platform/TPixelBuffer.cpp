@@ -1,5 +1,7 @@
 #include "TPixelBuffer.h"
 
+#include "ParallelTasks.h"
+
 #include <algorithm>
 
 void TPixelBuffer::SetSize(int width, int height)
@@ -8,7 +10,20 @@ void TPixelBuffer::SetSize(int width, int height)
     height = std::max(height, 0);
     if (width == m_width && height == m_height)
         return;
-    m_pixels.assign(static_cast<std::size_t>(width) * height, PixelOf(clWhite));
+    // A large picture's first writing takes its pages from the system, so it is spread over the
+    // cores: on a virtual machine a fresh page can cost more than the writing itself.
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    m_pixels = LargeArray<TPixel>(count, LargePages::Fill::None);
+    const std::size_t rows = static_cast<std::size_t>(height);
+    const std::size_t parts = ParallelTasks::TaskCount(count);
+    ParallelTasks::Run(
+        parts,
+        [&](std::size_t k) {
+            const std::size_t first = rows * k / parts * width;
+            const std::size_t last = rows * (k + 1) / parts * width;
+            std::fill(m_pixels.begin() + first, m_pixels.begin() + last, PixelOf(clWhite));
+        },
+        count);
     m_width = width;
     m_height = height;
 }
