@@ -1,5 +1,7 @@
 #include "Hdf5Stream.h"
 
+#include "platform/ParallelTasks.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -76,7 +78,17 @@ void ReadValues(TCursor &cursor, TValueTable &values)
         return;
     const std::string_view cells = cursor.Bytes(rows * rowBytes);
     values.Reserve(rows);
-    std::memcpy(values.ReservedCellData(), cells.data(), cells.size());
+    // On every core: the copy is the table's first writing, which takes its pages from the system.
+    unsigned char *const table = values.ReservedCellData();
+    const std::size_t parts = ParallelTasks::TaskCount(rows);
+    ParallelTasks::Run(
+        parts,
+        [&](std::size_t k) {
+            const std::size_t first = rows * k / parts * rowBytes;
+            const std::size_t last = rows * (k + 1) / parts * rowBytes;
+            std::memcpy(table + first, cells.data() + first, last - first);
+        },
+        rows);
     values.TakeReservedRows(rows);
 }
 
