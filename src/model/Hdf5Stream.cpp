@@ -80,15 +80,10 @@ void ReadValues(TCursor &cursor, TValueTable &values)
     values.Reserve(rows);
     // On every core: the copy is the table's first writing, which takes its pages from the system.
     unsigned char *const table = values.ReservedCellData();
-    const std::size_t parts = ParallelTasks::TaskCount(rows);
-    ParallelTasks::Run(
-        parts,
-        [&](std::size_t k) {
-            const std::size_t first = rows * k / parts * rowBytes;
-            const std::size_t last = rows * (k + 1) / parts * rowBytes;
-            std::memcpy(table + first, cells.data() + first, last - first);
-        },
-        rows);
+    ParallelTasks::ForEachStretch(rows, [&](std::size_t first, std::size_t last) {
+        std::memcpy(table + first * rowBytes, cells.data() + first * rowBytes,
+                    (last - first) * rowBytes);
+    });
     values.TakeReservedRows(rows);
 }
 

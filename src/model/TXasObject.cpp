@@ -51,11 +51,8 @@ long double PostPolynomial(const TSpectrumSettings &s, long double x)
 template <typename Compute>
 void ComputeInParts(size_t first, size_t last, PackedArray &out, Compute compute)
 {
-    const size_t count = last - first;
-    const size_t parts = ParallelTasks::TaskCount(count);
-    ParallelTasks::Run(parts, [&](size_t k) {
-        const size_t end = first + count * (k + 1) / parts;
-        for (size_t i = first + count * k / parts; i < end; ++i)
+    ParallelTasks::ForEachStretch(last - first, [&](size_t from, size_t to) {
+        for (size_t i = first + from; i < first + to; ++i)
             out.Set(i, compute(i));
     });
 }

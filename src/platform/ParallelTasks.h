@@ -65,6 +65,10 @@ struct Found
 // that stopped are left alone.
 template <typename Stop> Found FindFirst(std::size_t begin, std::size_t end, Stop stop);
 
+// body(first, last) on stretches of about PointsPerTask that together are 0 … count − 1, as a run
+// of tasks: raises the error that running them in order meets first.
+template <typename Body> void ForEachStretch(std::size_t count, Body body);
+
 // Caps the helpers of every later run, for a process that must not start threads (a fuzz run
 // cuts tiny inputs into many parts, and a thread costs more than its work); 0 runs everything on
 // the calling thread. NoHelperLimit lifts the cap.
@@ -72,6 +76,13 @@ constexpr unsigned NoHelperLimit = ~0u;
 void LimitHelpers(unsigned maxHelpers);
 // The helpers a run may start at most: the cores beyond the first, within that limit.
 unsigned MaxHelpers();
+
+template <typename Body> void ForEachStretch(std::size_t count, Body body)
+{
+    const std::size_t parts = TaskCount(count);
+    Run(
+        parts, [&](std::size_t k) { body(count * k / parts, count * (k + 1) / parts); }, count);
+}
 
 template <typename Stop> Found FindFirst(std::size_t begin, std::size_t end, Stop stop)
 {

@@ -14,16 +14,9 @@ void TPixelBuffer::SetSize(int width, int height)
     // cores: on a virtual machine a fresh page can cost more than the writing itself.
     const std::size_t count = static_cast<std::size_t>(width) * height;
     m_pixels = LargeArray<TPixel>(count, LargePages::Fill::None);
-    const std::size_t rows = static_cast<std::size_t>(height);
-    const std::size_t parts = ParallelTasks::TaskCount(count);
-    ParallelTasks::Run(
-        parts,
-        [&](std::size_t k) {
-            const std::size_t first = rows * k / parts * width;
-            const std::size_t last = rows * (k + 1) / parts * width;
-            std::fill(m_pixels.begin() + first, m_pixels.begin() + last, PixelOf(clWhite));
-        },
-        count);
+    ParallelTasks::ForEachStretch(count, [this](std::size_t first, std::size_t last) {
+        std::fill(m_pixels.begin() + first, m_pixels.begin() + last, PixelOf(clWhite));
+    });
     m_width = width;
     m_height = height;
 }
