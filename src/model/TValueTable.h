@@ -28,15 +28,11 @@ public:
         const unsigned char *m_cells;
     };
 
-    // One row's cells, read and written by value.
+    // One row's cells, written by value.
     class Row
     {
     public:
         explicit Row(unsigned char *cells) : m_cells(cells) {}
-        long double operator[](std::size_t column) const
-        {
-            return PackedLongDouble::Load(m_cells + column * CellBytes);
-        }
         void Set(std::size_t column, long double value) const
         {
             PackedLongDouble::Store(m_cells + column * CellBytes, value);

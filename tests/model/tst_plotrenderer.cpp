@@ -409,10 +409,9 @@ enum class Change { None, Negate, Shift, PreRange, Append, ReplaceFirst };
 // ramp added to the numerator column shows only where the values are computed again.
 void ChangeDataUnnoticed(TXasObject &xas)
 {
-    for (size_t i = 0; i < xas.PointCount(); ++i) {
-        const TValueTable::Row row = xas.Data->Values.ReservedRow(i);
-        row.Set(1, row[1] + 0.01L * i);
-    }
+    TValueTable &table = xas.Data->Values;
+    for (size_t i = 0; i < xas.PointCount(); ++i)
+        table.ReservedRow(i).Set(1, table[i][1] + 0.01L * i);
 }
 
 } // namespace
