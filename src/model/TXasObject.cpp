@@ -69,7 +69,7 @@ TXasObject::TXasObject(const std::string &fileName, TScan scan)
 {
     // The values are stored beside the table; both together must fit the machine.
     PhysicalMemory::RequireRoomFor(Data->Values.RowCount(),
-                                   Data->Values.RowBytes() + sizeof(long double));
+                                   Data->Values.RowBytes() + PackedLongDouble::Bytes);
     // Every value is written before it is read: computed, or a fit's sample.
     m_values = PackedArray(Data->Values.RowCount());
 }

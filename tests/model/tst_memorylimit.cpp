@@ -87,7 +87,7 @@ private slots:
     void allocationFailingInAPartGivesTheSameMessage();
 };
 
-// 100 rows of 4 columns: a table of 4,000 bytes (ten a cell) and values of 1,600.
+// 100 rows of 4 columns: a table of 4,000 bytes and values of 1,000 (ten bytes a number).
 void TestMemoryLimit::tableBeyondMemoryIsRefused_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -96,12 +96,12 @@ void TestMemoryLimit::tableBeyondMemoryIsRefused_data()
 
     const QByteArray own =
         "%d\nCol 1 E\nCol 2 A\nCol 3 B\nCol 4 C\n# E A B C\n" + Rows(100, "7000 1 2 3");
-    QTest::newRow("table and values just fit") << own << 5600ULL << false;
+    QTest::newRow("table and values just fit") << own << 5000ULL << false;
     QTest::newRow("table beyond memory") << own << 3999ULL << true;
-    QTest::newRow("values tip it over") << own << 5599ULL << true;
+    QTest::newRow("values tip it over") << own << 4999ULL << true;
     QTest::newRow("column text beyond memory") << Rows(100, "7000,1,2,3") << 3999ULL << true;
     QTest::newRow("no columns, values beyond memory")
-        << "%d\n# skipped\n" + Rows(1000, "") << 15999ULL << true;
+        << "%d\n# skipped\n" + Rows(1000, "") << 9999ULL << true;
 }
 
 void TestMemoryLimit::tableBeyondMemoryIsRefused()
