@@ -400,7 +400,7 @@ void THdf5File::ReadScan(size_t index, TXasData &data) const
     data.Values = TValueTable(m_columns[index].size());
     data.Values.Reserve(scan.Points);
     // Written by libhdf5 before it is read; its pages are reused from column to column.
-    LargeArray<unsigned char> buffer(scan.Points * sizeof(long double), LargePages::Fill::None);
+    LargeArray<unsigned char> buffer(scan.Points * sizeof(long double));
     for (size_t c = 0; c < m_columns[index].size(); ++c) {
         const Column &column = m_columns[index][c];
         const THandle dataset(Hdf5().H5Dopen2(m_file, column.Name.c_str(), H5P_DEFAULT),

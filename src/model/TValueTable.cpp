@@ -12,7 +12,7 @@ void TValueTable::Reserve(std::size_t rows)
     // allocated, with nothing of the table changed.
     PhysicalMemory::RequireRoomFor(rows, RowBytes());
     // Every reserved cell is written before its row is taken (AppendRow writes zeros).
-    LargeArray<unsigned char> grown(rows * RowBytes(), LargePages::Fill::None);
+    LargeArray<unsigned char> grown(rows * RowBytes());
     std::copy_n(m_cells.data(), m_rowCount * RowBytes(), grown.data());
     m_cells = std::move(grown);
     m_reservedRows = rows;

@@ -2,31 +2,22 @@
 
 #include "LargePages.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <initializer_list>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
-// An array of numbers in fresh memory from LargePages: all zeros at first without a pass that
-// writes them (or, with Fill::None, anything until written), so its pages cost only once they
-// are written. Its size is set when it is made.
+// An array of numbers in fresh memory from LargePages, not cleared: its pages cost only once they
+// are written, and they are written before they are read. Its size is set when it is made.
 template <typename T> class LargeArray
 {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
     LargeArray() = default;
-    explicit LargeArray(std::size_t count, LargePages::Fill fill = LargePages::Fill::Zeros)
-        : m_data(count > 0 ? static_cast<T *>(LargePages::Allocate(count * sizeof(T), fill))
-                           : nullptr),
+    explicit LargeArray(std::size_t count)
+        : m_data(count > 0 ? static_cast<T *>(LargePages::Allocate(count * sizeof(T))) : nullptr),
           m_size(count)
     {
-    }
-    LargeArray(std::initializer_list<T> values) : LargeArray(values.size())
-    {
-        std::copy(values.begin(), values.end(), m_data);
     }
     LargeArray(LargeArray &&other) noexcept
         : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0))
@@ -55,11 +46,6 @@ public:
     const T *end() const { return m_data + m_size; }
     T &operator[](std::size_t i) { return m_data[i]; }
     const T &operator[](std::size_t i) const { return m_data[i]; }
-
-    bool operator==(const std::vector<T> &other) const
-    {
-        return std::equal(begin(), end(), other.begin(), other.end());
-    }
 
 private:
     T *m_data = nullptr;

@@ -19,10 +19,9 @@ size_t WholeLargePages(size_t bytes)
     return (bytes + kLargePage - 1) & ~(kLargePage - 1);
 }
 
-void *HeapBlock(size_t bytes, LargePages::Fill fill)
+void *HeapBlock(size_t bytes)
 {
-    const size_t size = bytes == 0 ? 1 : bytes;
-    void *block = fill == LargePages::Fill::Zeros ? std::calloc(1, size) : std::malloc(size);
+    void *block = std::malloc(bytes == 0 ? 1 : bytes);
     if (!block)
         throw std::bad_alloc();
     return block;
@@ -35,10 +34,10 @@ namespace LargePages {
 #if defined(MADV_HUGEPAGE)
 
 // Maps a large page more than needed and trims it to an aligned stretch of whole large pages.
-void *Allocate(size_t bytes, Fill fill)
+void *Allocate(size_t bytes)
 {
     if (bytes < kMinLargeBlock)
-        return HeapBlock(bytes, fill);
+        return HeapBlock(bytes);
     const size_t size = WholeLargePages(bytes);
     void *mapped = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -66,9 +65,9 @@ void Release(void *block, size_t bytes)
 
 #else
 
-void *Allocate(size_t bytes, Fill fill)
+void *Allocate(size_t bytes)
 {
-    return HeapBlock(bytes, fill);
+    return HeapBlock(bytes);
 }
 
 void Release(void *block, size_t)

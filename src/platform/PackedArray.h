@@ -13,7 +13,7 @@ class PackedArray
 public:
     PackedArray() = default;
     explicit PackedArray(std::size_t count)
-        : m_bytes(count * PackedLongDouble::Bytes, LargePages::Fill::None), m_size(count)
+        : m_bytes(count * PackedLongDouble::Bytes), m_size(count)
     {
     }
 

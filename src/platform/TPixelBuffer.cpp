@@ -13,7 +13,7 @@ void TPixelBuffer::SetSize(int width, int height)
     // A large picture's first writing takes its pages from the system, so it is spread over the
     // cores: on a virtual machine a fresh page can cost more than the writing itself.
     const std::size_t count = static_cast<std::size_t>(width) * height;
-    m_pixels = LargeArray<TPixel>(count, LargePages::Fill::None);
+    m_pixels = LargeArray<TPixel>(count);
     ParallelTasks::ForEachStretch(count, [this](std::size_t first, std::size_t last) {
         std::fill(m_pixels.begin() + first, m_pixels.begin() + last, PixelOf(clWhite));
     });
