@@ -158,8 +158,11 @@ void TXasData::ReadRowsInParts(const TextFileReader &reader, const TextFileReade
         const size_t first = parts[k].FirstLine;
         outcome.lines = (k + 1 < parts.size() ? parts[k + 1].FirstLine : rest.LineBound) - first;
         TextFileReader part = reader.PartReader(parts[k]);
-        for (; outcome.rows < outcome.lines && !part.Eof(); ++outcome.rows)
-            ParseRow(part.ReadLine(), Values.ReservedRow(first + outcome.rows), columnCount);
+        // Counted apart from the outcomes: they share cache lines between the cores.
+        size_t rows = 0;
+        for (; rows < outcome.lines && !part.Eof(); ++rows)
+            ParseRow(part.ReadLine(), Values.ReservedRow(first + rows), columnCount);
+        outcome.rows = rows;
     });
     size_t rows = 0;
     for (size_t k = 0; k < outcomes.size(); ++k) {
