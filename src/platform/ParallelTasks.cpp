@@ -9,6 +9,7 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <pthread.h>
 #include <sched.h>
 #endif
 
@@ -94,6 +95,23 @@ private:
     std::exception_ptr m_error;
 };
 
+// Some schedulers start a new thread on its starter's core and leave it queued there behind the
+// starter until the next tick, although other cores are idle: the helper is sent elsewhere at once.
+void KeepOffStartersCore(std::jthread &helper)
+{
+#if defined(__linux__)
+    const int starter = ::sched_getcpu();
+    cpu_set_t set;
+    if (starter < 0 || ::sched_getaffinity(0, sizeof set, &set) != 0 || !CPU_ISSET(starter, &set) ||
+        CPU_COUNT(&set) < 2)
+        return;
+    CPU_CLR(starter, &set);
+    ::pthread_setaffinity_np(helper.native_handle(), sizeof set, &set);
+#else
+    (void)helper;
+#endif
+}
+
 // Starts helpers up to `wanted` while cores are idle and tasks are left for them.
 void StartHelpers(TaskQueue &queue, std::vector<std::jthread> &helpers, std::size_t wanted)
 {
@@ -107,6 +125,7 @@ void StartHelpers(TaskQueue &queue, std::vector<std::jthread> &helpers, std::siz
             GiveBackCore(); // no thread to be had: the work stays on this one
             return;
         }
+        KeepOffStartersCore(helpers.back());
     }
 }
 
