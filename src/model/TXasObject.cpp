@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <utility>
 
 using FloatMath::Divide;
 using FloatMath::Finite;
@@ -46,6 +47,29 @@ long double PostPolynomial(const TSpectrumSettings &s, long double x)
     return Finite(s.PostC2 * (x * x) + s.PostC1 * x + s.PostC0);
 }
 
+long double PreLineAt(const TSpectrumSettings &s, long double x)
+{
+    return Finite(s.PreSlope * x + s.PreIntercept);
+}
+
+// A point's value from its ratio, the energy taken only when needed. Inlined where the values
+// are computed: an 80-bit argument goes through memory, and its store does not forward to the
+// load that reads it.
+template <typename EnergyOf>
+[[gnu::always_inline]] inline long double NormalisedRatio(const TSpectrumSettings &s,
+                                                          long double ratio, EnergyOf energyOf)
+{
+    long double v = ratio;
+    if (s.NormPre) {
+        const long double e = energyOf();
+        const long double line = PreLineAt(s, e);
+        v = Finite(v - line);
+        if (s.NormPost) // PostCurve(e), reusing the line
+            v = Divide(v, Finite(PostPolynomial(s, e) - line));
+    }
+    return v;
+}
+
 // compute(i) into out[i] for i = first … last − 1, long stretches in parallel parts, raising
 // the error that computing them in index order meets first.
 template <typename Compute>
@@ -55,6 +79,25 @@ void ComputeInParts(size_t first, size_t last, PackedArray &out, Compute compute
         for (size_t i = first + from; i < first + to; ++i)
             out.Set(i, compute(i));
     });
+}
+
+// The least and the greatest of read(0) … read(count − 1), count > 0, each replaced only on a
+// strict improvement. Out of line, both stay in registers: inlined into their callers, or
+// through std::min and std::max, they went to memory on every point, and an 80-bit store does
+// not forward to the next load.
+template <typename Read>
+[[gnu::noinline]] std::pair<long double, long double> ExtremesOf(size_t count, Read read)
+{
+    long double least = read(0);
+    long double greatest = least;
+    for (size_t i = 1; i < count; ++i) {
+        const long double v = read(i);
+        if (v < least)
+            least = v;
+        if (v > greatest)
+            greatest = v;
+    }
+    return {least, greatest};
 }
 
 } // namespace
@@ -126,15 +169,7 @@ bool TXasObject::SameRatios(const TSpectrumSettings &a, const TSpectrumSettings 
 
 long double TXasObject::Normalised(long double ratio, size_t i) const
 {
-    long double v = ratio;
-    if (m_settings.NormPre) {
-        const long double e = Energy(i);
-        const long double line = PreLine(e);
-        v = Finite(v - line);
-        if (m_settings.NormPost) // PostCurve(e), reusing the line
-            v = Divide(v, Finite(PostPolynomial(m_settings, e) - line));
-    }
-    return v;
+    return NormalisedRatio(m_settings, ratio, [this, i] { return Energy(i); });
 }
 
 const PackedArray &TXasObject::Values()
@@ -155,7 +190,8 @@ void TXasObject::ComputeValues()
         spans.swap(m_ratioSpans);
     m_ratioSpans.clear();
     ComputeInParts(0, PointCount(), m_values, [this, &spans](size_t i) {
-        return InRatioSpan(spans, i) ? Normalised(m_values[i], i) : ComputedValue(i);
+        const long double ratio = InRatioSpan(spans, i) ? m_values[i] : Ratio(i);
+        return NormalisedRatio(m_settings, ratio, [this, i] { return Energy(i); });
     });
     m_valuesGeneration = m_generation;
 }
@@ -168,7 +204,7 @@ bool TXasObject::InRatioSpan(const std::vector<RatioSpan> &spans, size_t i)
 
 long double TXasObject::PreLine(long double x) const
 {
-    return Finite(m_settings.PreSlope * x + m_settings.PreIntercept);
+    return PreLineAt(m_settings, x);
 }
 
 long double TXasObject::PostCurve(long double x) const
@@ -179,18 +215,19 @@ long double TXasObject::PostCurve(long double x) const
     return y;
 }
 
-// Row order, replacing an extreme only on a strict improvement.
+// Row order, replacing an extreme only on a strict improvement. The sums are checked at the
+// end: one that overflowed is infinite, and then so is the extreme it became.
 TXasObject::Extremes TXasObject::EnergyExtremes() const
 {
     if (!HasPoints())
         return {};
-    Extremes r{Energy(0), Energy(0)};
-    for (size_t i = 1; i < PointCount(); ++i) {
-        const long double e = Energy(i);
-        r.min = std::min(r.min, e);
-        r.max = std::max(r.max, e);
-    }
-    return r;
+    if (Data->Columns.empty())
+        return {Energy(0), Energy(0)};
+    const TValueTable &table = Data->Values;
+    const long double shift = m_settings.Shift;
+    const auto [least, greatest] =
+        ExtremesOf(PointCount(), [&](size_t i) { return table[i][0] + shift; });
+    return {Finite(least), Finite(greatest)};
 }
 
 TXasObject::Extremes TXasObject::PointValueExtremes()
@@ -198,12 +235,9 @@ TXasObject::Extremes TXasObject::PointValueExtremes()
     if (!HasPoints())
         return {};
     const PackedArray &values = Values();
-    Extremes r{values[0], values[0]};
-    for (size_t i = 1; i < values.size(); ++i) {
-        r.min = std::min(r.min, values[i]);
-        r.max = std::max(r.max, values[i]);
-    }
-    return r;
+    const auto [least, greatest] =
+        ExtremesOf(values.size(), [&values](size_t i) { return values[i]; });
+    return {least, greatest};
 }
 
 // The drawn line is looked at only at point lineAt, the curve at the first and the last point.

@@ -38,6 +38,8 @@ private slots:
     void columnSets_data();
     void columnSets();
     void shiftMovesEnergyOnly();
+    void shiftedEnergyOverflowsInTheExtremes_data();
+    void shiftedEnergyOverflowsInTheExtremes();
     void postCurve();
     void storedValuesFollowTheSettings();
     void setBits_data();
@@ -217,6 +219,30 @@ void TestXasObject::shiftMovesEnergyOnly()
     QCOMPARE(xas->Value(1), 7010.5L);
     QCOMPARE(xas->MinEnergy(), 6987.75L);
     QCOMPARE(xas->MaxEnergy(), 6998.25L);
+}
+
+// Wherever the overflowing point lies, and whichever extreme it would have become.
+void TestXasObject::shiftedEnergyOverflowsInTheExtremes_data()
+{
+    QTest::addColumn<QList<QByteArray>>("rows");
+    QTest::addColumn<long double>("shift");
+
+    QTest::newRow("first point, upwards") << QList<QByteArray>{"1e4932 1", "7000 1"} << 1e4932L;
+    QTest::newRow("middle point, upwards")
+        << QList<QByteArray>{"7000 1", "1e4932 1", "7010 1"} << 1e4932L;
+    QTest::newRow("last point, downwards")
+        << QList<QByteArray>{"7000 1", "7010 1", "-1e4932 1"} << -1e4932L;
+}
+
+void TestXasObject::shiftedEnergyOverflowsInTheExtremes()
+{
+    QFETCH(QList<QByteArray>, rows);
+    QFETCH(long double, shift);
+
+    auto xas = Spectrum(2, rows);
+    xas->Set(&TSpectrumSettings::Shift, shift);
+    QCOMPARE(TestSupport::RaisedMessage([&] { xas->MinEnergy(); }), QString("Gleitkommaüberlauf"));
+    QCOMPARE(TestSupport::RaisedMessage([&] { xas->MaxEnergy(); }), QString("Gleitkommaüberlauf"));
 }
 
 void TestXasObject::postCurve()
