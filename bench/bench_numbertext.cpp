@@ -3,6 +3,7 @@
 // Reported as time per token.
 
 #include "platform/NumberText.h"
+#include "platform/PackedLongDouble.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,13 +42,13 @@ void LeadingDataTokenRows(benchmark::State &state)
 {
     const std::vector<std::string> rows = MeasurementRows();
     size_t tokens = 0;
+    unsigned char cell[PackedLongDouble::Bytes];
     for (auto _ : state) {
         for (const std::string &row : rows) {
             std::string_view rest(row);
             while (!rest.empty()) {
-                size_t length = 0;
-                const long double value = NumberText::LeadingDataToken(rest, length);
-                benchmark::DoNotOptimize(value);
+                const size_t length = NumberText::LeadingDataToken(rest, cell);
+                benchmark::DoNotOptimize(cell);
                 rest.remove_prefix(std::min(length + 1, rest.size()));
                 ++tokens;
             }
@@ -70,11 +71,11 @@ void LeadingDataTokenColumn(benchmark::State &state)
         tokens.push_back(std::string_view(row).substr(start));
     }
     size_t count = 0;
+    unsigned char cell[PackedLongDouble::Bytes];
     for (auto _ : state) {
         for (const std::string_view token : tokens) {
-            size_t length = 0;
-            benchmark::DoNotOptimize(NumberText::LeadingDataToken(token, length));
-            benchmark::DoNotOptimize(length);
+            benchmark::DoNotOptimize(NumberText::LeadingDataToken(token, cell));
+            benchmark::DoNotOptimize(cell);
         }
         count += tokens.size();
     }

@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/IntegerText.h"
 #include "platform/NumberText.h"
+#include "platform/PackedLongDouble.h"
 
 #include <cstdint>
 #include <string>
@@ -89,8 +90,9 @@ void CheckDataToken(std::string_view text)
     }
 
     // The leading token ends at the first space and reads as the token alone does.
-    size_t length = 0;
-    const long double leading = NumberText::LeadingDataToken(text, length);
+    unsigned char cell[PackedLongDouble::Bytes];
+    const size_t length = NumberText::LeadingDataToken(text, cell);
+    const long double leading = PackedLongDouble::Load(cell);
     FUZZ_CHECK(length == std::min(text.find(' '), text.size()));
     long double alone = 0;
     if (NumberText::ParseDataToken(text.substr(0, length), alone))

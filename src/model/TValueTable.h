@@ -35,8 +35,10 @@ public:
         explicit Row(unsigned char *cells) : m_cells(cells) {}
         void Set(std::size_t column, long double value) const
         {
-            PackedLongDouble::Store(m_cells + column * CellBytes, value);
+            PackedLongDouble::Store(Cell(column), value);
         }
+        // The cell's ten bytes, for a reader that stores a number there itself.
+        unsigned char *Cell(std::size_t column) const { return m_cells + column * CellBytes; }
 
     private:
         unsigned char *m_cells;

@@ -54,9 +54,7 @@ void TXasData::ParseRow(std::string_view line, TValueTable::Row row, size_t colu
     size_t c = 0;
     for (; c < columnCount && !line.empty(); ++c) {
         line = SkipSpaces(line);
-        size_t length = 0;
-        row.Set(c, NumberText::LeadingDataToken(line, length));
-        line.remove_prefix(length);
+        line.remove_prefix(NumberText::LeadingDataToken(line, row.Cell(c)));
     }
     for (; c < columnCount; ++c)
         row.Set(c, 0.0L);

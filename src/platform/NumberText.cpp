@@ -1,6 +1,7 @@
 #include "NumberText.h"
 
 #include "Exceptions.h"
+#include "PackedLongDouble.h"
 
 #include <algorithm>
 #include <array>
@@ -410,15 +411,18 @@ bool ParseDataToken(std::string_view token, long double &value)
     return SlowDataToken(token, value);
 }
 
-long double LeadingDataToken(std::string_view text, size_t &length)
+size_t LeadingDataToken(std::string_view text, unsigned char *cell)
 {
     const char *const begin = text.data();
     const char *stop = nullptr;
     const long double fast = FastNumber(begin, begin + text.size(), stop);
-    if (stop == nullptr)
-        return LeadingDataTokenFully(text, length);
-    length = static_cast<size_t>(stop - begin);
-    return fast;
+    if (stop == nullptr) {
+        size_t length = 0;
+        PackedLongDouble::Store(cell, LeadingDataTokenFully(text, length));
+        return length;
+    }
+    PackedLongDouble::Store(cell, fast);
+    return static_cast<size_t>(stop - begin);
 }
 
 } // namespace NumberText

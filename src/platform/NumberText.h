@@ -42,7 +42,10 @@ std::string FormatExact(long double value);
 bool ParseDataToken(std::string_view token, long double &value);
 
 // Reads the token at the front of a data row's rest, up to the first space or the end, as
-// ParseDataToken does: the number, or 0 when the token is none. length gets the token's length.
-long double LeadingDataToken(std::string_view text, size_t &length);
+// ParseDataToken does, and stores the number (0 when the token is none) in the ten bytes of cell
+// (PackedLongDouble). Returns the token's length. The number goes from the x87 register
+// straight into its cell and the length comes back in a register: through memory, both lay on
+// the path from one token to the next.
+size_t LeadingDataToken(std::string_view text, unsigned char *cell);
 
 } // namespace NumberText

@@ -1,5 +1,6 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
+#include "platform/PackedLongDouble.h"
 
 #include "TestSupport.h"
 
@@ -459,11 +460,11 @@ void TestNumberText::leadingDataToken()
     QFETCH(int, length);
     QFETCH(bool, converted);
     QFETCH(long double, value);
-    size_t actualLength = 99;
-    const long double actual =
-        LeadingDataToken(std::string_view(text.constData(), size_t(text.size())), actualLength);
+    unsigned char cell[PackedLongDouble::Bytes];
+    const size_t actualLength =
+        LeadingDataToken(std::string_view(text.constData(), size_t(text.size())), cell);
     QCOMPARE(actualLength, size_t(length));
-    QCOMPARE(actual, converted ? value : 0.0L);
+    QCOMPARE(PackedLongDouble::Load(cell), converted ? value : 0.0L);
 }
 
 // Tokens of at most 19 significant digits and powers of ten up to 10^27 either way, where the
@@ -526,9 +527,10 @@ void TestNumberText::shortTokensRoundExactly()
     QVERIFY(ParseDataToken(token.toStdString(), actual));
     QVERIFY2(TestSupport::SameBits(actual, expected), TestSupport::ExactText(actual).constData());
     const QByteArray row = token + " 1 2";
-    size_t length = 0;
-    const long double leading =
-        LeadingDataToken(std::string_view(row.constData(), size_t(row.size())), length);
+    unsigned char cell[PackedLongDouble::Bytes];
+    const size_t length =
+        LeadingDataToken(std::string_view(row.constData(), size_t(row.size())), cell);
+    const long double leading = PackedLongDouble::Load(cell);
     QCOMPARE(length, size_t(token.size()));
     QVERIFY2(TestSupport::SameBits(leading, expected), TestSupport::ExactText(leading).constData());
 }
@@ -544,9 +546,9 @@ void TestNumberText::shortTokensRoundLikeStrtold()
         long double actual = -99.0L;
         QVERIFY2(ParseDataToken(token, actual), token.c_str());
         const std::string row = token + " 7";
-        size_t length = 0;
-        const long double leading = LeadingDataToken(row, length);
-        QCOMPARE(length, token.size());
+        unsigned char cell[PackedLongDouble::Bytes];
+        QCOMPARE(LeadingDataToken(row, cell), token.size());
+        const long double leading = PackedLongDouble::Load(cell);
         if (!TestSupport::SameBits(actual, expected) || !TestSupport::SameBits(leading, expected))
             QFAIL((token + ": " + TestSupport::ExactText(actual).toStdString() + ", expected " +
                    TestSupport::ExactText(expected).toStdString())
