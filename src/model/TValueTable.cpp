@@ -18,6 +18,24 @@ void TValueTable::Reserve(std::size_t rows)
     m_reservedRows = rows;
 }
 
+bool TValueTable::ReserveAddressSpace(std::size_t rows)
+{
+    if (m_rowCount > 0 || rows > PhysicalMemory::Bytes() / std::max<std::size_t>(1, RowBytes()))
+        return false;
+    LargeArray<unsigned char> room = LargeArray<unsigned char>::Reserved(rows * RowBytes());
+    if (room.size() == 0 && rows * RowBytes() > 0)
+        return false;
+    m_cells = std::move(room);
+    m_reservedRows = rows;
+    return true;
+}
+
+void TValueTable::ReleaseRoomBeyondRows()
+{
+    m_cells.Shrink(m_rowCount * RowBytes());
+    m_reservedRows = m_rowCount;
+}
+
 TValueTable::Row TValueTable::AppendRow()
 {
     const Row row = AppendRowToWrite();

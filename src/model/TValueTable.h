@@ -67,6 +67,14 @@ public:
     Row ReservedRow(std::size_t row) { return Row(m_cells.data() + row * RowBytes()); }
     void TakeReservedRows(std::size_t rows) { m_rowCount = rows; }
 
+    // For a reader that knows a bound of its rows but not their number: room for up to `rows`
+    // rows of an empty table in address space only, each row taking memory as it is written;
+    // after TakeReservedRows the reader gives the room beyond them back. False, nothing changed,
+    // when so many rows would need more than the machine's memory (the reader counts them then)
+    // or the system gives no such room.
+    bool ReserveAddressSpace(std::size_t rows);
+    void ReleaseRoomBeyondRows();
+
     // The cells' bytes, row after row, for copying whole tables: those of the rows taken, and the
     // reserved room to be filled before TakeReservedRows.
     const unsigned char *CellData() const { return m_cells.data(); }

@@ -9,6 +9,9 @@
 #include "platform/TextTrim.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,12 +41,54 @@ std::string ColumnEntry(std::string_view line)
         .Entry();
 }
 
-// How one part of the data rows went: the rows it should fill and those it filled (fewer when
-// the text ends inside it).
-struct PartOutcome
+// How one stretch of the data rows went: the rows it filled, and whether the text ended inside
+// it (at a Ctrl+Z starting a line, or because the file had become shorter).
+struct StretchOutcome
 {
-    size_t lines = 0;
     size_t rows = 0;
+    bool stoppedEarly = false;
+};
+
+// Where each stretch's rows begin. Stretch k's first row is known once every stretch before it
+// has counted its lines, which each does as soon as it has read them; a stretch behind one that
+// failed stops waiting, as its rows no longer matter.
+class StretchRowStarts
+{
+public:
+    explicit StretchRowStarts(size_t stretches) : m_starts(stretches + 1)
+    {
+        for (std::atomic<size_t> &start : m_starts)
+            start.store(Unknown, std::memory_order_relaxed);
+        m_starts[0].store(0, std::memory_order_relaxed);
+    }
+
+    // The first row of stretch k; nullopt when a stretch before it failed.
+    std::optional<size_t> WaitFor(size_t k) const
+    {
+        for (;;) {
+            const size_t start = m_starts[k].load(std::memory_order_acquire);
+            if (start != Unknown)
+                return start;
+            if (m_failed.load(std::memory_order_acquire) < k)
+                return std::nullopt;
+            std::this_thread::yield();
+        }
+    }
+    void SetLines(size_t k, size_t start, size_t lines)
+    {
+        m_starts[k + 1].store(start + lines, std::memory_order_release);
+    }
+    void Fail(size_t k)
+    {
+        for (size_t failed = m_failed.load(); k < failed;)
+            if (m_failed.compare_exchange_weak(failed, k))
+                return;
+    }
+
+private:
+    static constexpr size_t Unknown = static_cast<size_t>(-1);
+    std::vector<std::atomic<size_t>> m_starts;
+    std::atomic<size_t> m_failed{Unknown};
 };
 
 } // namespace
@@ -122,16 +167,21 @@ void TXasData::ReadColumnLines(TextFileReader &reader)
     }
 }
 
+// Every line is a row, so a long rest's bytes bound its rows: when the machine has room for
+// that many, the lines need not be counted before they are read.
 void TXasData::ReadDataRows(TextFileReader &reader, size_t partBytes)
 {
     if (reader.Eof())
         return;
-    const TextFileReader::Rest rest = reader.SplitRest(partBytes);
-    Values.Reserve(rest.LineBound);
-    if (rest.Parts.empty())
+    const std::vector<off_t> stretches = reader.StretchStarts(partBytes);
+    if (stretches.empty()) {
+        Values.Reserve(reader.LineBound());
         ReadRowsInTurn(reader);
-    else
-        ReadRowsInParts(reader, rest);
+        return;
+    }
+    if (!Values.ReserveAddressSpace(static_cast<size_t>(stretches.back() - stretches.front()) + 1))
+        Values.Reserve(reader.LineBound());
+    ReadRowsInStretches(reader, stretches);
 }
 
 void TXasData::ReadRowsInTurn(TextFileReader &reader)
@@ -143,32 +193,42 @@ void TXasData::ReadRowsInTurn(TextFileReader &reader)
     }
 }
 
-// Each part fills the rows it knows the numbers of. The table is what reading in turn gives:
-// it ends with the part in which the text ends (at a Ctrl+Z starting a line), and a read error
-// counts only where reading in turn would have met it.
-void TXasData::ReadRowsInParts(const TextFileReader &reader, const TextFileReader::Rest &rest)
+// Each stretch reads and counts its lines, then fills its rows behind those of the stretches
+// before it. The table is what reading in turn gives: it ends with the stretch in which the text
+// ends, and a read error counts only where reading in turn would have met it.
+void TXasData::ReadRowsInStretches(const TextFileReader &reader,
+                                   const std::vector<off_t> &stretches)
 {
     const size_t columnCount = Values.ColumnCount();
-    const std::vector<TextFileReader::Part> &parts = rest.Parts;
-    std::vector<PartOutcome> outcomes(parts.size());
-    const ParallelTasks::Outcome read = ParallelTasks::RunToFirstError(parts.size(), [&](size_t k) {
-        PartOutcome &outcome = outcomes[k];
-        const size_t first = parts[k].FirstLine;
-        outcome.lines = (k + 1 < parts.size() ? parts[k + 1].FirstLine : rest.LineBound) - first;
-        TextFileReader part = reader.PartReader(parts[k]);
-        // Counted apart from the outcomes: they share cache lines between the cores.
-        size_t rows = 0;
-        for (; rows < outcome.lines && !part.Eof(); ++rows)
-            ParseRow(part.ReadLine(), Values.ReservedRow(first + rows), columnCount);
-        outcome.rows = rows;
+    const size_t count = stretches.size() - 1;
+    std::vector<StretchOutcome> outcomes(count);
+    StretchRowStarts starts(count);
+    const ParallelTasks::Outcome read = ParallelTasks::RunToFirstError(count, [&](size_t k) {
+        try {
+            TextFileReader stretch = reader.StretchReader(stretches, k);
+            const size_t lines = stretch.LineCount();
+            const std::optional<size_t> first = starts.WaitFor(k);
+            if (!first)
+                return;
+            starts.SetLines(k, *first, lines);
+            // Counted apart from the outcomes: they share cache lines between the cores.
+            size_t rows = 0;
+            for (; rows < lines && !stretch.Eof(); ++rows)
+                ParseRow(stretch.ReadLine(), Values.ReservedRow(*first + rows), columnCount);
+            outcomes[k] = {rows, stretch.StoppedEarly()};
+        } catch (...) {
+            starts.Fail(k);
+            throw;
+        }
     });
     size_t rows = 0;
-    for (size_t k = 0; k < outcomes.size(); ++k) {
+    for (size_t k = 0; k < count; ++k) {
         if (k == read.FailedTask)
             read.Raise();
         rows += outcomes[k].rows;
-        if (outcomes[k].rows < outcomes[k].lines)
+        if (outcomes[k].stoppedEarly)
             break;
     }
     Values.TakeReservedRows(rows);
+    Values.ReleaseRoomBeyondRows();
 }

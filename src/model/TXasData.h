@@ -45,5 +45,5 @@ private:
     void ReadColumnLines(TextFileReader &reader);
     void ReadDataRows(TextFileReader &reader, size_t partBytes);
     void ReadRowsInTurn(TextFileReader &reader);
-    void ReadRowsInParts(const TextFileReader &reader, const TextFileReader::Rest &rest);
+    void ReadRowsInStretches(const TextFileReader &reader, const std::vector<off_t> &stretches);
 };

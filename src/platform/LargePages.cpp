@@ -1,5 +1,6 @@
 #include "LargePages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -33,16 +34,17 @@ namespace LargePages {
 
 #if defined(MADV_HUGEPAGE)
 
-// Maps a large page more than needed and trims it to an aligned stretch of whole large pages.
-void *Allocate(size_t bytes)
+namespace {
+
+// Maps a large page more than needed and trims it to an aligned stretch of whole large pages;
+// nullptr when the system refuses the mapping.
+void *MapLargePages(size_t bytes, int flags)
 {
-    if (bytes < kMinLargeBlock)
-        return HeapBlock(bytes);
     const size_t size = WholeLargePages(bytes);
     void *mapped = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                          MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
     if (mapped == MAP_FAILED)
-        throw std::bad_alloc();
+        return nullptr;
     const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
     const std::uintptr_t aligned = (begin + kLargePage - 1) & ~(kLargePage - 1);
     if (aligned > begin)
@@ -53,6 +55,36 @@ void *Allocate(size_t bytes)
     if (const size_t filled = bytes & ~(kLargePage - 1); filled > 0)
         ::madvise(reinterpret_cast<void *>(aligned), filled, MADV_HUGEPAGE);
     return reinterpret_cast<void *>(aligned);
+}
+
+} // namespace
+
+void *Allocate(size_t bytes)
+{
+    if (bytes < kMinLargeBlock)
+        return HeapBlock(bytes);
+    void *block = MapLargePages(bytes, 0);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+// Not counted against the system's commit limit: only the rows written take memory.
+void *Reserve(size_t bytes)
+{
+    if (bytes < kMinLargeBlock)
+        return std::malloc(bytes == 0 ? 1 : bytes);
+    return MapLargePages(bytes, MAP_NORESERVE);
+}
+
+size_t Shrink(void *block, size_t bytes, size_t keptBytes)
+{
+    if (bytes < kMinLargeBlock || keptBytes >= bytes)
+        return bytes;
+    const size_t kept = WholeLargePages(std::max(keptBytes, kMinLargeBlock));
+    if (kept < WholeLargePages(bytes))
+        ::munmap(static_cast<char *>(block) + kept, WholeLargePages(bytes) - kept);
+    return kept;
 }
 
 void Release(void *block, size_t bytes)
@@ -68,6 +100,16 @@ void Release(void *block, size_t bytes)
 void *Allocate(size_t bytes)
 {
     return HeapBlock(bytes);
+}
+
+void *Reserve(size_t bytes)
+{
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+size_t Shrink(void *, size_t bytes, size_t)
+{
+    return bytes;
 }
 
 void Release(void *block, size_t)

@@ -12,7 +12,13 @@ namespace LargePages {
 // and lies in large pages where the system has them, as far as it fills them: its tail lies in
 // small pages, which cost only as they are written. Raises std::bad_alloc.
 void *Allocate(size_t bytes);
-// Gives back a block from Allocate with the same bytes.
+// Address space for up to bytes, laid out as Allocate's, that takes memory only as it is written:
+// for a table whose size is bounded but not yet known. nullptr when the system has no such room.
+void *Reserve(size_t bytes);
+// Gives the whole large pages of a block beyond its first keptBytes back to the system. Returns
+// the bytes to release the block with from then on: keptBytes or more (a heap block stays whole).
+size_t Shrink(void *block, size_t bytes, size_t keptBytes);
+// Gives back a block from Allocate or Reserve with the same bytes.
 void Release(void *block, size_t bytes);
 
 } // namespace LargePages

@@ -1,7 +1,6 @@
 #include "TextFileReader.h"
 
 #include "FileErrors.h"
-#include "ParallelTasks.h"
 
 #include <algorithm>
 #include <bit>
@@ -48,8 +47,10 @@ size_t FirstBlockSize(const struct stat &status, size_t blockSize)
 // The block of the reader that ended last on this thread, kept for the next one: a project of
 // thousands of files would otherwise allocate and clear a fresh block for every file.
 thread_local std::string t_spareBlock;
-// A block grown for one very long line is not kept.
-constexpr size_t kMaxSpareBytes = 4 * TextFileReader::DefaultBlockSize;
+// A stretch read whole is kept; a block grown for one very long line is not.
+constexpr size_t kMaxSpareBytes = size_t{4} << 20;
+// Room behind a stretch read whole for the end of its last line.
+constexpr size_t kStretchTailBytes = size_t{1} << 12;
 
 // A block of size bytes; what an earlier reader left in it is overwritten by reading.
 std::string TakeBlock(size_t size)
@@ -66,18 +67,12 @@ void KeepBlock(std::string &block)
         t_spareBlock = std::move(block);
 }
 
-// The line feeds of one stretch of a file: how many, and where the first one is (-1: none).
-struct StretchCount
+// The line feeds of a stretch of a file, read by position in blocks without moving the file's
+// read position. A read that fails ends the count: the reading proper meets that error where
+// it lies.
+size_t CountLineFeeds(int fd, off_t begin, off_t end)
 {
     size_t lineFeeds = 0;
-    off_t firstLineFeed = -1;
-};
-
-// Reads the stretch by position, in blocks, without moving the file's read position. A read that
-// fails ends the count: the reading proper meets that error where it lies.
-StretchCount CountStretch(int fd, off_t begin, off_t end)
-{
-    StretchCount count;
     char block[1 << 16];
     for (off_t offset = begin; offset < end;) {
         const ssize_t n = ::pread(
@@ -86,13 +81,27 @@ StretchCount CountStretch(int fd, off_t begin, off_t end)
             continue;
         if (n <= 0)
             break;
-        if (count.firstLineFeed < 0)
-            if (const void *lf = std::memchr(block, '\n', static_cast<size_t>(n)))
-                count.firstLineFeed = offset + (static_cast<const char *>(lf) - block);
-        count.lineFeeds += CountLineFeeds(block, block + n);
+        lineFeeds += CountLineFeeds(block, block + n);
         offset += n;
     }
-    return count;
+    return lineFeeds;
+}
+
+// Reads up to size bytes at offset by position; fewer only where the file ends. A failed read
+// raises, as reading in turn would meet it there.
+size_t ReadFully(int fd, const std::string &fileName, char *into, size_t size, off_t offset)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, into + done, size - done, offset + static_cast<off_t>(done));
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n == 0)
+            break;
+        else if (errno != EINTR)
+            FileErrors::RaiseInOutError(errno, fileName);
+    }
+    return done;
 }
 
 // Index of the first LF, CR or Ctrl+Z among the size bytes at p, or size. Reads 16 bytes at a
@@ -149,10 +158,9 @@ TextFileReader::TextFileReader(TextFileReader &&other) noexcept
     : m_fileName(std::move(other.m_fileName)), m_blockSize(other.m_blockSize),
       m_buffer(std::move(other.m_buffer)), m_fd(std::exchange(other.m_fd, -1)),
       m_ownsFd(other.m_ownsFd), m_regularFileBytes(other.m_regularFileBytes),
-      m_partEnd(other.m_partEnd), m_readOffset(other.m_readOffset),
-      m_blockOffset(other.m_blockOffset), m_endedShort(other.m_endedShort),
-      m_exhausted(other.m_exhausted), m_pos(other.m_pos), m_filled(other.m_filled),
-      m_scratch(std::move(other.m_scratch))
+      m_readOffset(other.m_readOffset), m_blockOffset(other.m_blockOffset),
+      m_endedShort(other.m_endedShort), m_exhausted(other.m_exhausted), m_pos(other.m_pos),
+      m_filled(other.m_filled), m_scratch(std::move(other.m_scratch))
 {
     other.m_exhausted = true;
     other.m_pos = other.m_filled = 0;
@@ -165,38 +173,12 @@ TextFileReader::~TextFileReader()
     KeepBlock(m_buffer);
 }
 
-TextFileReader TextFileReader::PartReader(const Part &part) const
-{
-    TextFileReader reader;
-    reader.m_fileName = m_fileName;
-    reader.m_blockSize = m_blockSize;
-    reader.m_fd = m_fd;
-    reader.m_ownsFd = false;
-    reader.m_readOffset = part.Begin;
-    reader.m_blockOffset = part.Begin;
-    reader.m_partEnd = part.End;
-    reader.m_exhausted = false;
-    reader.m_buffer =
-        TakeBlock(std::min(m_blockSize, static_cast<size_t>(part.End - part.Begin) + 1));
-    reader.ReadMore();
-    return reader;
-}
-
-// Appends the next piece of the file behind the block's content; at the end of the file (or
-// of the part) the reader is exhausted.
+// Appends the next piece of the file behind the block's content; at the end of the file the
+// reader is exhausted.
 void TextFileReader::ReadMore()
 {
     for (;;) {
-        size_t room = m_buffer.size() - m_filled;
-        if (m_partEnd >= 0)
-            room = std::min(room, static_cast<size_t>(m_partEnd - m_readOffset));
-        if (room == 0 && m_partEnd >= 0) {
-            m_exhausted = true;
-            return;
-        }
-        char *const into = m_buffer.data() + m_filled;
-        const ssize_t n =
-            m_partEnd >= 0 ? ::pread(m_fd, into, room, m_readOffset) : ::read(m_fd, into, room);
+        const ssize_t n = ::read(m_fd, m_buffer.data() + m_filled, m_buffer.size() - m_filled);
         if (n > 0) {
             m_filled += static_cast<size_t>(n);
             m_readOffset += n;
@@ -204,7 +186,6 @@ void TextFileReader::ReadMore()
         }
         if (n == 0) {
             m_exhausted = true;
-            m_endedShort = m_partEnd >= 0;
             return;
         }
         if (errno != EINTR)
@@ -300,47 +281,78 @@ off_t TextFileReader::RestOffset() const
     return m_readOffset - static_cast<off_t>(m_filled - m_pos);
 }
 
-// The rest is counted in stretches of partBytes at once, each read by position. A part starts
-// after the first line feed of each stretch but the first; a stretch without one joins the part
-// before it. The file's size is the one it had when it was opened.
-TextFileReader::Rest TextFileReader::SplitRest(size_t partBytes) const
+size_t TextFileReader::LineBound() const
 {
-    const off_t start = m_fd >= 0 && m_partEnd < 0 ? RestOffset() : -1;
-    if (start < 0 || m_regularFileBytes < 0)
-        return {CountLineFeeds(m_buffer.data() + m_pos, m_buffer.data() + m_filled) + 1, {}};
+    const size_t buffered = CountLineFeeds(m_buffer.data() + m_pos, m_buffer.data() + m_filled);
+    if (m_fd < 0 || m_regularFileBytes < 0)
+        return buffered + 1;
+    return buffered + CountLineFeeds(m_fd, m_readOffset, m_regularFileBytes) + 1;
+}
+
+std::vector<off_t> TextFileReader::StretchStarts(size_t partBytes) const
+{
+    if (m_fd < 0 || m_regularFileBytes < 0 || partBytes == 0)
+        return {};
+    const off_t start = RestOffset();
     const off_t end = std::max(start, m_regularFileBytes);
-    const size_t stretches =
-        partBytes == 0 ? 1 : std::max<size_t>(1, static_cast<size_t>(end - start) / partBytes);
-    if (stretches == 1) {
-        // The block's bytes are counted where they are; a small file is read no second time.
-        const size_t buffered = CountLineFeeds(m_buffer.data() + m_pos, m_buffer.data() + m_filled);
-        const off_t behindBlock = start + static_cast<off_t>(m_filled - m_pos);
-        return {buffered + CountStretch(m_fd, behindBlock, end).lineFeeds + 1, {}};
+    const size_t stretches = static_cast<size_t>(end - start) / partBytes;
+    if (stretches < 2)
+        return {};
+    std::vector<off_t> starts(stretches + 1);
+    for (size_t k = 0; k <= stretches; ++k)
+        starts[k] = start + static_cast<off_t>(static_cast<size_t>(end - start) * k / stretches);
+    return starts;
+}
+
+// The stretch is read whole. A stretch after the first begins behind its first line feed, and
+// its last line goes on past the stretch's end to the next line feed. A stretch without a line
+// feed has no line of its own: the line that crosses it belongs to a stretch before it.
+TextFileReader TextFileReader::StretchReader(const std::vector<off_t> &starts, size_t k) const
+{
+    const off_t begin = starts[k];
+    const size_t stretchBytes = static_cast<size_t>(starts[k + 1] - begin);
+    const size_t restBytes = static_cast<size_t>(starts.back() - begin);
+    TextFileReader reader;
+    reader.m_fileName = m_fileName;
+    std::string &block = reader.m_buffer;
+    block = TakeBlock(std::min(stretchBytes + kStretchTailBytes, restBytes));
+    size_t filled = ReadFully(m_fd, m_fileName, block.data(), stretchBytes, begin);
+    reader.m_endedShort = filled < stretchBytes;
+    size_t first = 0;
+    if (k > 0) {
+        const void *lf = std::memchr(block.data(), '\n', filled);
+        if (!lf)
+            return reader;
+        first = static_cast<size_t>(static_cast<const char *>(lf) - block.data()) + 1;
     }
-    std::vector<StretchCount> counts(stretches);
-    const auto stretchBegin = [&](size_t k) {
-        return start + static_cast<off_t>(static_cast<size_t>(end - start) * k / stretches);
-    };
-    ParallelTasks::Run(stretches, [&](size_t k) {
-        counts[k] = CountStretch(m_fd, stretchBegin(k), stretchBegin(k + 1));
-    });
-    Rest rest;
-    size_t lineFeeds = 0; // in the stretches before k
-    Part part{start, end, 0};
-    for (size_t k = 0; k < stretches; ++k) {
-        const off_t cut = counts[k].firstLineFeed + 1;
-        if (k > 0 && counts[k].firstLineFeed >= 0 && cut < end) {
-            part.End = cut;
-            rest.Parts.push_back(part);
-            part = {cut, end, lineFeeds + 1};
+    size_t last = filled;
+    for (size_t searched = filled; !reader.m_endedShort;) {
+        if (const void *lf = std::memchr(block.data() + searched, '\n', filled - searched)) {
+            last = static_cast<size_t>(static_cast<const char *>(lf) - block.data()) + 1;
+            break;
         }
-        lineFeeds += counts[k].lineFeeds;
+        last = filled;
+        if (filled == restBytes)
+            break;
+        if (block.size() - filled < kStretchTailBytes)
+            block.resize(block.size() + std::max(kStretchTailBytes, filled));
+        const size_t n = ReadFully(m_fd, m_fileName, block.data() + filled,
+                                   std::min(block.size() - filled, restBytes - filled),
+                                   begin + static_cast<off_t>(filled));
+        reader.m_endedShort = n == 0;
+        searched = filled;
+        filled += n;
+        last = filled;
     }
-    rest.Parts.push_back(part);
-    rest.LineBound = lineFeeds + 1;
-    if (rest.Parts.size() < 2)
-        rest.Parts.clear();
-    return rest;
+    reader.m_pos = first;
+    reader.m_filled = last;
+    return reader;
+}
+
+size_t TextFileReader::LineCount() const
+{
+    const size_t lineFeeds = CountLineFeeds(m_buffer.data() + m_pos, m_buffer.data() + m_filled);
+    return lineFeeds + (m_filled > m_pos && m_buffer[m_filled - 1] != '\n');
 }
 
 // Text in memory and a small file stay whole in the block; reading goes on behind it as before.

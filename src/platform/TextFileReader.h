@@ -34,30 +34,22 @@ public:
     // The next line; valid until the next call. Call only while !Eof().
     std::string_view ReadLine();
 
-    // A stretch of the rest of a file that starts at a line start and ends after a line feed
-    // (or at the end of the file), and the number of lines of the rest before it.
-    struct Part
-    {
-        off_t Begin;
-        off_t End;
-        size_t FirstLine;
-    };
-    struct Rest
-    {
-        // Upper bound of the lines still to come (for reserving storage).
-        size_t LineBound;
-        std::vector<Part> Parts;
-    };
-    // Counts ahead through the rest of a regular file without moving the read position (in
-    // stretches of partBytes, on several threads) and, when it holds two stretches or more, cuts it
-    // at line starts into Parts of about partBytes, whose lines together are the rest's lines. No
-    // parts for a shorter rest, a pipe or text in memory.
-    Rest SplitRest(size_t partBytes) const;
-    // Reads the lines of one part of this reader's file by the same rules, independently of this
-    // reader and of other parts (each from its own thread), while this reader lives.
-    TextFileReader PartReader(const Part &part) const;
-    // At Eof: whether the reader stopped before the end of its part, at a Ctrl+Z starting a line
-    // or because the file had become shorter.
+    // Upper bound of the lines still to come, for reserving storage: a regular file's rest is
+    // counted ahead without moving the read position; for a pipe or text in memory, the block's.
+    size_t LineBound() const;
+    // The rest of a regular file cut into stretches of about partBytes, when it holds two or
+    // more: their starts in order and the rest's end (the file's size when it was opened) last.
+    // Empty for a shorter rest, a pipe or text in memory. Nothing is read.
+    std::vector<off_t> StretchStarts(size_t partBytes) const;
+    // The lines of stretch k of StretchStarts, read whole into memory by position, independently
+    // of this reader and of the other stretches (each from its own thread) while this reader
+    // lives: every line that starts in the stretch, the rest's first line for stretch 0, and none
+    // that starts before it. The stretches' lines together are the rest's lines.
+    TextFileReader StretchReader(const std::vector<off_t> &starts, size_t k) const;
+    // The lines from the next one to the end of the block, Ctrl+Z aside: all of a stretch's.
+    size_t LineCount() const;
+    // At Eof: whether the reader stopped before the end of its stretch, at a Ctrl+Z starting a
+    // line or because the file had become shorter.
     bool StoppedEarly() const { return m_pos < m_filled || m_endedShort; }
 
     // For readers with other line rules: back to the first byte (the file is read again unless
@@ -86,7 +78,6 @@ private:
     bool m_ownsFd = true;
     // The file's size when it was opened; -1 when it is no regular file.
     off_t m_regularFileBytes = -1;
-    off_t m_partEnd = -1;      // a part's reader reads by position up to here
     off_t m_readOffset = 0;    // where the next read starts: the file's offset, or in a part
     off_t m_blockOffset = 0;   // the file offset of the block's first byte
     bool m_endedShort = false; // the file ended before the part's end

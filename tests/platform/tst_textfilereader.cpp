@@ -77,29 +77,31 @@ void CheckReadAtAndRewind(TextFileReader &reader, const QByteArray &content,
     QVERIFY(AllLines(reader) == lines);
 }
 
-// The lines after the first, read part by part as a parallel reader reads them: each part's
-// lines in turn up to the part that stops early; nothing when the rest is not cut into parts.
-// Also checks that every part knows the number of lines before it.
+// The lines after the first, read stretch by stretch as a parallel reader reads them: each
+// stretch's lines in turn up to the stretch that stops early; nothing when the rest is not cut
+// into stretches. Also checks that every stretch counts the lines it gives.
 std::optional<QList<QByteArray>> LinesInParts(const std::string &path, size_t partBytes)
 {
     TextFileReader reader(path);
     if (!reader.Eof())
         reader.ReadLine();
-    const TextFileReader::Rest rest = reader.SplitRest(partBytes);
-    if (rest.Parts.empty())
+    const size_t bound = reader.LineBound();
+    const std::vector<off_t> starts = reader.StretchStarts(partBytes);
+    if (starts.empty())
         return std::nullopt;
     QList<QByteArray> lines;
-    for (const TextFileReader::Part &part : rest.Parts) {
-        if (part.FirstLine != static_cast<size_t>(lines.size()))
-            qFatal("part at %lld: %zu lines before it, %lld read", qlonglong(part.Begin),
-                   part.FirstLine, qlonglong(lines.size()));
-        TextFileReader partReader = reader.PartReader(part);
-        lines += AllLines(partReader);
-        if (partReader.StoppedEarly())
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
+        TextFileReader stretch = reader.StretchReader(starts, k);
+        const size_t counted = stretch.LineCount();
+        const QList<QByteArray> own = AllLines(stretch);
+        lines += own;
+        if (stretch.StoppedEarly())
             break;
+        if (counted != static_cast<size_t>(own.size()))
+            qFatal("stretch %zu: %zu lines counted, %lld read", k, counted, qlonglong(own.size()));
     }
-    if (rest.LineBound < static_cast<size_t>(lines.size()))
-        qFatal("line bound %zu below %lld lines", rest.LineBound, qlonglong(lines.size()));
+    if (bound < static_cast<size_t>(lines.size()))
+        qFatal("line bound %zu below %lld lines", bound, qlonglong(lines.size()));
     return lines;
 }
 
