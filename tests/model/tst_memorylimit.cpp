@@ -84,6 +84,8 @@ private slots:
     void tableBeyondMemoryIsRefused_data();
     void tableBeyondMemoryIsRefused();
     void fileAsking200GigabytesIsRefused();
+    void partsReadWithinMemory_data();
+    void partsReadWithinMemory();
     void allocationFailingInAPartGivesTheSameMessage();
 };
 
@@ -134,6 +136,43 @@ void TestMemoryLimit::fileAsking200GigabytesIsRefused()
         TestSupport::WriteFile(dir, "columns.txt", TestSupport::OversizedTableText());
     QCOMPARE(TestSupport::RaisedMessage([&] { TXasObject xas(path); }),
              QString("Zu wenig Arbeitsspeicher"));
+}
+
+// A file read in parallel parts bounds its rows by its bytes (1,101 here, at 40 bytes a row):
+// a machine with room for that bound takes it uncounted, one with room only for the 101 rows its
+// line feeds allow counts them first, and one without that room refuses the table.
+void TestMemoryLimit::partsReadWithinMemory_data()
+{
+    QTest::addColumn<qulonglong>("memory");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("room for the bound") << 44040ULL << false;
+    QTest::newRow("room for the rows only") << 44039ULL << false;
+    QTest::newRow("room for the rows just") << 4040ULL << false;
+    QTest::newRow("no room for the rows") << 4039ULL << true;
+}
+
+void TestMemoryLimit::partsReadWithinMemory()
+{
+    QFETCH(qulonglong, memory);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const std::string path = TestSupport::WriteFile(
+        dir, "spectrum.txt",
+        "%d\nCol 1 E\nCol 2 A\nCol 3 B\nCol 4 C\n# E A B C\n" + Rows(100, "7000 1 2 3"));
+    const TXasData inTurn(path);
+    const TestSupport::PretendedMemory pretended(memory);
+    try {
+        const TXasData inParts(path, 64);
+        QVERIFY(!refused);
+        QCOMPARE(inParts.Values.RowCount(), inTurn.Values.RowCount());
+        for (std::size_t row = 0; row < inTurn.Values.RowCount(); ++row)
+            for (std::size_t column = 0; column < 4; ++column)
+                QCOMPARE(inParts.Values[row][column], inTurn.Values[row][column]);
+    } catch (const EOutOfMemory &outOfMemory) {
+        QVERIFY(refused);
+        QCOMPARE(outOfMemory.what(), "Zu wenig Arbeitsspeicher");
+    }
 }
 
 // A line of 300,000 bytes in one of the parts read in parallel needs a larger line buffer there;
