@@ -12,6 +12,7 @@
 namespace {
 
 constexpr size_t kLargePage = size_t{1} << 21;
+constexpr size_t kSmallPage = size_t{1} << 12;
 // Smaller blocks come from the heap: a large page of their own would waste its rest.
 constexpr size_t kMinLargeBlock = kLargePage / 2;
 
@@ -77,6 +78,8 @@ void *Reserve(size_t bytes)
     return MapLargePages(bytes, MAP_NORESERVE);
 }
 
+// The large page the kept bytes end in gives back its small pages beyond them: written in
+// large pages, a part-used one would hold the rest of it for nothing.
 size_t Shrink(void *block, size_t bytes, size_t keptBytes)
 {
     if (bytes < kMinLargeBlock || keptBytes >= bytes)
@@ -84,6 +87,9 @@ size_t Shrink(void *block, size_t bytes, size_t keptBytes)
     const size_t kept = WholeLargePages(std::max(keptBytes, kMinLargeBlock));
     if (kept < WholeLargePages(bytes))
         ::munmap(static_cast<char *>(block) + kept, WholeLargePages(bytes) - kept);
+    const size_t used = (keptBytes + kSmallPage - 1) & ~(kSmallPage - 1);
+    if (used < kept)
+        ::madvise(static_cast<char *>(block) + used, kept - used, MADV_DONTNEED);
     return kept;
 }
 
