@@ -193,10 +193,16 @@ void CheckScan(const ReferenceScan &expected, const TXasData &data)
 }
 
 // Every scan read in file order, then the last one again after the first (back to the start).
-void CheckMemoryReading(std::string_view input, const ReferenceFile &expected)
+// A text with a "%d" line is the own format: the indexing says so and ends there.
+void CheckMemoryReading(std::string_view input, const ReferenceFile &expected, bool ownFormat)
 {
     TextFileReader reader = TextFileReader::FromText(std::string(input));
     TMultiScanTextFile file(reader);
+    if (ownFormat) {
+        FUZZ_CHECK(!file.IsMultiScanText());
+        return;
+    }
+    FUZZ_CHECK(file.IsMultiScanText() == !expected.scans.empty());
     const std::vector<TScanInfo> &scans = file.Scans();
     FUZZ_CHECK(scans.size() == expected.scans.size());
     for (size_t k = 0; k < scans.size(); ++k) {
@@ -245,10 +251,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ReferenceFile expected = ReferenceRead(input);
     if (TooLarge(expected))
         return 0;
-    CheckMemoryReading(input, expected);
+    const bool ownFormat = HasOwnFormatMarker(FuzzSupport::ReferenceLines(input));
+    CheckMemoryReading(input, expected, ownFormat);
     // An HDF5 signature anywhere may stand at a user block's end, where the file is HDF5.
-    const bool isMultiScan = !expected.scans.empty() &&
-                             !HasOwnFormatMarker(FuzzSupport::ReferenceLines(input)) &&
+    const bool isMultiScan = !expected.scans.empty() && !ownFormat &&
                              input.find("\x89HDF\r\n\x1a\n") == std::string_view::npos;
     if (isMultiScan && FuzzSupport::ThroughFiles(input))
         CheckFileReading(input, expected);

@@ -131,6 +131,10 @@ TMultiScanTextFile::TMultiScanTextFile(TextFileReader &source) : m_source(source
             continue;
         }
         const std::string_view trimmed = TrimLeft(line);
+        if (trimmed.starts_with("%d")) {
+            m_ownFormat = true;
+            break;
+        }
         if (m_scans.empty()) {
             if (trimmed.starts_with('#'))
                 AppendComment(m_fileHeader, trimmed);

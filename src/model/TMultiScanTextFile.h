@@ -18,9 +18,12 @@ class TXasData;
 class TMultiScanTextFile
 {
 public:
-    // Indexes the scans of the text from its first byte, converting no number.
+    // Indexes the scans of the text from its first byte, converting no number, up to a "%d" line.
     explicit TMultiScanTextFile(TextFileReader &source);
 
+    // Whether the text is a multi-scan text file: it has a "#S " line and no "%d" line (a text
+    // with one is the own format, whatever else it holds).
+    bool IsMultiScanText() const { return !m_ownFormat && !m_scans.empty(); }
     const std::vector<TScanInfo> &Scans() const { return m_scans; }
     // Reads scan `index` (of Scans) into data: the file and scan header lines as comments (without
     // "#"), the columns and the rows.
@@ -28,8 +31,7 @@ public:
     // The scan's lines from its "#S" line on, as the file holds them.
     std::string ScanText(std::size_t index);
 
-    // Whether a line starts a scan; a text with such a line and without a "%d" line is a multi-scan
-    // text file.
+    // Whether a line starts a scan.
     static bool IsScanLine(std::string_view line);
 
 private:
@@ -51,5 +53,6 @@ private:
     std::vector<TScanInfo> m_scans;
     std::vector<ScanLines> m_lines;
     std::size_t m_nextLine = 0; // the source's position, so that scans in order read on from it
+    bool m_ownFormat = false;   // a "%d" line ended the indexing
     std::map<std::string, std::size_t> m_scansOfNumber; // "#S" lines met per scan number
 };
