@@ -133,6 +133,8 @@ private slots:
 
     void largeFiles_data();
     void largeFiles();
+    void fileShortenedBeforeItsStretchesAreRead_data();
+    void fileShortenedBeforeItsStretchesAreRead();
     void openErrors_data();
     void openErrors();
     void unreadableFile();
@@ -240,6 +242,43 @@ void TestTextFileReader::largeFiles()
     CheckParts(path, expected, true);
     TextFileReader rewound(path);
     CheckReadAtAndRewind(rewound, content, expected, expected.size() / 2);
+}
+
+// The stretches end where the shortened file ends, as reading it in turn would: the file is cut
+// `offset` bytes behind the start of one of its ten stretches.
+void TestTextFileReader::fileShortenedBeforeItsStretchesAreRead_data()
+{
+    QTest::addColumn<int>("stretch");
+    QTest::addColumn<qsizetype>("offset");
+
+    QTest::newRow("inside the first stretch") << 0 << qsizetype(500);
+    QTest::newRow("inside a later one") << 4 << qsizetype(321);
+    QTest::newRow("at a stretch's start") << 4 << qsizetype(0);
+    QTest::newRow("just before the last stretch") << 9 << qsizetype(-1);
+}
+
+void TestTextFileReader::fileShortenedBeforeItsStretchesAreRead()
+{
+    QFETCH(int, stretch);
+    QFETCH(qsizetype, offset);
+    const QByteArray content = "first\n" + Filler(10000) + "\n";
+    const std::string path = TestSupport::WriteFile(*m_dir, "shortened.txt", content);
+    TextFileReader reader(path);
+    reader.ReadLine();
+    const std::vector<off_t> starts = reader.StretchStarts(1000);
+    QCOMPARE(starts.size(), size_t(11));
+    const off_t kept = starts[static_cast<size_t>(stretch)] + offset;
+    QCOMPARE(::truncate(path.c_str(), kept), 0);
+
+    QList<QByteArray> lines;
+    bool stoppedEarly = false;
+    for (size_t k = 0; k + 1 < starts.size() && !stoppedEarly; ++k) {
+        TextFileReader part = reader.StretchReader(starts, k);
+        lines += AllLines(part);
+        stoppedEarly = part.StoppedEarly();
+    }
+    QVERIFY(stoppedEarly);
+    QCOMPARE(lines, ReferenceLines(content.left(kept)).mid(1));
 }
 
 void TestTextFileReader::openErrors_data()
