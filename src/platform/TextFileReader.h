@@ -43,8 +43,8 @@ public:
     std::vector<off_t> StretchStarts(size_t partBytes) const;
     // The lines of stretch k of StretchStarts, read whole into memory by position, independently
     // of this reader and of the other stretches (each from its own thread) while this reader
-    // lives: every line that starts in the stretch, the rest's first line for stretch 0, and none
-    // that starts before it. The stretches' lines together are the rest's lines.
+    // lives: every line that starts behind the stretch's first byte and no later than its end
+    // (from its first byte on for stretch 0). The stretches' lines together are the rest's lines.
     TextFileReader StretchReader(const std::vector<off_t> &starts, size_t k) const;
     // The lines from the next one to the end of the block, Ctrl+Z aside: all of a stretch's.
     size_t LineCount() const;
