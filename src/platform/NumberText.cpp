@@ -160,8 +160,22 @@ constexpr auto kExactPowersOfTen = [] {
     }
     return t;
 }();
+// Up to 10^22 a power of ten is exact in a double too, which the x87 unit loads in one step
+// where ten bytes take several.
+constexpr int kMaxExactDoublePower = 22;
+constexpr auto kExactDoublePowersOfTen = [] {
+    std::array<double, kMaxExactDoublePower + 1> t{};
+    double p = 1.0;
+    for (auto &e : t) {
+        e = p;
+        p *= 10.0;
+    }
+    return t;
+}();
 long double ExactPowerOfTen(int k)
 {
+    if (k <= kMaxExactDoublePower)
+        return kExactDoublePowersOfTen[static_cast<size_t>(k)];
     return kExactPowersOfTen[static_cast<size_t>(k)];
 }
 
