@@ -94,9 +94,11 @@ template <typename Stop> Found FindFirst(std::size_t begin, std::size_t end, Sto
         if (k > firstStopped.load(std::memory_order_relaxed))
             return;
         const std::size_t last = begin + count * (k + 1) / parts;
+        // A copy of its own: what the test holds can stay in registers through the loop.
+        const Stop stopHere = stop;
         for (std::size_t i = begin + count * k / parts; i < last; ++i) {
             try {
-                if (!stop(i))
+                if (!stopHere(i))
                     continue;
             } catch (...) {
                 found[k].Error = std::current_exception();
