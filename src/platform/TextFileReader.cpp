@@ -131,14 +131,14 @@ size_t FirstLineSpecial(const char *p, size_t size, size_t readable)
 } // namespace
 
 TextFileReader::TextFileReader(const std::string &fileName, size_t blockSize)
-    : m_fileName(fileName), m_blockSize(std::max<size_t>(1, blockSize)), m_exhausted(false)
+    : m_fileName(fileName), m_exhausted(false)
 {
     struct stat status;
     m_fd = FileErrors::OpenForReading(fileName, &status);
     if (S_ISREG(status.st_mode))
         m_regularFileBytes = status.st_size;
     try {
-        m_buffer = TakeBlock(FirstBlockSize(status, m_blockSize));
+        m_buffer = TakeBlock(FirstBlockSize(status, std::max<size_t>(1, blockSize)));
         ReadMore();
     } catch (...) {
         ::close(m_fd);
@@ -155,9 +155,8 @@ TextFileReader TextFileReader::FromText(std::string text)
 }
 
 TextFileReader::TextFileReader(TextFileReader &&other) noexcept
-    : m_fileName(std::move(other.m_fileName)), m_blockSize(other.m_blockSize),
-      m_buffer(std::move(other.m_buffer)), m_fd(std::exchange(other.m_fd, -1)),
-      m_ownsFd(other.m_ownsFd), m_regularFileBytes(other.m_regularFileBytes),
+    : m_fileName(std::move(other.m_fileName)), m_buffer(std::move(other.m_buffer)),
+      m_fd(std::exchange(other.m_fd, -1)), m_regularFileBytes(other.m_regularFileBytes),
       m_readOffset(other.m_readOffset), m_blockOffset(other.m_blockOffset),
       m_endedShort(other.m_endedShort), m_exhausted(other.m_exhausted), m_pos(other.m_pos),
       m_filled(other.m_filled), m_scratch(std::move(other.m_scratch))
@@ -168,7 +167,7 @@ TextFileReader::TextFileReader(TextFileReader &&other) noexcept
 
 TextFileReader::~TextFileReader()
 {
-    if (m_fd >= 0 && m_ownsFd)
+    if (m_fd >= 0)
         ::close(m_fd);
     KeepBlock(m_buffer);
 }
@@ -331,7 +330,6 @@ TextFileReader TextFileReader::StretchReader(const std::vector<off_t> &starts, s
             last = static_cast<size_t>(static_cast<const char *>(lf) - block.data()) + 1;
             break;
         }
-        last = filled;
         if (filled == restBytes)
             break;
         if (block.size() - filled < kStretchTailBytes)

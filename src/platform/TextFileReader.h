@@ -72,15 +72,13 @@ private:
     std::string_view WithoutCarriageReturns(std::string_view line);
 
     std::string m_fileName;
-    size_t m_blockSize = DefaultBlockSize;
     std::string m_buffer;
-    int m_fd = -1;
-    bool m_ownsFd = true;
+    int m_fd = -1; // its own: a stretch reader reads from memory only
     // The file's size when it was opened; -1 when it is no regular file.
     off_t m_regularFileBytes = -1;
-    off_t m_readOffset = 0;    // where the next read starts: the file's offset, or in a part
+    off_t m_readOffset = 0;    // the file's offset where the next read starts
     off_t m_blockOffset = 0;   // the file offset of the block's first byte
-    bool m_endedShort = false; // the file ended before the part's end
+    bool m_endedShort = false; // the file ended before the stretch's end
     bool m_exhausted = true;   // nothing left to read behind the block
     size_t m_pos = 0;          // start of the next line in m_buffer
     size_t m_filled = 0;       // bytes of m_buffer holding file content
