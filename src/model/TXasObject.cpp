@@ -438,9 +438,10 @@ void TXasObject::FitPostCurve()
     TakeParabola(ParabolaThrough(range));
 }
 
-// The line's sums and the curve's two passes of sums run side by side (the ranges and samples
-// one after the other, each in parallel parts). The errors are those of fitting the line and then
-// the curve: the line's first, and the line is taken before an error of the curve is raised.
+// The line's sums run beside the curve's samples where the two ranges share no point, and the
+// curve's two passes of sums side by side (the ranges and samples in parallel parts). The errors
+// are those of fitting the line and then the curve: the line's first, and the line is taken
+// before an error of the curve is raised.
 void TXasObject::FitBothSideBySide()
 {
     const FitRange lineRange = PreLineRange();
@@ -449,33 +450,51 @@ void TXasObject::FitBothSideBySide()
     FitRange curveRange;
     try {
         curveRange = PostCurveRange();
-        FitSamples(curveRange);
     } catch (...) {
         curveError = std::current_exception();
     }
+    const auto curveSamples = [&] {
+        if (curveError)
+            return;
+        try {
+            FitSamples(curveRange);
+        } catch (...) {
+            curveError = std::current_exception();
+        }
+    };
+    LeastSquares::Line line;
+    const bool apart = lineRange.last <= curveRange.first || curveRange.last <= lineRange.first;
+    if (apart) {
+        ParallelTasks::Run(
+            2,
+            [&](size_t k) {
+                if (k == 0)
+                    curveSamples();
+                else
+                    line = LineThrough(lineRange);
+            },
+            PointCount());
+    } else {
+        line = LineThrough(lineRange);
+        curveSamples();
+    }
+    TakeLine(line);
+    if (curveError)
+        std::rethrow_exception(curveError);
     const size_t m = curveRange.last - curveRange.first;
     const auto x = [&](size_t j) { return Energy(curveRange.first + j); };
-    LeastSquares::Line line;
     LeastSquares::PowerSums powers;
     LeastSquares::MomentSums moments;
-    const ParallelTasks::Outcome sums = ParallelTasks::RunToFirstError(
-        curveError ? 1 : 3,
+    ParallelTasks::Run(
+        2,
         [&](size_t k) {
             if (k == 0)
-                line = LineThrough(lineRange);
-            else if (k == 1)
                 powers = LeastSquares::SumPowers(m, x);
             else
                 moments = LeastSquares::SumMoments(
                     m, x, [&](size_t j) { return m_values[curveRange.first + j]; });
         },
         PointCount());
-    if (sums.FailedTask == 0)
-        sums.Raise();
-    TakeLine(line);
-    if (curveError)
-        std::rethrow_exception(curveError);
-    sums.Raise();
     TakeParabola(LeastSquares::ParabolaFromSums(m, powers, moments));
 }
 

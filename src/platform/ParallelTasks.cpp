@@ -149,6 +149,11 @@ std::size_t TaskCount(std::size_t points)
     return std::max<std::size_t>(1, points / PointsPerTask);
 }
 
+std::size_t StretchCount(std::size_t points)
+{
+    return std::max<std::size_t>(1, std::min(points, TaskCount(points) * StretchesPerTask));
+}
+
 void Outcome::Raise() const
 {
     if (Error)
@@ -157,7 +162,8 @@ void Outcome::Raise() const
 
 // All helpers start before the first task; before each of its own tasks the calling thread
 // starts one more if a core has become idle since, so a nested run picks up a core that an outer
-// one frees.
+// one frees. Once no task is left, the calling thread lends its core to runs nested in the
+// helpers' last tasks until they end.
 Outcome RunToFirstError(std::size_t count, const Task &task, std::size_t points)
 {
     TaskQueue queue(count, task);
@@ -170,7 +176,11 @@ Outcome RunToFirstError(std::size_t count, const Task &task, std::size_t points)
         StartHelpers(queue, helpers, wanted);
         queue.RunTask(k);
     }
-    helpers.clear(); // joins
+    if (!helpers.empty()) {
+        GiveBackCore();
+        helpers.clear(); // joins
+        IdleCores().fetch_sub(1);
+    }
     return queue.Outcome();
 }
 

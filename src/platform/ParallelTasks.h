@@ -9,8 +9,9 @@
 // Big work spread over the machine's cores with plain threads. A caller cuts its work into
 // tasks numbered in their sequential order; a run starts its helper threads at once, and the
 // calling thread and the helpers all take the next task not yet taken. Helpers are limited to
-// the cores there are: a run inside a task gets a helper only when a core is idle, so nested work
-// never oversubscribes the machine, and a single task never starts a thread.
+// the cores there are: a run inside a task gets a helper only when a core is idle (a thread that
+// waits for its helpers leaves its core idle), so nested work never oversubscribes the machine,
+// and a single task never starts a thread.
 namespace ParallelTasks {
 
 // The cores this process may run on (at least 1).
@@ -65,7 +66,13 @@ struct Found
 // that stopped are left alone.
 template <typename Stop> Found FindFirst(std::size_t begin, std::size_t end, Stop stop);
 
-// body(first, last) on stretches of about PointsPerTask that together are 0 … count − 1, as a run
+// A stretch's points may each cost as much as a logarithm, and a run ends with its slowest
+// thread: stretches are a quarter of PointsPerTask, so the threads' last ones end close together.
+constexpr std::size_t StretchesPerTask = 4;
+// The number of stretches for that many points: StretchesPerTask per task, at most one per point.
+std::size_t StretchCount(std::size_t points);
+
+// body(first, last) on StretchCount(count) stretches that together are 0 … count − 1, as a run
 // of tasks: raises the error that running them in order meets first.
 template <typename Body> void ForEachStretch(std::size_t count, Body body);
 
@@ -79,7 +86,7 @@ unsigned MaxHelpers();
 
 template <typename Body> void ForEachStretch(std::size_t count, Body body)
 {
-    const std::size_t parts = TaskCount(count);
+    const std::size_t parts = StretchCount(count);
     Run(
         parts, [&](std::size_t k) { body(count * k / parts, count * (k + 1) / parts); }, count);
 }
