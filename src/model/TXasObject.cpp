@@ -338,8 +338,9 @@ void TXasObject::UpdateFits()
 // Points i0+1 … k: i0 is where the scan first reaches a, k where it then reaches b. The index
 // moves before each point is taken, so the point at i0 is never used and the last one may be.
 // Taking a point computes its energy and then its value: an energy that fails ends the range,
-// and its error comes after those of the values before it. A long scan searches in parallel.
-TXasObject::FitRange TXasObject::ScanFitRange(long double a, long double b) const
+// and its error comes after those of the values before it. A long scan searches in parallel;
+// the search for a begins at `from`, below which no point reaches a.
+TXasObject::FitRange TXasObject::ScanFitRange(long double a, long double b, size_t from) const
 {
     const size_t count = HasPoints() ? PointCount() : 0;
     if (count == 0)
@@ -348,7 +349,7 @@ TXasObject::FitRange TXasObject::ScanFitRange(long double a, long double b) cons
     const auto reaches = [this](long double bound) {
         return [this, bound](size_t i) { return !(Energy(i) < bound); };
     };
-    const ParallelTasks::Found start = ParallelTasks::FindFirst(0, h, reaches(a));
+    const ParallelTasks::Found start = ParallelTasks::FindFirst(from, h, reaches(a));
     if (start.Error)
         std::rethrow_exception(start.Error);
     const size_t i = start.Index;
@@ -387,9 +388,19 @@ TXasObject::FitRange TXasObject::PreLineRange() const
     return ScanFitRange(m_settings.NormPreRangeA, m_settings.NormPreRangeB);
 }
 
-TXasObject::FitRange TXasObject::PostCurveRange() const
+TXasObject::FitRange TXasObject::PostCurveRange(size_t from) const
 {
-    return ScanFitRange(m_settings.NormPostRangeA, m_settings.NormPostRangeB);
+    return ScanFitRange(m_settings.NormPostRangeA, m_settings.NormPostRangeB, from);
+}
+
+// The line's search has taken every point before its range's last one without an error and
+// found each below one of the line's bounds: where the curve starts above both, its search
+// begins there.
+size_t TXasObject::CurveSearchStart(const FitRange &lineRange) const
+{
+    const TSpectrumSettings &s = m_settings;
+    const bool above = s.NormPostRangeA >= s.NormPreRangeA && s.NormPostRangeA >= s.NormPreRangeB;
+    return above && lineRange.last > 0 ? lineRange.last - 1 : 0;
 }
 
 // The samples are where FitSamples left them.
@@ -449,7 +460,7 @@ void TXasObject::FitBothSideBySide()
     std::exception_ptr curveError;
     FitRange curveRange;
     try {
-        curveRange = PostCurveRange();
+        curveRange = PostCurveRange(CurveSearchStart(lineRange));
     } catch (...) {
         curveError = std::current_exception();
     }

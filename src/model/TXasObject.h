@@ -155,10 +155,11 @@ private:
     long double MaxWithDrawnLines(long double maxValue) const;
     template <typename Better>
     long double WithDrawnLines(long double extreme, Better better, size_t lineAt) const;
-    FitRange ScanFitRange(long double a, long double b) const;
+    FitRange ScanFitRange(long double a, long double b, size_t from = 0) const;
     void FitSamples(const FitRange &range);
     FitRange PreLineRange() const;
-    FitRange PostCurveRange() const;
+    FitRange PostCurveRange(size_t from = 0) const;
+    size_t CurveSearchStart(const FitRange &lineRange) const;
     LeastSquares::Line LineThrough(const FitRange &range) const;
     LeastSquares::Parabola ParabolaThrough(const FitRange &range) const;
     void TakeLine(const LeastSquares::Line &line);

@@ -486,6 +486,8 @@ void TestFits::longSpectrumFitsSideBySide_data()
     // Energies 7000 … 7399.99.
     QTest::newRow("both fitted") << 7010.0L << 7100.0L << 7200.0L << 7390.0L << -1;
     QTest::newRow("ranges overlapping") << 7010.0L << 7300.0L << 7050.0L << 7390.0L << -1;
+    QTest::newRow("curve begins at the point that ends the line")
+        << 7010.0L << 7100.0L << 7100.0L << 7390.0L << -1;
     QTest::newRow("line fails") << 7100.0L << 7010.0L << 7200.0L << 7390.0L << -1;
     QTest::newRow("curve's sums fail after the line")
         << 7010.0L << 7100.0L << 7500.0L << 7600.0L << -1;
