@@ -6,6 +6,7 @@
 
 void TValueTable::Reserve(std::size_t rows)
 {
+    m_firstColumnAscending = false;
     if (rows <= m_reservedRows)
         return;
     // Every cell gets written, so a table beyond the machine's memory is refused before it is
@@ -20,6 +21,7 @@ void TValueTable::Reserve(std::size_t rows)
 
 bool TValueTable::ReserveAddressSpace(std::size_t rows)
 {
+    m_firstColumnAscending = false;
     if (m_rowCount > 0 || rows > PhysicalMemory::Bytes() / std::max<std::size_t>(1, RowBytes()))
         return false;
     LargeArray<unsigned char> room = LargeArray<unsigned char>::Reserved(rows * RowBytes());
@@ -46,7 +48,30 @@ TValueTable::Row TValueTable::AppendRow()
 
 TValueTable::Row TValueTable::AppendRowToWrite()
 {
+    m_firstColumnAscending = false;
     if (m_rowCount == m_reservedRows)
         Reserve(std::max<std::size_t>(16, 2 * m_reservedRows));
     return ReservedRow(m_rowCount++);
+}
+
+// Numbers whose bits ascend from a positive finite first to a positive finite last are all
+// positive and finite, and ascend.
+bool TValueTable::FirstColumnAscends(std::size_t begin, std::size_t end) const
+{
+    if (m_columnCount == 0)
+        return false;
+    if (begin == end)
+        return true;
+    const unsigned char *const first = m_cells.data() + begin * RowBytes();
+    const unsigned char *const last = m_cells.data() + (end - 1) * RowBytes();
+    if (!PackedLongDouble::PositiveFinite(first) || !PackedLongDouble::PositiveFinite(last))
+        return false;
+    unsigned __int128 previous = 0;
+    for (const unsigned char *cell = first; cell <= last; cell += RowBytes()) {
+        const unsigned __int128 bits = PackedLongDouble::Bits(cell);
+        if (bits < previous)
+            return false;
+        previous = bits;
+    }
+    return true;
 }

@@ -75,6 +75,16 @@ public:
     bool ReserveAddressSpace(std::size_t rows);
     void ReleaseRoomBeyondRows();
 
+    // Whether column 0 of rows begin … end − 1 holds positive finite numbers, none below the one
+    // before, judged from the cells' bits: a reader checks its rows while they are still in the
+    // cache.
+    bool FirstColumnAscends(std::size_t begin, std::size_t end) const;
+    // What the reader found for all its rows, once they are written, so that a search may halve
+    // the rows instead of looking at each of them; false unless a reader said so. Appending or
+    // reserving forgets it.
+    bool FirstColumnAscending() const { return m_firstColumnAscending; }
+    void SetFirstColumnAscending(bool ascending) { m_firstColumnAscending = ascending; }
+
     // The cells' bytes, row after row, for copying whole tables: those of the rows taken, and the
     // reserved room to be filled before TakeReservedRows.
     const unsigned char *CellData() const { return m_cells.data(); }
@@ -84,5 +94,6 @@ private:
     std::size_t m_columnCount;
     std::size_t m_rowCount = 0;
     std::size_t m_reservedRows = 0;
+    bool m_firstColumnAscending = false;
     LargeArray<unsigned char> m_cells;
 };

@@ -41,12 +41,14 @@ std::string ColumnEntry(std::string_view line)
         .Entry();
 }
 
-// How one stretch of the data rows went: the rows it filled, and whether the text ended inside
-// it (at a Ctrl+Z starting a line, or because the file had become shorter).
+// How one stretch of the data rows went: the rows it filled, whether the text ended inside it
+// (at a Ctrl+Z starting a line, or because the file had become shorter), and whether its
+// energies ascend.
 struct StretchOutcome
 {
     size_t rows = 0;
     bool stoppedEarly = false;
+    bool ascends = false;
 };
 
 // Where each stretch's rows begin. Stretch k's first row is known once every stretch before it
@@ -191,6 +193,7 @@ void TXasData::ReadRowsInTurn(TextFileReader &reader)
         const TValueTable::Row row = Values.AppendRowToWrite();
         ParseRow(reader.ReadLine(), row, columnCount);
     }
+    Values.SetFirstColumnAscending(Values.FirstColumnAscends(0, Values.RowCount()));
 }
 
 // Each stretch reads and counts its lines, then fills its rows behind those of the stretches
@@ -215,20 +218,26 @@ void TXasData::ReadRowsInStretches(const TextFileReader &reader,
             size_t rows = 0;
             for (; rows < lines && !stretch.Eof(); ++rows)
                 ParseRow(stretch.ReadLine(), Values.ReservedRow(*first + rows), columnCount);
-            outcomes[k] = {rows, stretch.StoppedEarly()};
+            outcomes[k] = {rows, stretch.StoppedEarly(),
+                           Values.FirstColumnAscends(*first, *first + rows)};
         } catch (...) {
             starts.Fail(k);
             throw;
         }
     });
     size_t rows = 0;
+    bool ascending = true;
     for (size_t k = 0; k < count; ++k) {
         if (k == read.FailedTask)
             read.Raise();
+        const bool joined =
+            rows == 0 || outcomes[k].rows == 0 || Values.FirstColumnAscends(rows - 1, rows + 1);
+        ascending = ascending && outcomes[k].ascends && joined;
         rows += outcomes[k].rows;
         if (outcomes[k].stoppedEarly)
             break;
     }
     Values.TakeReservedRows(rows);
     Values.ReleaseRoomBeyondRows();
+    Values.SetFirstColumnAscending(ascending);
 }

@@ -223,6 +223,9 @@ TXasObject::Extremes TXasObject::EnergyExtremes() const
         return {};
     if (Data->Columns.empty())
         return {Energy(0), Energy(0)};
+    // Ascending energies stay in order when shifted: the first is the least, the last the greatest.
+    if (Data->Values.FirstColumnAscending())
+        return {Finite(UncheckedEnergy(0)), Finite(UncheckedEnergy(PointCount() - 1))};
     const TValueTable &table = Data->Values;
     const long double shift = m_settings.Shift;
     const auto [least, greatest] =
@@ -335,6 +338,33 @@ void TXasObject::UpdateFits()
         FitPostCurve();
 }
 
+// Energies that never fall, with a finite first and last, are all finite, shifted too: rounding
+// keeps their order.
+bool TXasObject::EnergiesAscend(size_t begin, size_t end) const
+{
+    return begin < end && Data->Values.FirstColumnAscending() &&
+           FloatMath::IsFinite(UncheckedEnergy(begin)) &&
+           FloatMath::IsFinite(UncheckedEnergy(end - 1));
+}
+
+// The first i of begin … end − 1 whose energy reaches bound or raises, as a loop in index order
+// meets it. Where the energies ascend, those below the bound come first and none raises: halving
+// the range finds the point without reading the rest.
+ParallelTasks::Found TXasObject::FirstReaching(size_t begin, size_t end, long double bound) const
+{
+    const auto reaches = [this, bound](size_t i) { return !(Energy(i) < bound); };
+    if (!EnergiesAscend(begin, end))
+        return ParallelTasks::FindFirst(begin, end, reaches);
+    while (begin < end) {
+        const size_t middle = begin + (end - begin) / 2;
+        if (reaches(middle))
+            end = middle;
+        else
+            begin = middle + 1;
+    }
+    return {begin, nullptr};
+}
+
 // Points i0+1 … k: i0 is where the scan first reaches a, k where it then reaches b. The index
 // moves before each point is taken, so the point at i0 is never used and the last one may be.
 // Taking a point computes its energy and then its value: an energy that fails ends the range,
@@ -346,16 +376,13 @@ TXasObject::FitRange TXasObject::ScanFitRange(long double a, long double b, size
     if (count == 0)
         return {};
     const size_t h = count - 1;
-    const auto reaches = [this](long double bound) {
-        return [this, bound](size_t i) { return !(Energy(i) < bound); };
-    };
-    const ParallelTasks::Found start = ParallelTasks::FindFirst(from, h, reaches(a));
+    const ParallelTasks::Found start = FirstReaching(from, h, a);
     if (start.Error)
         std::rethrow_exception(start.Error);
     const size_t i = start.Index;
     if (i == h || !(Energy(i) < b))
         return {i + 1, i + 1, nullptr};
-    const ParallelTasks::Found end = ParallelTasks::FindFirst(i + 1, h + 1, reaches(b));
+    const ParallelTasks::Found end = FirstReaching(i + 1, h + 1, b);
     if (end.Error)
         return {i + 1, end.Index, end.Error};
     return {i + 1, std::min(end.Index + 1, h + 1), nullptr};

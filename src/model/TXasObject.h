@@ -7,6 +7,7 @@
 
 #include "platform/FloatMath.h"
 #include "platform/PackedArray.h"
+#include "platform/ParallelTasks.h"
 #include "platform/TColor.h"
 
 #include <cstdint>
@@ -65,11 +66,7 @@ public:
     bool HasPoints() const { return PointCount() > 0 && !Data->Columns.empty(); }
 
     // Column 0 plus Shift (inline: the fits and the extremes call it for every point).
-    long double Energy(size_t i) const
-    {
-        const long double column0 = Data->Columns.empty() ? 0.0L : Data->Values[i][0];
-        return FloatMath::Finite(column0 + m_settings.Shift);
-    }
+    long double Energy(size_t i) const { return FloatMath::Finite(UncheckedEnergy(i)); }
     // The value of point i under the present settings: the stored one while the stored values
     // are current, otherwise computed (and not stored).
     long double Value(size_t i) const { return ValuesCurrent() ? m_values[i] : ComputedValue(i); }
@@ -155,6 +152,13 @@ private:
     long double MaxWithDrawnLines(long double maxValue) const;
     template <typename Better>
     long double WithDrawnLines(long double extreme, Better better, size_t lineAt) const;
+    long double UncheckedEnergy(size_t i) const
+    {
+        const long double column0 = Data->Columns.empty() ? 0.0L : Data->Values[i][0];
+        return column0 + m_settings.Shift;
+    }
+    bool EnergiesAscend(size_t begin, size_t end) const;
+    ParallelTasks::Found FirstReaching(size_t begin, size_t end, long double bound) const;
     FitRange ScanFitRange(long double a, long double b, size_t from = 0) const;
     void FitSamples(const FitRange &range);
     FitRange PreLineRange() const;

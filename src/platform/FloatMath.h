@@ -16,12 +16,17 @@ template <typename Error> [[noreturn, gnu::cold, gnu::noinline]] void Raise()
     throw Error();
 }
 
-// Raises "Gleitkommaüberlauf" when x is not finite; returns x otherwise. x - x is 0 exactly for
-// every finite x and NaN otherwise: the test needs no ten-byte constant from memory, which the
-// x87 unit loads several times slower than a number it makes itself.
+// x - x is 0 exactly for every finite x and NaN otherwise: the test needs no ten-byte constant
+// from memory, which the x87 unit loads several times slower than a number it makes itself.
+inline bool IsFinite(long double x)
+{
+    return x - x == 0.0L;
+}
+
+// Raises "Gleitkommaüberlauf" when x is not finite; returns x otherwise.
 inline long double Finite(long double x)
 {
-    if (!(x - x == 0.0L))
+    if (!IsFinite(x))
         Raise<EOverflow>();
     return x;
 }

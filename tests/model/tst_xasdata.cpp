@@ -76,6 +76,8 @@ private slots:
     void parse_data();
     void parse();
     void largeFile();
+    void ascendingEnergies_data();
+    void ascendingEnergies();
     void realFile();
     void missingFile();
 
@@ -232,6 +234,49 @@ void TestXasData::largeFile()
                                          .arg(c)
                                          .arg(TestSupport::ExactText(actual[r][c]),
                                               TestSupport::ExactText(expected[r][c]))));
+    }
+}
+
+// The reader says the energies ascend only when none falls below the one before: also where
+// one part of a file read in parallel ends and the next begins (parts of 8 bytes put a part's end
+// between almost every two rows), and not for a negative energy, whose bits sort above the
+// positive ones. A search that halves the rows relies on it.
+void TestXasData::ascendingEnergies_data()
+{
+    QTest::addColumn<QList<int>>("hundredths");
+    QTest::addColumn<bool>("ascending");
+
+    QList<int> rising;
+    for (int i = 0; i < 40; ++i)
+        rising.append(700000 + 3 * i);
+    QTest::newRow("rising") << rising << true;
+    QList<int> equal = rising;
+    equal[20] = equal[19];
+    QTest::newRow("equal neighbours") << equal << true;
+    QList<int> negative = rising;
+    negative.back() = -5;
+    QTest::newRow("a negative last energy") << negative << false;
+    for (qsizetype row = 1; row < rising.size(); ++row) {
+        QList<int> fall = rising;
+        fall[row] = fall[row - 1] - 1;
+        QTest::addRow("a fall at row %d", int(row)) << fall << false;
+    }
+}
+
+void TestXasData::ascendingEnergies()
+{
+    QFETCH(QList<int>, hundredths);
+    QFETCH(bool, ascending);
+    QList<QByteArray> rows;
+    for (int h : hundredths)
+        rows.append(QByteArray::number(h) + "e-2 1.5");
+    const std::string path =
+        TestSupport::WriteFile(*m_dir, "energies.txt", TestSupport::SpectrumText(2, rows));
+    for (const size_t partBytes : {TXasData::DefaultPartBytes, size_t{8}, size_t{64}}) {
+        const TXasData data(path, partBytes);
+        QCOMPARE(data.Values.RowCount(), size_t(hundredths.size()));
+        QVERIFY2(data.Values.FirstColumnAscending() == ascending,
+                 qPrintable(QString("parts of %1 bytes").arg(partBytes)));
     }
 }
 
