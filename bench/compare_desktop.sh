@@ -64,12 +64,12 @@ import measure
 
 source_dir, driver, project = sys.argv[1:4]
 spectra, rows, rounds = (int(n) for n in sys.argv[4:7])
+measure.run_on_cores()
 load_before = os.getloadavg()[0]
 runs = []
 for _ in range(rounds):
     start = time.perf_counter()
-    out = subprocess.run([driver, project], check=True, capture_output=True, text=True,
-                         preexec_fn=measure.on_cores()).stdout
+    out = subprocess.run([driver, project], check=True, capture_output=True, text=True).stdout
     process = time.perf_counter() - start
     load, plot, total = (int(n) for n in re.findall(r"(\d+) ms", out))
     runs.append((load / 1e3, plot / 1e3, total / 1e3, process))

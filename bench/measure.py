@@ -30,10 +30,13 @@ def cores():
     return {int(c) for c in named.split(",") if c.strip()} or None
 
 
-def on_cores():
-    """For subprocess's preexec_fn: the started process runs on cores()."""
+def run_on_cores():
+    """Puts this process on cores(), and with it every process it starts. Set in each started
+    process instead (subprocess's preexec_fn), the fork of this interpreter and the Python code
+    run before the exec counted in every measured time: 2.1 ms for /bin/true instead of 0.6."""
     chosen = cores()
-    return (lambda: os.sched_setaffinity(0, chosen)) if chosen else None
+    if chosen:
+        os.sched_setaffinity(0, chosen)
 
 
 def cores_text():
@@ -46,8 +49,7 @@ def cores_text():
 def run(argv, env=None, cwd=None):
     """Wall and CPU seconds and peak resident bytes of one process, which must succeed."""
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
-                            preexec_fn=on_cores())
+    proc = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(proc.pid, 0)
     wall = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
@@ -57,6 +59,7 @@ def run(argv, env=None, cwd=None):
 
 def compare(title, source_dir, commands, rounds):
     """commands: name -> (argv, env, cwd). Prints a table and returns name -> (wall, cpu, peak)."""
+    run_on_cores()
     load_before = os.getloadavg()[0]
     samples = {name: [] for name in commands}
     for _ in range(rounds):
