@@ -284,4 +284,5 @@ void TColumnTextReader::ReadRows(TValueTable &values, size_t rowCount)
             ++rows;
         }
     }
+    values.CheckFirstColumnAscending();
 }

@@ -84,6 +84,8 @@ public:
     // reserving forgets it.
     bool FirstColumnAscending() const { return m_firstColumnAscending; }
     void SetFirstColumnAscending(bool ascending) { m_firstColumnAscending = ascending; }
+    // For a reader that has written all its rows in turn: looks at each of them.
+    void CheckFirstColumnAscending() { m_firstColumnAscending = FirstColumnAscends(0, m_rowCount); }
 
     // The cells' bytes, row after row, for copying whole tables: those of the rows taken, and the
     // reserved room to be filled before TakeReservedRows.

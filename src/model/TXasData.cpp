@@ -193,7 +193,7 @@ void TXasData::ReadRowsInTurn(TextFileReader &reader)
         const TValueTable::Row row = Values.AppendRowToWrite();
         ParseRow(reader.ReadLine(), row, columnCount);
     }
-    Values.SetFirstColumnAscending(Values.FirstColumnAscends(0, Values.RowCount()));
+    Values.CheckFirstColumnAscending();
 }
 
 // Each stretch reads and counts its lines, then fills its rows behind those of the stretches

@@ -271,6 +271,7 @@ void TestColumnText::realXdiFiles()
     QVERIFY(foil.Comments.ends_with("\r\n-------------------------\r\nenergy  itrans  i0\r\n"));
     const TXasData converted(TestSupport::RealData("fe_k_foil.txt"));
     QCOMPARE(TableDifference(foil.Values, converted.Values), QString());
+    QVERIFY(foil.Values.FirstColumnAscending());
 
     const TXasData copper(TestSupport::RealData("cu_metal_rt.xdi"));
     QCOMPARE(ToStringList(copper.Columns),

@@ -74,6 +74,7 @@ private slots:
         const TScan aborted = ScanFiles::ReadScan(path, "2.1");
         QCOMPARE(TableDifference(aborted.Data->Values, TXasData(ownWithZeros).Values), QString());
         QCOMPARE(ToStringList(aborted.Data->Columns), QStringList({"E=", "I0=", "Spalte3="}));
+        QVERIFY(aborted.Data->Values.FirstColumnAscending());
     }
 
     void namesColumns_data()
