@@ -33,7 +33,7 @@ def cores():
 def run_on_cores():
     """Puts this process on cores(), and with it every process it starts. Set in each started
     process instead (subprocess's preexec_fn), the fork of this interpreter and the Python code
-    run before the exec counted in every measured time: 2.1 ms for /bin/true instead of 0.6."""
+    run before the exec counted in every measured time: 2.1 ms for /bin/true instead of 1.0."""
     chosen = cores()
     if chosen:
         os.sched_setaffinity(0, chosen)
