@@ -543,10 +543,11 @@ void TestFits::longScanSelectsAsInOrder_data()
     QTest::addColumn<long double>("b");
     QTest::addColumn<QString>("error");
 
-    // 40,000 energies: "rising" 7000 … 7399.99; "dip" falls back to 7000 for points 30,000 to
-    // 30,999; "falling" 7399.99 … 7000; "huge" rises to 10^4932, whose shift by 5·10^4931
-    // overflows from point 27,590 on.
+    // 40,000 energies: "rising" 7000 … 7399.99, "shifted" too, by −12.5; "dip" falls back to
+    // 7000 for points 30,000 to 30,999; "falling" 7399.99 … 7000; "huge" rises to 10^4932, whose
+    // shift by 5·10^4931 overflows from point 27,590 on.
     QTest::newRow("rising") << "rising" << 7010.0L << 7390.0L << "";
+    QTest::newRow("rising, shifted") << "shifted" << 7010.0L << 7300.0L << "";
     QTest::newRow("a reached in a late stretch, b never: the last point is used")
         << "rising" << 7350.0L << 8000.0L << "";
     QTest::newRow("falling below a again inside the range") << "dip" << 7100.0L << 7390.0L << "";
@@ -583,7 +584,8 @@ void TestFits::longScanSelectsAsInOrder()
     }
     TXasObject xas(TestSupport::WriteFile(*m_dir, "long.txt", TestSupport::SpectrumText(2, rows)));
     xas.SetNumerator(1, true);
-    xas.Set(&TSpectrumSettings::Shift, shape == "huge" ? 5e4931L : 0.0L);
+    const long double shift = shape == "huge" ? 5e4931L : shape == "shifted" ? -12.5L : 0.0L;
+    xas.Set(&TSpectrumSettings::Shift, shift);
     xas.Set(&TSpectrumSettings::NormPreRangeA, a);
     xas.Set(&TSpectrumSettings::NormPreRangeB, b);
     xas.Set(&TSpectrumSettings::PreSlope, 1.25L);
@@ -594,7 +596,7 @@ void TestFits::longScanSelectsAsInOrder()
     }
     std::vector<long double> energies, values;
     for (size_t i = 0; i < xas.PointCount(); ++i) {
-        energies.push_back(xas.Data->Values[i][0]);
+        energies.push_back(xas.Data->Values[i][0] + shift);
         values.push_back(xas.Data->Values[i][1]);
     }
     long double slope = 0, intercept = 0;
