@@ -385,11 +385,28 @@ bool TryStrToFloatEitherSeparator(std::string_view text, long double &value)
     return ReadNumberText(text, DecimalSeparator() == ',' ? '.' : ',', value);
 }
 
+namespace {
+
+[[noreturn]] void RaiseNoNumber(std::string_view text)
+{
+    throw EConvertError("'" + std::string(text) + "' ist kein gültiger Gleitkommawert");
+}
+
+} // namespace
+
 long double StrToFloat(std::string_view text)
 {
     long double value = 0;
     if (!TryStrToFloat(text, value))
-        throw EConvertError("'" + std::string(text) + "' ist kein gültiger Gleitkommawert");
+        RaiseNoNumber(text);
+    return value;
+}
+
+long double StrToFloatEitherSeparator(std::string_view text)
+{
+    long double value = 0;
+    if (!TryStrToFloatEitherSeparator(text, value))
+        RaiseNoNumber(text);
     return value;
 }
 

@@ -28,6 +28,8 @@ bool TryStrToFloatEitherSeparator(std::string_view text, long double &value);
 
 // As TryStrToFloat, but raises EConvertError "'<text>' ist kein gültiger Gleitkommawert".
 long double StrToFloat(std::string_view text);
+// As TryStrToFloatEitherSeparator, raising as StrToFloat does.
+long double StrToFloatEitherSeparator(std::string_view text);
 
 // "%.4f" with the user's separator: fixed notation, four decimals, no thousands separators.
 std::string FormatFixed4(long double value);

@@ -17,9 +17,10 @@ constexpr long double rangeStep = 5;
 constexpr long double smallShiftStep = 5;
 constexpr long double largeShiftStep = 100;
 
+// No field holds a thousands separator, so "," and "." both mean the decimal point.
 bool HoldsNumber(const QLineEdit *field, long double &value)
 {
-    return NumberText::TryStrToFloat(field->text().toStdString(), value);
+    return NumberText::TryStrToFloatEitherSeparator(field->text().toStdString(), value);
 }
 
 bool HoldsNumber(const QLineEdit *field)
@@ -136,9 +137,9 @@ bool TNumberFieldRules::DiscardsKey(const QKeyEvent &event) const
     if (navigation)
         return false;
     const QString text = event.text();
-    const QChar separator = QChar::fromLatin1(NumberText::DecimalSeparator());
-    const bool accepted = text.size() == 1 && (text.front() == u'\b' || text.front() == separator ||
-                                               (text.front() >= u'0' && text.front() <= u'9'));
+    const bool accepted = text.size() == 1 &&
+                          (text.front() == u'\b' || text.front() == u',' || text.front() == u'.' ||
+                           (text.front() >= u'0' && text.front() <= u'9'));
     const bool command = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     return !accepted || command;
 }
@@ -235,6 +236,6 @@ void TNumberFieldRules::ShiftUpDownChangingEx(long double step, bool &allowChang
 
 void TNumberFieldRules::Step(QLineEdit *field, long double by)
 {
-    const long double value = NumberText::StrToFloat(field->text().toStdString());
+    const long double value = NumberText::StrToFloatEitherSeparator(field->text().toStdString());
     field->setText(QString::fromStdString(NumberText::FloatToStr(FloatMath::Finite(value + by))));
 }

@@ -13,7 +13,8 @@ class IDialogs;
 class QLineEdit;
 
 // The rules of the numeric fields of the settings panel. Typed characters other than digits,
-// the decimal separator and backspace are discarded with a beep. A field may not be left for
+// "," and "." (either is the decimal separator: a user's habit need not match the locale) and
+// backspace are discarded with a beep. A field may not be left for
 // another control of its window while it holds no number. While a regression range field is edited,
 // the range marker follows its number. The arrows beside a range field step it by 5; the shift
 // arrows step the shift and all four range bounds together, so that the ranges stay on the same

@@ -30,5 +30,5 @@ void TSettingControls::Store(TXasObject &xas) const
     for (const auto &[flag, box] : m_flagBoxes)
         xas.Set(flag, box->isChecked());
     for (const auto &[number, field] : m_numberFields)
-        xas.Set(number, NumberText::StrToFloat(field->text().toStdString()));
+        xas.Set(number, NumberText::StrToFloatEitherSeparator(field->text().toStdString()));
 }

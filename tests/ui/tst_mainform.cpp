@@ -190,6 +190,8 @@ private slots:
     void keyFilter_data();
     void keyFilter();
     void markerFollowsTyping();
+    void eitherSeparatorIsTheDecimalPoint_data();
+    void eitherSeparatorIsTheDecimalPoint();
     void enterAndExitMoveMarker();
     void clickIntoInactiveWindowEntersField();
     void leavingFieldWithoutNumberWarns_data();
@@ -1169,13 +1171,13 @@ void TestMainForm::keyFilter_data()
     QTest::newRow("period under English settings")
         << int(Qt::Key_Period) << 0 << u"."_s << u"12."_s << 0 << QChar(u'.');
     QTest::newRow("comma under English settings")
-        << int(Qt::Key_Comma) << 0 << u","_s << u"12"_s << 1 << QChar(u'.');
+        << int(Qt::Key_Comma) << 0 << u","_s << u"12,"_s << 0 << QChar(u'.');
     QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << u"\b"_s << u"1"_s << 0
                                << QChar(u',');
     QTest::newRow("keypad digit") << int(Qt::Key_3) << int(Qt::KeypadModifier) << u"3"_s << u"123"_s
                                   << 0 << QChar(u',');
     QTest::newRow("minus") << int(Qt::Key_Minus) << 0 << u"-"_s << u"12"_s << 1 << QChar(u',');
-    QTest::newRow("period") << int(Qt::Key_Period) << 0 << u"."_s << u"12"_s << 1 << QChar(u',');
+    QTest::newRow("period") << int(Qt::Key_Period) << 0 << u"."_s << u"12."_s << 0 << QChar(u',');
     QTest::newRow("letter") << int(Qt::Key_E) << 0 << u"e"_s << u"12"_s << 1 << QChar(u',');
     QTest::newRow("blank") << int(Qt::Key_Space) << 0 << u" "_s << u"12"_s << 1 << QChar(u',');
     QTest::newRow("enter") << int(Qt::Key_Return) << 0 << u"\r"_s << u"12"_s << 1 << QChar(u',');
@@ -1229,6 +1231,53 @@ void TestMainForm::markerFollowsTyping()
     Edit("PreAEdit")->setText(u"7112,5,"_s);
     QVERIFY(!form->PlotSession->PlotState().MarkerVisible);
     QCOMPARE(dialogs->beeps, 0);
+}
+
+void TestMainForm::eitherSeparatorIsTheDecimalPoint_data()
+{
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("comma under German settings") << QChar(u',') << u"7112,5"_s;
+    QTest::newRow("period under German settings") << QChar(u',') << u"7112.5"_s;
+    QTest::newRow("comma under English settings") << QChar(u'.') << u"7112,5"_s;
+    QTest::newRow("period under English settings") << QChar(u'.') << u"7112.5"_s;
+}
+
+// Typed, stored, stepped and shown again: the number is 7112.5 whichever separator was typed,
+// and the field shows it in the user's own.
+void TestMainForm::eitherSeparatorIsTheDecimalPoint()
+{
+    QFETCH(QChar, separator);
+    QFETCH(QString, typed);
+    NumberText::SetDecimalSeparator(separator.toLatin1());
+    Load(threeColumns);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+    for (QLineEdit *field : NumberFields(*form)) {
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), typed);
+    }
+    QCOMPARE(dialogs->beeps, 0);
+    QCOMPARE(form->PlotSession->PlotState().MarkerEnergy, 7112.5L);
+    QTest::mouseClick(CheckBox("LnChkBox"), Qt::LeftButton);
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+
+    PressArrow(UpDown("PreAUpDown"), UpDownDirection::Up);
+    form->SetOptions(form->XasList->Xas(0));
+    const TSpectrumSettings &stored = form->XasList->Xas(0).Settings();
+    QCOMPARE(stored.NormPreRangeA, 7117.5L);
+    for (long double number :
+         {stored.NormPreRangeB, stored.NormPostRangeA, stored.NormPostRangeB, stored.Shift})
+        QCOMPARE(number, 7112.5L);
+    form->GetOptions(nullptr);
+    form->GetOptions(&form->XasList->Xas(0));
+    const QString shown = u"7112"_s + separator + u'5';
+    QCOMPARE(FieldTexts(*form),
+             QStringList({u"7117"_s + separator + u'5', shown, shown, shown, shown}));
 }
 
 void TestMainForm::enterAndExitMoveMarker()
