@@ -29,12 +29,12 @@ int ZoomPercent(const std::string &text)
     return value;
 }
 
-CliOptions::ExportFormat ExportFormatNamed(const std::string &name)
+SpectrumExport::Format ExportFormatNamed(const std::string &name)
 {
     if (name == "nor")
-        return CliOptions::ExportFormat::Nor;
+        return SpectrumExport::Format::Normalised;
     if (name == "xdi")
-        return CliOptions::ExportFormat::Xdi;
+        return SpectrumExport::Format::Xdi;
     throw CliUsageError("--format nimmt nor oder xdi");
 }
 

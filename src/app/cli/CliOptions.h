@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SpectrumExport.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,15 +10,13 @@
 struct CliOptions
 {
     enum class Command { Render, Export, Fits, Scans, Table, Help, Version };
-    // The files export writes into a folder: the own column text or XDI.
-    enum class ExportFormat { Nor, Xdi };
 
     Command command = Command::Help;
     std::string project; // the project file, or the measurement file of scans and table
     std::string scanKey; // --scan of table
     std::string output;  // -o: picture file (render) or folder (export)
     int zoomPercent = 100;
-    ExportFormat exportFormat = ExportFormat::Nor;
+    SpectrumExport::Format exportFormat = SpectrumExport::Format::Normalised;
     std::optional<char> decimalSeparator;
 
     // Reads the arguments after the program name; raises CliUsageError for wrong usage.

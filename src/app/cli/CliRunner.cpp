@@ -2,18 +2,14 @@
 
 #include "CliUsageError.h"
 #include "CsvField.h"
-#include "NormalisedSpectrumFile.h"
 #include "StreamedFits.h"
-#include "XdiSpectrumFile.h"
-#include "model/PathNames.h"
 #include "model/PlotPictureFile.h"
 #include "model/ProjectFile.h"
 #include "model/ScanFiles.h"
-#include "model/SpectrumTasks.h"
+#include "model/SpectrumExport.h"
 #include "model/TColumn.h"
 #include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
-#include "platform/AtomicFile.h"
 #include "platform/ErrorText.h"
 #include "platform/Exceptions.h"
 #include "platform/FileErrors.h"
@@ -21,71 +17,7 @@
 #include "platform/ProgramVersion.h"
 #include "platform/TIniFile.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <ostream>
-#include <set>
-
-namespace {
-
-std::vector<TXasObject *> Spectra(TXasObjList &list, const std::vector<int> &indices)
-{
-    std::vector<TXasObject *> spectra;
-    for (int i : indices)
-        spectra.push_back(&list.Xas(i));
-    return spectra;
-}
-
-// The spectra a render would draw, fitted as the render fits them; raises the renderer's
-// messages when there are none.
-std::vector<int> FittedSpectra(TXasObjList &list)
-{
-    const std::vector<int> indices = list.PlottableIndices();
-    SpectrumTasks::UpdateFits(Spectra(list, indices));
-    return indices;
-}
-
-std::string PathInFolder(const std::string &folder, const std::string &name)
-{
-    return folder.ends_with('/') ? folder + name : folder + "/" + name;
-}
-
-// The folder and its parents as needed.
-void MakeFolder(const std::string &folder)
-{
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw EInOutError("Ordner " + folder + " kann nicht angelegt werden. " +
-                              FileErrors::SystemReason(error.value(), folder),
-                          error.value());
-}
-
-// "1.2" stays, "/1.1/measurement" becomes "1.1_measurement": readable, and a file name.
-std::string ScanNamePart(const std::string &key)
-{
-    std::string part = key.starts_with('/') ? key.substr(1) : key;
-    std::replace(part.begin(), part.end(), '/', '_');
-    return part;
-}
-
-// "<measurement file>.nor.txt" or ".nor.xdi", with "_<scan>" after the file for a scan of a file
-// of several; a name used twice gets the list index in front.
-std::string ExportFileName(const TXasObject &xas, int index, CliOptions::ExportFormat format,
-                           std::set<std::string> &used)
-{
-    std::string name = PathNames::NameOfPath(xas.FileName);
-    if (!xas.ScanKey.empty())
-        name += "_" + ScanNamePart(xas.ScanKey);
-    name += format == CliOptions::ExportFormat::Xdi ? ".nor.xdi" : ".nor.txt";
-    if (!used.insert(name).second)
-        name = std::to_string(index) + "_" + name;
-    used.insert(name);
-    return name;
-}
-
-} // namespace
 
 int CliRunner::Run(const std::vector<std::string> &arguments)
 {
@@ -175,40 +107,21 @@ void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
 // failure stays raised should that pass not meet it.
 void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
 {
-    const std::vector<int> indices = FittedSpectra(list);
-    const ParallelTasks::Outcome precomputed =
-        SpectrumTasks::PrecomputeValues(Spectra(list, indices));
-    if (options.output.empty()) {
-        m_out << "spectrum,index,energy,value\n";
-        for (int i : indices) {
-            TXasObject &xas = list.Xas(i);
-            NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
-                for (size_t p = 0; p < xas.PointCount(); ++p)
-                    m_out << i << ',' << p << ',' << NumberText::FormatExact(xas.Energy(p)) << ','
-                          << NumberText::FormatExact(xas.Value(p)) << '\n';
-            });
-        }
-        precomputed.Raise();
+    if (!options.output.empty()) {
+        SpectrumExport::IntoFolder(list, options.output, options.exportFormat);
         return;
     }
-    // Everything is computed before the first file is written, so a failing spectrum
-    // leaves no file behind.
-    std::vector<std::pair<std::string, std::string>> files;
-    std::set<std::string> used;
-    for (int i : indices) {
+    const SpectrumExport::TPrepared prepared = SpectrumExport::Prepare(list);
+    m_out << "spectrum,index,energy,value\n";
+    for (int i : prepared.Indices) {
         TXasObject &xas = list.Xas(i);
-        files.emplace_back(ExportFileName(xas, i, options.exportFormat, used),
-                           NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
-                               return options.exportFormat == CliOptions::ExportFormat::Xdi
-                                          ? XdiSpectrumFile::Text(xas)
-                                          : NormalisedSpectrumFile::Text(xas);
-                           }));
+        NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
+            for (size_t p = 0; p < xas.PointCount(); ++p)
+                m_out << i << ',' << p << ',' << NumberText::FormatExact(xas.Energy(p)) << ','
+                      << NumberText::FormatExact(xas.Value(p)) << '\n';
+        });
     }
-    precomputed.Raise();
-    MakeFolder(options.output);
-    for (const auto &[name, text] : files)
-        AtomicFile::WriteFile(PathInFolder(options.output, name), text,
-                              FileErrors::CannotCreateMessage);
+    prepared.Precomputed.Raise();
 }
 
 // Each spectrum is held only until its coefficients are known (StreamedFits).

@@ -2,9 +2,9 @@
 
 #include "ValueDescription.h"
 
-#include "model/SpectrumSettingsTable.h"
-#include "model/TColumn.h"
-#include "model/TXasObject.h"
+#include "SpectrumSettingsTable.h"
+#include "TColumn.h"
+#include "TXasObject.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "ValueDescription.h"
 
-#include "model/TColumn.h"
-#include "model/TXasObject.h"
+#include "TColumn.h"
+#include "TXasObject.h"
 
 namespace {
 

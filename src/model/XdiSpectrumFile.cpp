@@ -2,8 +2,8 @@
 
 #include "ValueDescription.h"
 
-#include "model/SpectrumSettingsTable.h"
-#include "model/TXasObject.h"
+#include "SpectrumSettingsTable.h"
+#include "TXasObject.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramVersion.h"
 

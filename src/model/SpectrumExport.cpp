@@ -1,0 +1,96 @@
+#include "SpectrumExport.h"
+
+#include "NormalisedSpectrumFile.h"
+#include "PathNames.h"
+#include "SpectrumTasks.h"
+#include "TXasObjList.h"
+#include "XdiSpectrumFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exceptions.h"
+#include "platform/FileErrors.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+namespace {
+
+std::vector<TXasObject *> Spectra(TXasObjList &list, const std::vector<int> &indices)
+{
+    std::vector<TXasObject *> spectra;
+    for (int i : indices)
+        spectra.push_back(&list.Xas(i));
+    return spectra;
+}
+
+std::string PathInFolder(const std::string &folder, const std::string &name)
+{
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+// The folder and its parents as needed.
+void MakeFolder(const std::string &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw EInOutError("Ordner " + folder + " kann nicht angelegt werden. " +
+                              FileErrors::SystemReason(error.value(), folder),
+                          error.value());
+}
+
+// "1.2" stays, "/1.1/measurement" becomes "1.1_measurement": readable, and a file name.
+std::string ScanNamePart(const std::string &key)
+{
+    std::string part = key.starts_with('/') ? key.substr(1) : key;
+    std::replace(part.begin(), part.end(), '/', '_');
+    return part;
+}
+
+} // namespace
+
+namespace SpectrumExport {
+
+TPrepared Prepare(TXasObjList &list)
+{
+    std::vector<int> indices = list.PlottableIndices();
+    const std::vector<TXasObject *> spectra = Spectra(list, indices);
+    SpectrumTasks::UpdateFits(spectra);
+    return {std::move(indices), SpectrumTasks::PrecomputeValues(spectra)};
+}
+
+std::string Text(TXasObject &xas, Format format)
+{
+    return format == Format::Xdi ? XdiSpectrumFile::Text(xas) : NormalisedSpectrumFile::Text(xas);
+}
+
+std::string FileName(const TXasObject &xas, int index, Format format, std::set<std::string> &used)
+{
+    std::string name = PathNames::NameOfPath(xas.FileName);
+    if (!xas.ScanKey.empty())
+        name += "_" + ScanNamePart(xas.ScanKey);
+    name += format == Format::Xdi ? ".nor.xdi" : ".nor.txt";
+    if (!used.insert(name).second)
+        name = std::to_string(index) + "_" + name;
+    used.insert(name);
+    return name;
+}
+
+void IntoFolder(TXasObjList &list, const std::string &folder, Format format)
+{
+    const TPrepared prepared = Prepare(list);
+    std::vector<std::pair<std::string, std::string>> files;
+    std::set<std::string> used;
+    for (int i : prepared.Indices) {
+        TXasObject &xas = list.Xas(i);
+        files.emplace_back(FileName(xas, i, format, used),
+                           NamingWhere<EMathError>(TXasObjList::SpectrumName(xas),
+                                                   [&] { return Text(xas, format); }));
+    }
+    prepared.Precomputed.Raise();
+    MakeFolder(folder);
+    for (const auto &[name, text] : files)
+        AtomicFile::WriteFile(PathInFolder(folder, name), text, FileErrors::CannotCreateMessage);
+}
+
+} // namespace SpectrumExport
