@@ -4,6 +4,7 @@
 #include "platform/ICanvas.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -16,6 +17,8 @@ namespace {
 constexpr int AxisMargin = 40;
 constexpr int TickLength = 5;
 constexpr long double MinTickSpacing = 40;
+// A value label fits when it starts right of the frame's column.
+constexpr int FirstLabelColumn = 1;
 
 long double PowerOfTen(int exponent)
 {
@@ -28,25 +31,45 @@ long double PowerOfTen(int exponent)
 } // namespace
 
 TPlotAxes::TPlotAxes(ICanvas &canvas, const TPlotTransform &transform, long double maxEnergy,
-                     long double maxValue)
-    : m_canvas(canvas), m_width(canvas.Width()), m_height(canvas.Height()), m_transform(transform),
-      m_maxEnergy(maxEnergy), m_maxValue(maxValue)
+                     long double maxValue, int leftWidening)
+    : m_canvas(canvas), m_leftWidening(leftWidening), m_width(canvas.Width()),
+      m_height(canvas.Height()), m_transform(transform), m_maxEnergy(maxEnergy),
+      m_maxValue(maxValue)
 {
 }
 
+int TPlotAxes::ValueAxisColumn() const
+{
+    return AxisMargin - 1 + m_leftWidening;
+}
+
+// The energy ticks begin 40 pixels right of the picture's edge plus the widening, as the axis.
 void TPlotAxes::DrawEnergyAxis()
 {
     const int axisRow = m_height - AxisMargin;
-    m_canvas.MoveTo(AxisMargin - 1, axisRow);
+    m_canvas.MoveTo(ValueAxisColumn(), axisRow);
     m_canvas.LineTo(m_width, axisRow);
+    const long double axisStart =
+        Finite(m_transform.PlotMinEnergy + Divide(m_leftWidening, m_transform.EnergyScale));
     ForEachTick(
-        TicksFor(m_transform.PlotMinEnergy, m_transform.EnergyScale), m_maxEnergy,
+        TicksFor(axisStart, m_transform.EnergyScale), m_maxEnergy,
         [this](long double tick, const std::string &label) { DrawEnergyTick(tick, label); });
+}
+
+int TPlotAxes::ValueLabelOverhang() const
+{
+    int widest = 0;
+    ForEachTick(TicksFor(m_transform.PlotMinValue, m_transform.ValueScale), m_maxValue,
+                [&](long double, const std::string &label) {
+                    widest = std::max(widest, m_canvas.TextWidth(label));
+                });
+    const int left = AxisMargin - 1 - TickLength - widest;
+    return std::max(0, FirstLabelColumn - left);
 }
 
 void TPlotAxes::DrawValueAxis()
 {
-    const int axisColumn = AxisMargin - 1;
+    const int axisColumn = ValueAxisColumn();
     m_canvas.MoveTo(axisColumn, 0);
     m_canvas.LineTo(axisColumn, m_height - AxisMargin);
     ForEachTick(TicksFor(m_transform.PlotMinValue, m_transform.ValueScale), m_maxValue,
@@ -102,7 +125,7 @@ void TPlotAxes::DrawEnergyTick(long double tick, const std::string &label)
 void TPlotAxes::DrawValueTick(long double tick, const std::string &label)
 {
     const int y = CanvasCoordinate(m_transform.Row(tick, m_height));
-    const int right = AxisMargin - 1;
+    const int right = ValueAxisColumn();
     m_canvas.MoveTo(right, y);
     m_canvas.LineTo(right - TickLength, y);
     m_canvas.TextOut(right - TickLength - m_canvas.TextWidth(label),

@@ -11,12 +11,17 @@ class ICanvas;
 class TPlotAxes
 {
 public:
-    // Ticks run up to, not including, maxEnergy and maxValue.
+    // Ticks run up to, not including, maxEnergy and maxValue. The value axis stands
+    // leftWidening pixels right of its usual column 39, making room for wide labels.
     TPlotAxes(ICanvas &canvas, const TPlotTransform &transform, long double maxEnergy,
-              long double maxValue);
+              long double maxValue, int leftWidening = 0);
 
     void DrawEnergyAxis();
     void DrawValueAxis();
+    // How many pixels the widest value label lacks to stand whole inside the frame left of the
+    // value axis at its usual column; 0 when every label fits. Needs only the value part of the
+    // transform.
+    int ValueLabelOverhang() const;
 
 private:
     // The tick label: the tick rounded to the step's decimals, so that the residue of adding up
@@ -38,7 +43,10 @@ private:
     void DrawEnergyTick(long double tick, const std::string &label);
     void DrawValueTick(long double tick, const std::string &label);
 
+    int ValueAxisColumn() const;
+
     ICanvas &m_canvas;
+    int m_leftWidening;
     int m_width;
     int m_height;
     TPlotTransform m_transform;

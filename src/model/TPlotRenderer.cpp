@@ -86,7 +86,7 @@ void TPlotRenderer::RenderInto(ICanvas &canvas)
 {
     m_drawn = m_spectra.PlottableIndices();
     RunFits();
-    Measure();
+    Measure(canvas);
     PaintBackground(canvas);
     DrawAxes(canvas);
     DrawCurves(canvas, nullptr);
@@ -107,8 +107,8 @@ void TPlotRenderer::RunFits()
 void TPlotRenderer::Paint(IPlotView &view)
 {
     view.SetImageSize(m_state.PlotWidth, m_state.PlotHeight);
-    Measure();
     TCanvas &canvas = view.Bitmap().Canvas();
+    Measure(canvas);
     PaintBackground(canvas);
     DrawAxes(canvas);
     DrawCurves(canvas, &view);
@@ -116,12 +116,29 @@ void TPlotRenderer::Paint(IPlotView &view)
     DrawOutline(canvas);
 }
 
-// The ranges, scales and margins that place everything in the picture.
-void TPlotRenderer::Measure()
+// The ranges, scales and margins that place everything in the picture. The value labels decide
+// the left margin, so the values are placed before the energies.
+void TPlotRenderer::Measure(ICanvas &canvas)
 {
     CollectRanges();
     ComputeScales();
-    WidenRanges();
+    WidenValueRange();
+    m_leftWidening = LeftWidening(canvas);
+    if (m_leftWidening > 0)
+        m_state.EnergyScale =
+            Divide(m_state.PlotWidth - LeadingMargin - TrailingMargin - m_leftWidening,
+                   Finite(m_state.PlotMaxEnergy - m_state.PlotMinEnergy));
+    WidenEnergyRange();
+}
+
+// Labels too wide for the margin left of the value axis widen it, up to half of the data's
+// width; every picture whose labels fit keeps the usual margin.
+int TPlotRenderer::LeftWidening(ICanvas &canvas) const
+{
+    const int overhang =
+        TPlotAxes(canvas, m_state.Transform(), m_state.PlotMaxEnergy, m_state.PlotMaxValue)
+            .ValueLabelOverhang();
+    return std::min(overhang, (m_state.PlotWidth - LeadingMargin - TrailingMargin) / 2);
 }
 
 // Every spectrum's extremes are computed at once; they are then taken in list order, each range
@@ -158,15 +175,19 @@ void TPlotRenderer::ComputeScales()
         Divide(m_state.PlotHeight - margins, Finite(m_state.PlotMaxValue - m_state.PlotMinValue));
 }
 
-void TPlotRenderer::WidenRanges()
+void TPlotRenderer::WidenValueRange()
 {
-    m_state.PlotMinEnergy =
-        Finite(m_state.PlotMinEnergy - Divide(LeadingMargin, m_state.EnergyScale));
-    m_state.PlotMaxEnergy =
-        Finite(m_state.PlotMaxEnergy + Divide(TrailingMargin, m_state.EnergyScale));
     m_state.PlotMinValue = Finite(m_state.PlotMinValue - Divide(LeadingMargin, m_state.ValueScale));
     m_state.PlotMaxValue =
         Finite(m_state.PlotMaxValue + Divide(TrailingMargin, m_state.ValueScale));
+}
+
+void TPlotRenderer::WidenEnergyRange()
+{
+    m_state.PlotMinEnergy =
+        Finite(m_state.PlotMinEnergy - Divide(LeadingMargin + m_leftWidening, m_state.EnergyScale));
+    m_state.PlotMaxEnergy =
+        Finite(m_state.PlotMaxEnergy + Divide(TrailingMargin, m_state.EnergyScale));
 }
 
 // The picture is painted anew, so a range marker that was in it is gone, even if the render
@@ -181,7 +202,8 @@ void TPlotRenderer::PaintBackground(ICanvas &canvas)
 
 void TPlotRenderer::DrawAxes(ICanvas &canvas)
 {
-    TPlotAxes axes(canvas, m_state.Transform(), m_state.PlotMaxEnergy, m_state.PlotMaxValue);
+    TPlotAxes axes(canvas, m_state.Transform(), m_state.PlotMaxEnergy, m_state.PlotMaxValue,
+                   m_leftWidening);
     axes.DrawEnergyAxis();
     axes.DrawValueAxis();
 }

@@ -38,10 +38,12 @@ public:
 private:
     void RunFits();
     void Paint(IPlotView &view);
-    void Measure();
+    void Measure(ICanvas &canvas);
     void CollectRanges();
     void ComputeScales();
-    void WidenRanges();
+    int LeftWidening(ICanvas &canvas) const;
+    void WidenValueRange();
+    void WidenEnergyRange();
     void PaintBackground(ICanvas &canvas);
     void DrawAxes(ICanvas &canvas);
     // Each drawn spectrum gets its legend entry in the view, when there is one.
@@ -53,4 +55,6 @@ private:
     std::function<IPlotView &()> m_view;
     // List indices of the selected spectra that have points: the ones drawn, in list order.
     std::vector<int> m_drawn;
+    // Pixels added to the margin left of the value axis for labels that would not fit.
+    int m_leftWidening = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
+#include "platform/TVectorCanvas.h"
 
 #include <QDir>
 #include <QTest>
@@ -14,6 +15,7 @@ using PlotFixture::Picture;
 using PlotFixture::Points;
 using PlotFixture::Ramp;
 using PlotFixture::View;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -90,6 +92,8 @@ private slots:
 
     void layoutFrameAxesAndTicks();
     void tickLabelsShowRoundedTicks();
+    void wideValueLabelsWidenTheLeftMargin_data();
+    void wideValueLabelsWidenTheLeftMargin();
     void coloursByListIndexAndLegend();
     void laterSpectrumCoversEarlier();
     void errors_data();
@@ -174,6 +178,75 @@ void TestPlotRenderer::tickLabelsShowRoundedTicks()
         const int row = static_cast<int>(transform.Row(value, picture.height()));
         QVERIFY2(HasValueLabel(picture, row, label), label);
     }
+}
+
+void TestPlotRenderer::wideValueLabelsWidenTheLeftMargin_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QStringList>("labels"); // some of them, each on a whole pixel row
+    QTest::addColumn<bool>("widened");
+
+    QTest::newRow("0,0121 to 0,0129")
+        << 0.0121 << 0.0129 << QStringList{u"0,0121"_s, u"0,0125"_s, u"0,0129"_s} << true;
+    QTest::newRow("-0,0129 to -0,0121")
+        << -0.0129 << -0.0121 << QStringList{u"-0,0129"_s, u"-0,0125"_s, u"-0,0121"_s} << true;
+    QTest::newRow("0 to 1 fits") << 0.0 << 1.0 << QStringList{u"0"_s, u"1"_s} << false;
+}
+
+// A label too wide for the margin moves the value axis right until the widest label starts
+// inside the frame; the energies fill what is left. Labels that fit change nothing.
+void TestPlotRenderer::wideValueLabelsWidenTheLeftMargin()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QStringList, labels);
+    QFETCH(bool, widened);
+
+    QTemporaryDir dir;
+    TXasObjList list;
+    TPlotSession plot(list);
+    PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, low, high, 11));
+    plot.Plot();
+    const QImage picture = Picture(plot);
+    const TPlotState &state = plot.PlotState();
+
+    int axis = 39;
+    while (axis < 300 && BlackRows(picture, axis, 0, 359).size() < 360)
+        ++axis;
+    QVERIFY(widened ? axis > 39 : axis == 39);
+    const int widening = axis - 39;
+    QCOMPARE(state.EnergyScale, (540.0L - widening) / 1000);
+    QCOMPARE(state.Transform().Column(7000), 50 + widening);
+    QCOMPARE(state.Transform().Column(8000), 590);
+    QCOMPARE(BlackColumns(picture, 360, 38 + widening, 599).size(), 600 - axis);
+    QCOMPARE(View(plot).ReadOut().PlotMinEnergy, state.PlotMinEnergy);
+
+    int leftmost = 34;
+    for (const QString &label : labels) {
+        const long double value = NumberText::StrToFloat(label.toStdString());
+        const int row = static_cast<int>(state.Transform().Row(value, picture.height()));
+        const std::string text = label.toStdString();
+        const int left = axis - 5 - LabelWidth(text);
+        leftmost = std::min(leftmost, left);
+        QVERIFY2(PlotFixture::ShowsLabel(picture, left, row - LabelHeight() / 2, text, 1, axis - 5),
+                 text.c_str());
+    }
+    QCOMPARE(leftmost >= 1, true);
+    if (widened)
+        QCOMPARE(leftmost, 1);
+
+    // The vector picture puts every label where the raster picture has it.
+    TVectorCanvas canvas(picture.width(), picture.height());
+    plot.PaintPlot(canvas);
+    std::set<std::pair<long double, std::string>> rasterLabels;
+    for (const QString &label : labels)
+        rasterLabels.emplace(axis - 5 - LabelWidth(label.toStdString()), label.toStdString());
+    int found = 0;
+    for (const TVectorPicture::Shape &shape : canvas.Picture().Shapes)
+        if (const auto *text = std::get_if<TVectorPicture::Text>(&shape))
+            found += rasterLabels.count({text->Left, text->Characters}) > 0;
+    QCOMPARE(found, labels.size());
 }
 
 void TestPlotRenderer::coloursByListIndexAndLegend()
