@@ -4,6 +4,7 @@
 #   ensure_packages build        building and running the program (./run.sh)
 #   ensure_packages build test   also every test, the sanitizer builds and the fuzz targets (./test.sh)
 #   ensure_packages build bench  also the benchmarks and their Python comparisons (bench/)
+#   ensure_packages build package  also what makes the Debian package (./package.sh)
 
 ondulis_build_packages=(
     cmake g++ make ninja-build pkg-config
@@ -15,6 +16,10 @@ ondulis_test_packages=(
     libbenchmark-dev
     xvfb xdotool x11-utils imagemagick librsvg2-bin poppler-utils
     clang libclang-rt-14-dev
+    dpkg-dev file lintian debootstrap
+)
+ondulis_package_packages=(
+    dpkg-dev file
 )
 ondulis_bench_packages=(
     libbenchmark-dev
@@ -29,6 +34,7 @@ ensure_packages() {
             build) wanted+=("${ondulis_build_packages[@]}") ;;
             test) wanted+=("${ondulis_test_packages[@]}") ;;
             bench) wanted+=("${ondulis_bench_packages[@]}") ;;
+            package) wanted+=("${ondulis_package_packages[@]}") ;;
             *) wanted+=("$group") ;;
         esac
     done

@@ -1,0 +1,56 @@
+# The Debian package ondulis_<version>_amd64.deb: cmake --build <build> --target package, in a build
+# configured with -DCMAKE_INSTALL_PREFIX=/usr (package.sh does both). It holds what the install
+# rules install, the documentation files Debian asks for, the example project and the file type
+# of projects; dpkg-shlibdeps computes the dependencies on the linked libraries.
+include(GNUInstallDirs)
+
+set(ONDULIS_PACKAGE_MAINTAINER "Ondulis <${ONDULIS_EMAIL}>")
+set(ondulis_packaging ${CMAKE_SOURCE_DIR}/packaging)
+
+install(FILES ${ondulis_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Debian's changelog, compressed without a time stamp so that the package is the same at each build.
+configure_file(${ondulis_packaging}/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+execute_process(COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/packaging/changelog COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/examples/example.xas ${CMAKE_SOURCE_DIR}/examples/cu_k_cuo.txt
+    ${CMAKE_SOURCE_DIR}/examples/cu_k_romanglass.txt ${CMAKE_SOURCE_DIR}/examples/fe_k_foil.txt
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# Double-clicking a project opens it: the file type that the menu entry names.
+install(FILES ${ondulis_packaging}/ondulis-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+    RENAME ondulis.xml)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ondulis)
+set(CPACK_PACKAGE_VENDOR Ondulis)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${ONDULIS_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "plot and normalise X-ray absorption spectra")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Ondulis reads X-ray absorption (XAS) measurements (its own column format,
+column text, XDI, SPEC and HDF5/NeXus files), combines numerator and
+denominator columns, takes the logarithm, shifts the energy, subtracts a
+least-squares pre-edge line and divides by a post-edge parabola. It overplots
+many spectra, reads values under the mouse, saves the pictures (BMP, PNG, SVG,
+PDF) and keeps everything in project files. The user interface is German.
+
+ondulis-cli does the same without a display: it draws and exports projects,
+gives the fitted coefficients and lists and writes the scans of measurement
+files.]])
+# The installed programs look for the reader and the manual at the paths of the configured prefix.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/DebianPackageCheck.cmake)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${ONDULIS_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the programs load or read at run time rather than link: cairo for PDF pictures, libhdf5
+# in the HDF5 reader, the window and viewer fonts and Qt's German texts for its dialogs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libcairo2, libhdf5-103-1, fonts-wine, fonts-dejavu-core, qt6-translations-l10n")
+# The manual and the about box's links are opened by the desktop's programs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)
