@@ -7,7 +7,7 @@
 
 #include <QLocale>
 
-// The program takes no command-line arguments; Qt's own options are the platform's business.
+// The arguments left after Qt's own options are files to open, as the file manager passes them.
 int main(int argc, char *argv[])
 {
     TQtDialogs dialogs;
@@ -17,5 +17,6 @@ int main(int argc, char *argv[])
     LocaleSeparator::InitFromLocale(QLocale::system());
     TMainForm mainForm({dialogs, DesktopShell::OpenUrl});
     mainForm.show();
+    mainForm.OpenStartFiles(QApplication::arguments().mid(1));
     return app.exec();
 }

@@ -25,6 +25,12 @@ TFileDrop TFileDrop::FromMimeData(const QMimeData &data)
             return drop;
         fileNames.append(url.toLocalFile());
     }
+    return FromFileNames(fileNames);
+}
+
+TFileDrop TFileDrop::FromFileNames(const QStringList &fileNames)
+{
+    TFileDrop drop;
     const qsizetype projects = std::count_if(fileNames.cbegin(), fileNames.cend(), IsProjectFile);
     if (fileNames.isEmpty() || (projects > 0 && fileNames.size() > 1))
         return drop;

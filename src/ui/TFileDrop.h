@@ -4,9 +4,10 @@
 
 class QMimeData;
 
-// What files dragged onto the main window ask for: one project file (".xas") is loaded as a
-// project, other files as measurement files in the dragged order. Anything but local files,
-// and a project among other files (loading it would replace them), asks for nothing.
+// What files dragged onto the main window or given on its command line ask for: one project file
+// (".xas") is loaded as a project, other files as measurement files in the given order. Anything
+// but local files, and a project among other files (loading it would replace them), asks for
+// nothing.
 struct TFileDrop
 {
     enum class Kind { Nothing, Project, Measurements };
@@ -15,4 +16,5 @@ struct TFileDrop
     QStringList fileNames;
 
     static TFileDrop FromMimeData(const QMimeData &data);
+    static TFileDrop FromFileNames(const QStringList &fileNames);
 };

@@ -20,12 +20,14 @@
 #include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
 #include "platform/Exceptions.h"
+#include "platform/FileErrors.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,6 +37,8 @@
 #include <QVBoxLayout>
 
 #include <vector>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -397,12 +401,33 @@ void TMainForm::dropEvent(QDropEvent *event)
     });
 }
 
-// An unreadable file ends the loading; the files before it stay loaded.
+void TMainForm::OpenStartFiles(const QStringList &fileNames)
+{
+    if (fileNames.isEmpty())
+        return;
+    QStringList absolute;
+    for (const QString &fileName : fileNames)
+        absolute.append(QFileInfo(fileName).absoluteFilePath());
+    const TFileDrop files = TFileDrop::FromFileNames(absolute);
+    const auto open = [this, files] {
+        if (files.kind == TFileDrop::Kind::Nothing)
+            throw EOndulisError("Ein Projekt kann nur allein geöffnet werden, nicht zusammen mit "
+                                "anderen Dateien.");
+        LoadDroppedFiles(files);
+    };
+    QMetaObject::invokeMethod(this, m_errorGuard.Guarded(open), Qt::QueuedConnection);
+}
+
+// An unreadable file ends the loading; the files before it stay loaded. A project that is not
+// there is an error, as the dialog lets only existing files through (reading one gives an empty
+// project).
 void TMainForm::LoadDroppedFiles(const TFileDrop &drop)
 {
     if (drop.kind == TFileDrop::Kind::Project) {
+        const std::string fileName = FilePath(drop.fileNames.front());
+        ::close(FileErrors::OpenForReading(fileName));
         if (MayDiscardProject())
-            LoadProject(FilePath(drop.fileNames.front()));
+            LoadProject(fileName);
         return;
     }
     for (const QString &fileName : drop.fileNames)

@@ -56,6 +56,10 @@ public:
     // and shows the last, after the controls have gone into the spectrum they showed.
     void LoadMeasurement(const std::string &fileName);
     void BuildColumnControls(int n);
+    // Opens the files the program was started with (a double-click in the file manager) as a
+    // drop of them: a project alone, or measurement files. Posted, so that errors reach the
+    // error box once the window is shown.
+    void OpenStartFiles(const QStringList &fileNames);
 
     // The commands. The menu runs them after it has closed, as posted events, so that their
     // dialogs and the error box do not open inside the menu's own event handling.

@@ -90,6 +90,8 @@ private slots:
     void unreadableFileStopsLikeTheDialog();
     void refusedDrags_data();
     void refusedDrags();
+    void startFilesOpenLikeADrop_data();
+    void startFilesOpenLikeADrop();
 
 private:
     QString Write(const QString &name, const QByteArray &text)
@@ -236,6 +238,60 @@ void TestFileDrop::refusedDrags()
     QCOMPARE(form->XasList->Count(), 0);
     QVERIFY(dialogs->messageBoxes.isEmpty());
     QCOMPARE(PreAEdit()->text(), u"0"_s);
+}
+
+void TestFileDrop::startFilesOpenLikeADrop_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("message");
+    const QString notFound = u"Datei nicht gefunden.\n@/"_s;
+    QTest::newRow("measurement files in order")
+        << QStringList{"own.txt", "copper.xdi"} << QStringList{"own.txt", "copper.xdi"} << 1
+        << QString();
+    QTest::newRow("one project") << QStringList{"work.xas"} << QStringList{"copper.xdi", "own.txt"}
+                                 << 0 << QString();
+    QTest::newRow("missing project")
+        << QStringList{"gone.xas"} << QStringList() << -1 << notFound + u"gone.xas"_s;
+    QTest::newRow("missing measurement file")
+        << QStringList{"own.txt", "gone.txt", "copper.xdi"} << QStringList{"own.txt"} << 0
+        << notFound + u"gone.txt"_s;
+    QTest::newRow("project among measurement files")
+        << QStringList{"own.txt", "work.xas"} << QStringList() << -1
+        << u"Ein Projekt kann nur allein geöffnet werden, nicht zusammen mit anderen Dateien."_s;
+    QTest::newRow("no files") << QStringList() << QStringList() << -1 << QString();
+}
+
+// Names as a shell gives them, relative to the current folder; the spectra keep the full names,
+// as from the dialog, so that a project saved later finds them.
+void TestFileDrop::startFilesOpenLikeADrop()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, items);
+    QFETCH(int, shown);
+    QFETCH(QString, message);
+    Write(u"work.xas"_s, "[0]\r\nFileName=" + QFile::encodeName(xdiFile) +
+                             "\r\n[1]\r\nFileName=" + QFile::encodeName(ownFile) + "\r\n");
+    const QString folder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir->path()));
+    form->OpenStartFiles(arguments);
+    QVERIFY(QDir::setCurrent(folder));
+    QCOMPARE(form->XasList->Count(), 0);
+
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Items(ObjectComboBox()), items);
+    QCOMPARE(ObjectComboBox()->currentIndex(), shown);
+    if (!items.isEmpty()) {
+        QCOMPARE(form->ShownIndex, shown);
+        QCOMPARE(form->XasList->Xas(0).FileName, dir->filePath(items[0]).toStdString());
+    }
+    if (message.isEmpty()) {
+        QVERIFY(dialogs->messageBoxes.isEmpty());
+    } else {
+        QCOMPARE(dialogs->messageBoxes.size(), 1);
+        QCOMPARE(dialogs->messageBoxes[0].text, message.replace(u'@', dir->path()));
+    }
 }
 
 ONDULIS_WIDGET_TEST_MAIN(TestFileDrop)
