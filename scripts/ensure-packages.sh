@@ -17,6 +17,7 @@ ondulis_test_packages=(
     xvfb xdotool x11-utils imagemagick librsvg2-bin poppler-utils
     clang libclang-rt-14-dev
     dpkg-dev file lintian debootstrap
+    python3-numpy
 )
 ondulis_package_packages=(
     dpkg-dev file

@@ -1,7 +1,9 @@
 #include "ProjectFile.h"
 
+#include "MergedSpectrum.h"
 #include "SpectrumSettingsTable.h"
 #include "TXasObject.h"
+#include "platform/Exceptions.h"
 #include "platform/FloatMath.h"
 #include "platform/IntegerText.h"
 #include "platform/NumberText.h"
@@ -80,6 +82,132 @@ std::string MeasurementFile(const TIniFile &ini, const std::string &section)
     return ini.ReadString(section, "FileName", "");
 }
 
+// A merge's section names its members' sections in place of a file.
+std::string MergeText(const TIniFile &ini, const std::string &section)
+{
+    return ini.ReadString(section, "Merge", "");
+}
+
+std::string NumberList(const std::vector<size_t> &numbers)
+{
+    std::string text;
+    for (size_t n : numbers)
+        text += (text.empty() ? "" : ",") + std::to_string(n);
+    return text;
+}
+
+// "2,5,6": the numbers of a comma-separated list; an entry that is no number is -1.
+std::vector<long long> ReadNumberList(const std::string &text)
+{
+    std::vector<long long> numbers;
+    size_t start = 0;
+    while (start <= text.size() && !text.empty()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        numbers.push_back(IntegerText::StrToIntDef(text.substr(start, comma - start), -1));
+        start = comma + 1;
+    }
+    return numbers;
+}
+
+// Removed rows that are no numbers are dropped, as unreadable values are elsewhere.
+std::vector<size_t> ReadRemovedRows(const TIniFile &ini, const std::string &section)
+{
+    std::vector<size_t> rows;
+    for (long long row : ReadNumberList(ini.ReadString(section, "Removed", "")))
+        if (row >= 0)
+            rows.push_back(static_cast<size_t>(row));
+    return rows;
+}
+
+// Everything a section sets on its spectrum besides where its data comes from.
+void ReadSettings(const TIniFile &ini, const std::string &section, TXasObject &xas)
+{
+    xas.Selected = ReadBool(ini, section, "Selected");
+    TSpectrumSettings settings;
+    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
+        if (field.kind != SpectrumSettingsTable::Kind::Coefficient)
+            ReadSetting(ini, section, field, settings);
+    xas.SetSettings(settings);
+    xas.SetRemovedRows(ReadRemovedRows(ini, section));
+}
+
+// Computes the merges among the sections read, members first, and lowers `failed` to the first
+// section that cannot be appended: one whose read or merge failed, or a merge with a member at or
+// after such a section.
+class MergeResolver
+{
+public:
+    MergeResolver(const TIniFile &ini, const std::vector<std::string> &sections,
+                  std::vector<std::unique_ptr<TXasObject>> &spectra,
+                  ParallelTasks::Outcome &outcome)
+        : m_ini(ini), m_sections(sections), m_spectra(spectra), m_outcome(outcome),
+          m_state(sections.size(), State::Waiting)
+    {
+    }
+
+    void ResolveAll()
+    {
+        for (size_t k = 0; k < m_outcome.FailedTask; ++k) {
+            try {
+                Resolve(k);
+            } catch (...) {
+                m_outcome = {k, std::current_exception()};
+            }
+        }
+        // A merge before the failed section whose member is not appended cannot be either.
+        for (size_t k = 0; k < m_outcome.FailedTask; ++k)
+            for (const TXasObject *member : m_spectra[k]->MergeMembers)
+                if (IndexOf(member) >= m_outcome.FailedTask) {
+                    m_outcome.FailedTask = k;
+                    break;
+                }
+    }
+
+private:
+    enum class State { Waiting, Busy, Done };
+
+    bool IsMerge(size_t k) const { return !MergeText(m_ini, m_sections[k]).empty(); }
+
+    size_t IndexOf(const TXasObject *xas) const
+    {
+        for (size_t k = 0; k < m_spectra.size(); ++k)
+            if (m_spectra[k].get() == xas)
+                return k;
+        return m_spectra.size();
+    }
+
+    void Resolve(size_t k)
+    {
+        if (!IsMerge(k) || m_state[k] == State::Done)
+            return;
+        const std::string &section = m_sections[k];
+        if (m_state[k] == State::Busy)
+            throw EOndulisError("Das Mittel in Abschnitt " + section + " enthält sich selbst");
+        m_state[k] = State::Busy;
+        std::vector<TXasObject *> members;
+        for (long long m : ReadNumberList(MergeText(m_ini, section))) {
+            if (m < 0 || static_cast<size_t>(m) >= m_spectra.size())
+                throw EOndulisError(
+                    "Das Mittel in Abschnitt " + section +
+                    " nennt einen Abschnitt, der fehlt: " + MergeText(m_ini, section));
+            const auto member = static_cast<size_t>(m);
+            if (member >= m_outcome.FailedTask)
+                m_outcome.Raise();
+            Resolve(member);
+            members.push_back(m_spectra[member].get());
+        }
+        m_spectra[k] = MergedSpectrum::Create(members);
+        ReadSettings(m_ini, section, *m_spectra[k]);
+        m_state[k] = State::Done;
+    }
+
+    const TIniFile &m_ini;
+    const std::vector<std::string> &m_sections;
+    std::vector<std::unique_ptr<TXasObject>> &m_spectra;
+    ParallelTasks::Outcome &m_outcome;
+    std::vector<State> m_state;
+};
+
 // The energy column and every column up to the last one the column sets choose. Reading a
 // column set never raises, so the file's errors still come first.
 size_t ColumnsToConvert(const TIniFile &ini, const std::string &section,
@@ -109,39 +237,61 @@ std::string MeasurementPath(const std::string &name, const std::string &projectF
     return FileExists(besideProject) ? besideProject : name;
 }
 
-void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &section)
+void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &section,
+                  const std::vector<size_t> &mergeSections)
 {
-    ini.WriteString(section, "FileName", xas.FileName);
-    if (!xas.ScanKey.empty())
-        ini.WriteString(section, "Scan", xas.ScanKey);
+    if (xas.MergeMembers.empty()) {
+        ini.WriteString(section, "FileName", xas.FileName);
+        if (!xas.ScanKey.empty())
+            ini.WriteString(section, "Scan", xas.ScanKey);
+    } else {
+        ini.WriteString(section, "Merge", NumberList(mergeSections));
+    }
     ini.WriteString(section, "Selected", BoolText(xas.Selected));
     for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
         if (field.kind != SpectrumSettingsTable::Kind::Coefficient)
             ini.WriteString(section, field.key,
                             SpectrumSettingsTable::Text(field, xas.Settings(), RealText));
+    if (!xas.RemovedRows().empty())
+        ini.WriteString(section, "Removed", NumberList(xas.RemovedRows()));
 }
 
 std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section,
                                         Columns columns)
 {
+    if (!MergeText(ini, section).empty())
+        throw EOndulisError("Abschnitt " + section + " ist ein Mittel anderer Abschnitte");
     const std::string fileName = MeasurementFile(ini, section);
     auto xas = std::make_unique<TXasObject>(MeasurementPath(fileName, ini.FileName()),
                                             ini.ReadString(section, "Scan", ""),
                                             ColumnsToConvert(ini, section, columns));
     xas->FileName = fileName;
-    xas->Selected = ReadBool(ini, section, "Selected");
-    TSpectrumSettings settings;
-    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
-        if (field.kind != SpectrumSettingsTable::Kind::Coefficient)
-            ReadSetting(ini, section, field, settings);
-    xas->SetSettings(settings);
+    ReadSettings(ini, section, *xas);
     return xas;
 }
 
+bool HasMerges(const TIniFile &ini)
+{
+    for (const std::string &section : SectionsToLoad(ini))
+        if (!MergeText(ini, section).empty())
+            return true;
+    return false;
+}
+
+// A merge names its members by their sections, which are their places in the list saved.
 void WriteSections(const Spectra &spectra, TIniFile &ini)
 {
-    for (size_t i = 0; i < spectra.size(); ++i)
-        WriteSection(*spectra[i], ini, std::to_string(i));
+    for (size_t i = 0; i < spectra.size(); ++i) {
+        std::vector<size_t> members;
+        for (const TXasObject *member : spectra[i]->MergeMembers) {
+            const auto at = std::find(spectra.begin(), spectra.end(), member);
+            if (at == spectra.end())
+                throw EOndulisError("Ein Mitglied von " + spectra[i]->DisplayName() +
+                                    " ist nicht in der Liste");
+            members.push_back(static_cast<size_t>(at - spectra.begin()));
+        }
+        WriteSection(*spectra[i], ini, std::to_string(i), members);
+    }
 }
 
 // The new project is written whole to a temporary file that then replaces the old one, so a
@@ -192,7 +342,7 @@ std::vector<std::string> SectionsToLoad(const TIniFile &ini)
     std::vector<std::string> sections;
     for (int i = 0;; ++i) {
         std::string section = std::to_string(i);
-        if (MeasurementFile(ini, section).empty())
+        if (MeasurementFile(ini, section).empty() && MergeText(ini, section).empty())
             return sections;
         sections.push_back(std::move(section));
     }
@@ -226,9 +376,14 @@ void Load(const TIniFile &ini, const AppendSpectrum &append, Columns columns)
 {
     const std::vector<std::string> sections = SectionsToLoad(ini);
     std::vector<std::unique_ptr<TXasObject>> spectra(sections.size());
-    const ParallelTasks::Outcome outcome = ParallelTasks::RunToFirstError(
-        sections.size(), [&](size_t k) { spectra[k] = ReadSection(ini, sections[k], columns); },
+    ParallelTasks::Outcome outcome = ParallelTasks::RunToFirstError(
+        sections.size(),
+        [&](size_t k) {
+            if (MergeText(ini, sections[k]).empty())
+                spectra[k] = ReadSection(ini, sections[k], columns);
+        },
         MeasurementPoints(ini, sections));
+    MergeResolver(ini, sections, spectra, outcome).ResolveAll();
     for (size_t k = 0; k < spectra.size() && k < outcome.FailedTask; ++k)
         append(std::move(spectra[k]));
     outcome.Raise();

@@ -14,8 +14,11 @@ class TXasObject;
 // data and fit results are not stored.
 namespace ProjectFile {
 
-// Writes the spectrum's 15 keys into the section, replacing keys of the same name.
-void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &section);
+// Writes the spectrum's keys into the section, replacing keys of the same name: "FileName" and
+// "Scan", or for a merge "Merge" with its members' sections; the settings; "Removed" when rows
+// are removed.
+void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &section,
+                  const std::vector<std::size_t> &mergeSections = {});
 
 // Where a measurement file named in a project is read from. A relative name that does not exist
 // from the current folder but does beside the project file is taken from the project's folder,
@@ -29,9 +32,12 @@ std::string MeasurementPath(const std::string &name, const std::string &projectF
 enum class Columns { All, Computed };
 
 // Reads the section's measurement file (which is read anew, found by MeasurementPath) and then
-// its settings. The spectrum's FileName is the name as the section writes it.
+// its settings. The spectrum's FileName is the name as the section writes it. A merge's section
+// needs its members and is read by Load only.
 std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section,
                                         Columns columns = Columns::All);
+// Whether a section to load is a merge.
+bool HasMerges(const TIniFile &ini);
 
 // The spectra of a project, in list order.
 using Spectra = std::vector<TXasObject *>;
@@ -57,12 +63,13 @@ std::string NameForProject(const std::string &name, const std::string &previousP
 void SaveAs(const Spectra &spectra, const std::string &fileName,
             const std::string &previousProject);
 
-// Hands the spectra of sections "0", "1", … up to the first without a FileName to append.
+// Hands the spectra of sections "0", "1", … up to the first without a FileName or a Merge to
+// append; merges are computed from their members once these are read.
 void Load(const std::string &fileName, const AppendSpectrum &append);
 // The same for a document already read; measurement files are found beside ini.FileName().
 void Load(const TIniFile &ini, const AppendSpectrum &append, Columns columns = Columns::All);
 
-// The sections Load reads: "0", "1", … up to the first without a FileName.
+// The sections Load reads: "0", "1", … up to the first without a FileName or a Merge.
 std::vector<std::string> SectionsToLoad(const TIniFile &ini);
 // The points that reading the sections' measurement files is worth, for ParallelTasks; counted
 // only until they pay for helpers, and not at all where no helper is to be had.

@@ -3,6 +3,7 @@
 #include "LeastSquares.h"
 #include "PathNames.h"
 #include "TCurveDrawing.h"
+#include "TableRows.h"
 #include "platform/FloatMath.h"
 #include "platform/ParallelTasks.h"
 #include "platform/PhysicalMemory.h"
@@ -108,19 +109,71 @@ TXasObject::TXasObject(const std::string &fileName, const std::string &scanKey, 
 }
 
 TXasObject::TXasObject(const std::string &fileName, TScan scan)
-    : FileName(fileName), ScanKey(std::move(scan.Key)), Data(std::move(scan.Data))
+    : FileName(fileName), ScanKey(std::move(scan.Key))
+{
+    TakeData(std::move(scan.Data));
+}
+
+void TXasObject::TakeData(std::unique_ptr<TXasData> data)
 {
     // The values are stored beside the table; both together must fit the machine.
-    PhysicalMemory::RequireRoomFor(Data->Values.RowCount(),
-                                   Data->Values.RowBytes() + PackedLongDouble::Bytes);
+    PhysicalMemory::RequireRoomFor(data->Values.RowCount(),
+                                   data->Values.RowBytes() + PackedLongDouble::Bytes);
     // Every value is written before it is read: computed, or a fit's sample.
-    m_values = PackedArray(Data->Values.RowCount());
+    m_values = PackedArray(data->Values.RowCount());
+    Data = std::move(data);
+    m_ratioSpans.clear();
+    DiscardValues();
+    ++m_generation;
 }
 
 std::string TXasObject::DisplayName() const
 {
+    if (!MergeMembers.empty()) {
+        std::string names;
+        for (const TXasObject *member : MergeMembers)
+            names += (names.empty() ? "" : ", ") + member->DisplayName();
+        return "Mittel aus " + names;
+    }
     const std::string name = PathNames::NameOfPath(FileName);
     return ScanKey.empty() ? name : name + " " + ScanKey;
+}
+
+void TXasObject::SetRemovedRows(std::vector<size_t> rows)
+{
+    const TXasData &source = m_source ? *m_source : *Data;
+    rows = TableRows::Normalised(std::move(rows), source.Values.RowCount());
+    if (rows == m_removedRows)
+        return;
+    std::unique_ptr<TXasData> whole = m_source ? std::move(m_source) : std::move(Data);
+    m_removedRows = std::move(rows);
+    if (m_removedRows.empty()) {
+        TakeData(std::move(whole));
+        return;
+    }
+    TakeData(TableRows::Without(*whole, m_removedRows));
+    m_source = std::move(whole);
+}
+
+size_t TXasObject::RowNumber(size_t i) const
+{
+    // Each removed row at or before the point's row moves it one further.
+    size_t row = i;
+    for (size_t removed : m_removedRows) {
+        if (removed > row)
+            break;
+        ++row;
+    }
+    return row;
+}
+
+void TXasObject::ReplaceSource(std::unique_ptr<TXasData> data)
+{
+    std::vector<size_t> removed = std::move(m_removedRows);
+    m_removedRows.clear();
+    m_source.reset();
+    TakeData(std::move(data));
+    SetRemovedRows(std::move(removed));
 }
 
 void TXasObject::SetSettings(const TSpectrumSettings &settings)

@@ -43,11 +43,25 @@ public:
     std::string FileName;
     std::string
         ScanKey; // the scan of a multi-scan text or HDF5 file; empty for a file of one table
+    // What every computation reads: the measurement's table, or the mean a merge computed,
+    // without the removed rows.
     std::unique_ptr<TXasData> Data;
     bool Selected = false; // the spectrum is plotted
+    // The spectra this one is the mean of, in member order; empty for a measured spectrum.
+    std::vector<TXasObject *> MergeMembers;
 
-    // "<file name> <scan key>" (the file name alone without a key), as list and legend show it.
+    // "<file name> <scan key>" (the file name alone without a key), as list and legend show it;
+    // "Mittel aus <members>" for a merge.
     std::string DisplayName() const;
+
+    // Rows of the source (measurement or merge) left out of Data, ascending; none by default.
+    const std::vector<size_t> &RemovedRows() const { return m_removedRows; }
+    // Leaves out the rows (taken as a set, rows beyond the source ignored), all others back in.
+    void SetRemovedRows(std::vector<size_t> rows);
+    // The source's row of point i.
+    size_t RowNumber(size_t i) const;
+    // New source data, such as a merge computed again; the removed rows stay removed.
+    void ReplaceSource(std::unique_ptr<TXasData> data);
 
     const TSpectrumSettings &Settings() const { return m_settings; }
     // A new generation when anything differs from the present settings.
@@ -64,6 +78,10 @@ public:
     // Number of points (rows) and whether the spectrum has anything to plot at all.
     size_t PointCount() const { return Data->Values.RowCount(); }
     bool HasPoints() const { return PointCount() > 0 && !Data->Columns.empty(); }
+
+    // The value of point i before the pre-edge line and the post-edge curve: the ratio after
+    // ln and negation.
+    long double UnnormalisedValue(size_t i) const { return Ratio(i); }
 
     // Column 0 plus Shift (inline: the fits and the extremes call it for every point).
     long double Energy(size_t i) const { return FloatMath::Finite(UncheckedEnergy(i)); }
@@ -171,6 +189,11 @@ private:
     void FitBothSideBySide();
     static bool InRatioSpan(const std::vector<RatioSpan> &spans, size_t i);
 
+    void TakeData(std::unique_ptr<TXasData> data);
+
+    // The source's whole table while rows are removed from Data; empty otherwise.
+    std::unique_ptr<TXasData> m_source;
+    std::vector<size_t> m_removedRows;
     TSpectrumSettings m_settings;
     // Counts the changes of m_settings; m_values hold the values of m_valuesGeneration.
     std::uint64_t m_generation = 0;

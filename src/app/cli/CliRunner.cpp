@@ -117,18 +117,34 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
         TXasObject &xas = list.Xas(i);
         NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
             for (size_t p = 0; p < xas.PointCount(); ++p)
-                m_out << i << ',' << p << ',' << NumberText::FormatExact(xas.Energy(p)) << ','
+                m_out << i << ',' << xas.RowNumber(p) << ','
+                      << NumberText::FormatExact(xas.Energy(p)) << ','
                       << NumberText::FormatExact(xas.Value(p)) << '\n';
         });
     }
     prepared.Precomputed.Raise();
 }
 
-// Each spectrum is held only until its coefficients are known (StreamedFits).
+// Each spectrum is held only until its coefficients are known (StreamedFits); a merge needs its
+// members, so a project with merges is read whole.
 void CliRunner::Fits(const CliOptions &options) const
 {
-    const std::string rows = StreamedFits::Rows(OpenProject(options));
+    const TIniFile project = OpenProject(options);
+    const std::string rows =
+        ProjectFile::HasMerges(project) ? FittedRows(project) : StreamedFits::Rows(project);
     m_out << "spectrum,PreSlope,PreIntercept,PostC2,PostC1,PostC0\n" << rows;
+}
+
+std::string CliRunner::FittedRows(const TIniFile &project)
+{
+    TXasObjList list;
+    ProjectFile::Load(
+        project, [&list](std::unique_ptr<TXasObject> xas) { list.Append(std::move(xas)); },
+        ProjectFile::Columns::Computed);
+    std::string rows;
+    for (int i : SpectrumExport::Prepare(list).Indices)
+        rows += StreamedFits::Row(static_cast<size_t>(i), list.Xas(i).Settings());
+    return rows;
 }
 
 void CliRunner::Scans(const CliOptions &options) const

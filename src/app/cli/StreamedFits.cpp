@@ -21,15 +21,6 @@ struct SectionOutcome
     std::string row;
 };
 
-std::string Row(std::size_t index, const TSpectrumSettings &fitted)
-{
-    std::string row = std::to_string(index);
-    for (long double c :
-         {fitted.PreSlope, fitted.PreIntercept, fitted.PostC2, fitted.PostC1, fitted.PostC0})
-        row += ',' + NumberText::FormatExact(c);
-    return row + '\n';
-}
-
 // Reads a section and fits its spectrum when a render would draw it; the spectrum is released on
 // return, so a thread reuses its memory for the next section.
 SectionOutcome FitSection(const TIniFile &project, const std::string &section, std::size_t index)
@@ -41,7 +32,7 @@ SectionOutcome FitSection(const TIniFile &project, const std::string &section, s
         return outcome;
     try {
         SpectrumTasks::UpdateFits({xas.get()});
-        outcome.row = Row(index, xas->Settings());
+        outcome.row = StreamedFits::Row(index, xas->Settings());
     } catch (...) {
         outcome.fitError = std::current_exception();
     }
@@ -66,6 +57,15 @@ std::string Result(const std::vector<SectionOutcome> &outcomes)
 } // namespace
 
 namespace StreamedFits {
+
+std::string Row(std::size_t index, const TSpectrumSettings &fitted)
+{
+    std::string row = std::to_string(index);
+    for (long double c :
+         {fitted.PreSlope, fitted.PreIntercept, fitted.PostC2, fitted.PostC1, fitted.PostC0})
+        row += ',' + NumberText::FormatExact(c);
+    return row + '\n';
+}
 
 // A failed read wins over everything after it, as it stops loading the whole project.
 std::string Rows(const TIniFile &project)

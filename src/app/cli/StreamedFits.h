@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class TIniFile;
+struct TSpectrumSettings;
 
 // The fits of a project read, fitted and released one spectrum at a time (several at once on
 // helper threads), so that a project of thousands of files holds a table per thread and reuses
@@ -12,5 +14,7 @@ namespace StreamedFits {
 
 // The rows "index,PreSlope,PreIntercept,PostC2,PostC1,PostC0" of the fitted spectra.
 std::string Rows(const TIniFile &project);
+// One such row, ending in a line break.
+std::string Row(std::size_t index, const TSpectrumSettings &fitted);
 
 } // namespace StreamedFits

@@ -1,0 +1,128 @@
+#include "SpectrumMerge.h"
+
+#include "platform/Exceptions.h"
+#include "platform/FloatMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+using FloatMath::Divide;
+using FloatMath::Finite;
+
+namespace {
+
+std::string Names(const std::vector<const SpectrumMerge::Member *> &members)
+{
+    std::string names;
+    for (const SpectrumMerge::Member *member : members)
+        names += (names.empty() ? "" : ", ") + member->Name;
+    return names;
+}
+
+bool StrictlyAscends(const std::vector<long double> &energies)
+{
+    return std::adjacent_find(energies.begin(), energies.end(), [](long double a, long double b) {
+               return !(a < b);
+           }) == energies.end();
+}
+
+void RequireAscendingEnergies(const std::vector<SpectrumMerge::Member> &members)
+{
+    std::vector<const SpectrumMerge::Member *> falling;
+    for (const SpectrumMerge::Member &member : members)
+        if (!StrictlyAscends(member.Energies))
+            falling.push_back(&member);
+    if (!falling.empty())
+        throw EOndulisError("Die Energien steigen nicht an in " + Names(falling));
+}
+
+[[noreturn]] void RaiseNoOverlap(const std::vector<SpectrumMerge::Member> &members)
+{
+    std::vector<const SpectrumMerge::Member *> all;
+    for (const SpectrumMerge::Member &member : members)
+        all.push_back(&member);
+    throw EOndulisError("Kein gemeinsamer Energiebereich von " + Names(all));
+}
+
+// Walks a member's points along ascending energies that lie within its first and last.
+class MemberCursor
+{
+public:
+    explicit MemberCursor(const SpectrumMerge::Member &member) : m_member(member) {}
+
+    long double ValueAt(long double e)
+    {
+        const std::vector<long double> &energies = m_member.Energies;
+        const std::vector<long double> &values = m_member.Values;
+        while (m_k + 1 < energies.size() && energies[m_k + 1] <= e)
+            ++m_k;
+        if (energies[m_k] == e)
+            return values[m_k];
+        const long double ek = energies[m_k];
+        const long double vk = values[m_k];
+        const long double rise = Finite(Finite(values[m_k + 1] - vk) * Finite(e - ek));
+        return Finite(vk + Divide(rise, Finite(energies[m_k + 1] - ek)));
+    }
+
+private:
+    const SpectrumMerge::Member &m_member;
+    size_t m_k = 0;
+};
+
+} // namespace
+
+namespace SpectrumMerge {
+
+Result Merge(const std::vector<Member> &members)
+{
+    RequireAscendingEnergies(members);
+    long double low = 0.0L;
+    long double high = 0.0L;
+    for (size_t m = 0; m < members.size(); ++m) {
+        const std::vector<long double> &energies = members[m].Energies;
+        if (energies.empty())
+            RaiseNoOverlap(members);
+        low = m == 0 ? energies.front() : std::max(low, energies.front());
+        high = m == 0 ? energies.back() : std::min(high, energies.back());
+    }
+    if (members.empty() || high < low)
+        RaiseNoOverlap(members);
+
+    const Member &first = members.front();
+    const auto begin = std::lower_bound(first.Energies.begin(), first.Energies.end(), low);
+    const auto end = std::upper_bound(begin, first.Energies.end(), high);
+    if (begin == end)
+        RaiseNoOverlap(members);
+    const size_t offset = static_cast<size_t>(begin - first.Energies.begin());
+    const size_t points = static_cast<size_t>(end - begin);
+
+    std::vector<MemberCursor> cursors;
+    for (size_t m = 1; m < members.size(); ++m)
+        cursors.emplace_back(members[m]);
+    const long double count = static_cast<long double>(members.size());
+    std::vector<long double> values(members.size());
+    Result result;
+    result.Energies.assign(begin, end);
+    result.Mean.resize(points);
+    result.Spread.resize(points);
+    for (size_t p = 0; p < points; ++p) {
+        const long double e = result.Energies[p];
+        values[0] = first.Values[offset + p];
+        for (size_t m = 1; m < members.size(); ++m)
+            values[m] = cursors[m - 1].ValueAt(e);
+        long double sum = 0.0L;
+        for (long double v : values)
+            sum = Finite(sum + v);
+        const long double mean = sum / count;
+        long double squares = 0.0L;
+        for (long double v : values) {
+            const long double d = Finite(v - mean);
+            squares = Finite(squares + Finite(d * d));
+        }
+        result.Mean[p] = mean;
+        result.Spread[p] = std::sqrt(squares / count);
+    }
+    return result;
+}
+
+} // namespace SpectrumMerge
