@@ -29,7 +29,7 @@ public:
         return project;
     }
     QString GetSaveFileName(QWidget *, const QString &, const QString &, const QString &,
-                            FileDialogOptions) override
+                            FileDialogOptions, const QString &) override
     {
         return {};
     }

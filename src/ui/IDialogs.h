@@ -30,8 +30,10 @@ public:
     virtual QString GetOpenFileName(QWidget *parent, const QString &title, const QString &filter,
                                     FileDialogOptions options) = 0;
     // As GetOpenFileName; defaultSuffix (without dot) is appended to a name without extension.
+    // The dialog proposes initialFile in its folder; without one it opens in the last folder.
     virtual QString GetSaveFileName(QWidget *parent, const QString &title, const QString &filter,
-                                    const QString &defaultSuffix, FileDialogOptions options) = 0;
+                                    const QString &defaultSuffix, FileDialogOptions options,
+                                    const QString &initialFile = QString()) = 0;
     // A modal box with one "OK" button.
     virtual void MessageBox(QWidget *parent, const QString &caption, const QString &text,
                             QMessageBox::Icon icon) = 0;
@@ -39,6 +41,9 @@ public:
     // when the box is closed otherwise).
     virtual QMessageBox::StandardButton AskYesNoCancel(QWidget *parent, const QString &caption,
                                                        const QString &text) = 0;
+    // The file a dialog gave was opened or written: later dialogs open in its folder. A folder
+    // is remembered only then, never for a name that failed.
+    virtual void NoteFileUsed(const QString &fileName) { (void)fileName; }
     virtual void Beep() = 0;
     // The chosen font; ok tells whether the user confirmed (otherwise initial comes back).
     virtual QFont ChooseFont(QWidget *parent, const QFont &initial, bool &ok) = 0;

@@ -51,11 +51,12 @@ QString TQtDialogs::GetOpenFileName(QWidget *parent, const QString &title, const
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(QtFilter(filter));
-    return ChosenFile(dialog);
+    return ChosenFile(dialog, QString());
 }
 
 QString TQtDialogs::GetSaveFileName(QWidget *parent, const QString &title, const QString &filter,
-                                    const QString &defaultSuffix, FileDialogOptions options)
+                                    const QString &defaultSuffix, FileDialogOptions options,
+                                    const QString &initialFile)
 {
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -71,7 +72,7 @@ QString TQtDialogs::GetSaveFileName(QWidget *parent, const QString &title, const
                          const QString extension = SingleExtension(entry);
                          dialog.setDefaultSuffix(extension.isEmpty() ? defaultSuffix : extension);
                      });
-    return ChosenFile(dialog);
+    return ChosenFile(dialog, initialFile);
 }
 
 void TQtDialogs::MessageBox(QWidget *parent, const QString &caption, const QString &text,
@@ -100,16 +101,23 @@ QMessageBox::StandardButton TQtDialogs::AskYesNoCancel(QWidget *parent, const QS
                : QMessageBox::Cancel;
 }
 
-QString TQtDialogs::ChosenFile(QFileDialog &dialog)
+QString TQtDialogs::ChosenFile(QFileDialog &dialog, const QString &initialFile)
 {
-    if (!m_lastFolder.isEmpty())
+    if (!initialFile.isEmpty()) {
+        dialog.setDirectory(QFileInfo(initialFile).absolutePath());
+        dialog.selectFile(QFileInfo(initialFile).fileName());
+    } else if (!m_lastFolder.isEmpty()) {
         dialog.setDirectory(m_lastFolder);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    const QString chosen = dialog.selectedFiles().value(0);
-    if (!chosen.isEmpty())
-        m_lastFolder = QFileInfo(chosen).absolutePath();
-    return chosen;
+    return dialog.selectedFiles().value(0);
+}
+
+void TQtDialogs::NoteFileUsed(const QString &fileName)
+{
+    if (!fileName.isEmpty())
+        m_lastFolder = QFileInfo(fileName).absolutePath();
 }
 
 void TQtDialogs::Beep()

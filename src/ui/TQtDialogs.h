@@ -5,18 +5,21 @@
 class QFileDialog;
 
 // The dialogs of a running program: Qt's file, font and message dialogs and the system beep.
-// A file dialog opens in the folder the last one was confirmed in during this run.
+// A file dialog opens at the file it proposes, or in the folder of the file last opened or
+// written through a dialog during this run.
 class TQtDialogs : public IDialogs
 {
 public:
     QString GetOpenFileName(QWidget *parent, const QString &title, const QString &filter,
                             FileDialogOptions options) override;
     QString GetSaveFileName(QWidget *parent, const QString &title, const QString &filter,
-                            const QString &defaultSuffix, FileDialogOptions options) override;
+                            const QString &defaultSuffix, FileDialogOptions options,
+                            const QString &initialFile = QString()) override;
     void MessageBox(QWidget *parent, const QString &caption, const QString &text,
                     QMessageBox::Icon icon) override;
     QMessageBox::StandardButton AskYesNoCancel(QWidget *parent, const QString &caption,
                                                const QString &text) override;
+    void NoteFileUsed(const QString &fileName) override;
     void Beep() override;
     QFont ChooseFont(QWidget *parent, const QFont &initial, bool &ok) override;
     QList<int> ChooseScans(QWidget *parent, const QString &fileName,
@@ -32,8 +35,8 @@ public:
     static QFont WithStyleName(const QFont &font);
 
 private:
-    // Runs the dialog from the last folder and remembers the folder of the chosen file.
-    QString ChosenFile(QFileDialog &dialog);
+    // Runs the dialog at the proposed file or in the last folder.
+    QString ChosenFile(QFileDialog &dialog, const QString &initialFile);
 
     QString m_lastFolder;
 };

@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -295,8 +296,10 @@ void TMainForm::CreateMenus()
                          &TMainForm::NeuMenuClick);
     LadenMenu = AddCommand(ProjektMenu, "LadenMenu", u"Laden..."_s, QKeySequence(Qt::Key_F3),
                            &TMainForm::LadenMenuClick);
-    SpeichernMenu = AddCommand(ProjektMenu, "SpeichernMenu", u"Speichern..."_s,
-                               QKeySequence(Qt::Key_F2), &TMainForm::SpeichernMenuClick);
+    SpeichernMenu = AddCommand(ProjektMenu, "SpeichernMenu", u"Speichern"_s,
+                               QKeySequence(Qt::CTRL | Qt::Key_S), &TMainForm::SpeichernMenuClick);
+    SpeichernUnterMenu = AddCommand(ProjektMenu, "SpeichernUnterMenu", u"Speichern unter..."_s,
+                                    QKeySequence(Qt::Key_F2), &TMainForm::SpeichernUnterMenuClick);
     AddSeparator(ProjektMenu, "N1");
     CloseMenu = AddCommand(ProjektMenu, "CloseMenu", u"Beenden"_s,
                            QKeySequence(Qt::ALT | Qt::Key_F4), &TMainForm::CloseMenuClick);
@@ -544,7 +547,7 @@ bool TMainForm::MayDiscardProject()
     switch (m_context.dialogs.AskYesNoCancel(this, u"Ondulis"_s,
                                              u"Änderungen am Projekt speichern?"_s)) {
     case QMessageBox::Yes:
-        return SaveProject();
+        return SaveProject(false);
     case QMessageBox::No:
         return true;
     default:
@@ -597,28 +600,40 @@ void TMainForm::LadenMenuClick()
         return;
     const QString fileName = m_context.dialogs.GetOpenFileName(
         this, u"Projekt laden..."_s, projectFilter, {.fileMustExist = true});
-    if (!fileName.isEmpty())
-        LoadProject(FilePath(fileName));
+    if (fileName.isEmpty())
+        return;
+    LoadProject(FilePath(fileName));
+    m_context.dialogs.NoteFileUsed(fileName);
 }
 
 void TMainForm::SpeichernMenuClick()
 {
-    SaveProject();
+    SaveProject(false);
+}
+
+void TMainForm::SpeichernUnterMenuClick()
+{
+    SaveProject(true);
 }
 
 // Relative measurement names are rewritten for the new project's folder, so that a project
 // saved elsewhere still finds its measurements.
-bool TMainForm::SaveProject()
+bool TMainForm::SaveProject(bool askName)
 {
     if (TXasObject *xas = SelectedXas())
         SetOptions(*xas);
-    const QString fileName = m_context.dialogs.GetSaveFileName(
-        this, u"Projekt speichern..."_s, projectFilter, u"xas"_s, {.overwritePrompt = true});
-    if (fileName.isEmpty())
-        return false;
+    const QString ownFile = QFile::decodeName(QByteArray::fromStdString(ProjectFileName));
+    QString fileName = askName ? QString() : ownFile;
+    if (fileName.isEmpty()) {
+        fileName = m_context.dialogs.GetSaveFileName(this, u"Projekt speichern..."_s, projectFilter,
+                                                     u"xas"_s, {.overwritePrompt = true}, ownFile);
+        if (fileName.isEmpty())
+            return false;
+    }
     ProjectFile::SaveAs(XasList->Spectra(), FilePath(fileName), ProjectFileName);
     ProjectFileName = FilePath(fileName);
     m_savedProject = TProjectSnapshot(*XasList);
+    m_context.dialogs.NoteFileUsed(fileName);
     return true;
 }
 
@@ -643,8 +658,10 @@ void TMainForm::MessLadenMenuClick()
 {
     const QString fileName = m_context.dialogs.GetOpenFileName(
         this, u"Messdaten laden..."_s, u"Alle Dateien (*.*)|*.*"_s, {.fileMustExist = true});
-    if (!fileName.isEmpty())
-        LoadMeasurement(FilePath(fileName));
+    if (fileName.isEmpty())
+        return;
+    LoadMeasurement(FilePath(fileName));
+    m_context.dialogs.NoteFileUsed(fileName);
 }
 
 // A file of several scans asks which of them to load; each chosen scan becomes a spectrum.

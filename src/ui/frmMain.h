@@ -66,6 +66,7 @@ public:
     void NeuMenuClick();
     void LadenMenuClick();
     void SpeichernMenuClick();
+    void SpeichernUnterMenuClick();
     void CloseMenuClick();
     void MessLadenMenuClick();
     void MessSourceMenuClick();
@@ -113,8 +114,9 @@ private:
     // Asks "Änderungen am Projekt speichern?" when the project was changed and saves on "Ja":
     // true when the command that would discard the project may go on.
     bool MayDiscardProject();
-    // "Speichern...": true when the project was written.
-    bool SaveProject();
+    // Writes the project to its own file, or asks for a name first when askName is set or it has
+    // none: true when the project was written.
+    bool SaveProject(bool askName);
     // After spectra left the list: the plot window shows only those still in it.
     void RefreshPlotWindow();
 
@@ -166,6 +168,7 @@ private:
     QAction *NeuMenu;
     QAction *LadenMenu;
     QAction *SpeichernMenu;
+    QAction *SpeichernUnterMenu;
     QAction *CloseMenu;
     QMenu *MessdatenMenu;
     QAction *MessLadenMenu;

@@ -255,6 +255,7 @@ void TPlotForm::SaveBtnClick()
     if (fileName.isEmpty())
         return;
     PlotPictureFile::Save(m_bitmap, m_painter, FilePath(fileName));
+    m_dialogs.NoteFileUsed(fileName);
 }
 
 // The legend is for looking only and never keeps the focus.

@@ -4,6 +4,7 @@
 #include "ui/TUiContext.h"
 
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 
 #include <deque>
@@ -20,6 +21,7 @@ public:
         QString filter;
         QString defaultSuffix;
         FileDialogOptions options;
+        QString initialFile;
     };
     struct MessageBoxCall
     {
@@ -52,6 +54,8 @@ public:
     // The scan keys each scan dialog offered.
     QList<QStringList> scanDialogs;
     int beeps = 0;
+    // The files NoteFileUsed was told of, in order.
+    QStringList usedFiles;
     // What the opener of Context() was given; it starts nothing and answers true.
     QList<QUrl> openedUrls;
 
@@ -67,14 +71,15 @@ public:
     QString GetOpenFileName(QWidget *, const QString &title, const QString &filter,
                             FileDialogOptions options) override
     {
-        openDialogs.append({title, filter, QString(), options});
+        openDialogs.append({title, filter, QString(), options, QString()});
         return Take(openFileNames).value_or(QString());
     }
 
     QString GetSaveFileName(QWidget *, const QString &title, const QString &filter,
-                            const QString &defaultSuffix, FileDialogOptions options) override
+                            const QString &defaultSuffix, FileDialogOptions options,
+                            const QString &initialFile) override
     {
-        saveDialogs.append({title, filter, defaultSuffix, options});
+        saveDialogs.append({title, filter, defaultSuffix, options, initialFile});
         const QString fileName = Take(saveFileNames).value_or(QString());
         const bool hasExtension = fileName.sliced(fileName.lastIndexOf(u'/') + 1).contains(u'.');
         if (fileName.isEmpty() || hasExtension || defaultSuffix.isEmpty())
@@ -94,6 +99,8 @@ public:
         questions.append({caption, text, QMessageBox::Question});
         return Take(answers).value_or(QMessageBox::No);
     }
+
+    void NoteFileUsed(const QString &fileName) override { usedFiles.append(fileName); }
 
     void Beep() override { ++beeps; }
 

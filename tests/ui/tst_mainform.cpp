@@ -7,6 +7,7 @@
 #include "platform/NumberText.h"
 #include "platform/PhysicalMemory.h"
 #include "ui/AboutBox.h"
+#include "ui/FilePath.h"
 #include "ui/TColumnControls.h"
 #include "ui/TGroupBox.h"
 #include "ui/TUpDown.h"
@@ -168,6 +169,8 @@ private slots:
     void newEmptiesListAndResets();
     void saveStoresControlsEvenWhenCancelled();
     void saveWritesProjectThatLoadsBack();
+    void saveWritesToTheProjectsOwnFile();
+    void dialogFolderFollowsOnlyFilesThatWereUsed();
     void projectLoadShowsFirstSpectrumCorrected();
     void projectWithoutFirstSectionKeepsPanel();
     void failedProjectLoadKeepsTheOpenProject();
@@ -437,9 +440,12 @@ void TestMainForm::menus_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
 
-    QTest::newRow("Projekt") << u"Projekt"_s
-                             << QStringList{u"Neu\tStrg+N"_s, u"Laden...\tF3"_s,
-                                            u"Speichern...\tF2"_s, u"-"_s, u"Beenden\tAlt+F4"_s};
+    QTest::newRow("Projekt") << u"Projekt"_s << QStringList{u"Neu\tStrg+N"_s,
+                                                            u"Laden...\tF3"_s,
+                                                            u"Speichern\tStrg+S"_s,
+                                                            u"Speichern unter...\tF2"_s,
+                                                            u"-"_s,
+                                                            u"Beenden\tAlt+F4"_s};
     QTest::newRow("Messdaten") << u"Messdaten"_s
                                << QStringList{u"Laden...\tStrg+L"_s,
                                               u"Quelldatei anzeigen...\tF12"_s, u"-"_s,
@@ -763,6 +769,73 @@ void TestMainForm::saveWritesProjectThatLoadsBack()
     QVERIFY(dialogs->messageBoxes.isEmpty());
 }
 
+// "Speichern" asks only for a project without a file; "Speichern unter..." proposes the
+// project's own file and makes the chosen one the project's file.
+void TestMainForm::saveWritesToTheProjectsOwnFile()
+{
+    Load(threeColumns);
+    const QString first = dir->filePath(u"first.xas"_s);
+    dialogs->saveFileNames.push_back(first);
+    Run(Command("SpeichernMenu"));
+    QCOMPARE(dialogs->saveDialogs.size(), 1);
+    QCOMPARE(dialogs->saveDialogs.last().initialFile, QString());
+
+    Edit("PreAEdit")->setText(u"7005"_s);
+    Run(Command("SpeichernMenu"));
+    QCOMPARE(dialogs->saveDialogs.size(), 1);
+    QVERIFY(TestSupport::ReadFile(first).contains("NormPreRangeA=7005\r\n"));
+
+    Run(Command("SpeichernUnterMenu")); // cancelled
+    QCOMPARE(dialogs->saveDialogs.size(), 2);
+    QCOMPARE(dialogs->saveDialogs.last().title, u"Projekt speichern..."_s);
+    QCOMPARE(dialogs->saveDialogs.last().initialFile, first);
+    QCOMPARE(form->ProjectFileName, FilePath(first));
+
+    const QString second = dir->filePath(u"second.xas"_s);
+    dialogs->saveFileNames.push_back(second);
+    Run(Command("SpeichernUnterMenu"));
+    Edit("PreAEdit")->setText(u"7010"_s);
+    Run(Command("SpeichernMenu"));
+    QCOMPARE(dialogs->saveDialogs.size(), 3);
+    QVERIFY(TestSupport::ReadFile(second).contains("NormPreRangeA=7010\r\n"));
+    QVERIFY(TestSupport::ReadFile(first).contains("NormPreRangeA=7005\r\n"));
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+
+    // A loaded project saves to the file it came from.
+    Run(Command("NeuMenu"));
+    dialogs->openFileNames.push_back(first);
+    Run(Command("LadenMenu"));
+    Edit("PreAEdit")->setText(u"7020"_s);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(dialogs->saveDialogs.size(), 3);
+    QVERIFY(TestSupport::ReadFile(first).contains("NormPreRangeA=7020\r\n"));
+}
+
+// The next dialog opens in the folder of a file that was opened or written, never in that of
+// a name that failed.
+void TestMainForm::dialogFolderFollowsOnlyFilesThatWereUsed()
+{
+    Load(threeColumns);
+    const QString unwritable = dir->filePath(u"missing/project.xas"_s);
+    dialogs->saveFileNames.push_back(unwritable);
+    Run(Command("SpeichernMenu"));
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QVERIFY(form->ProjectFileName.empty());
+    dialogs->openFileNames.push_back(dir->filePath(u"missing.txt"_s));
+    Run(Command("MessLadenMenu"));
+    QCOMPARE(dialogs->messageBoxes.size(), 2);
+    const QString project = dir->filePath(u"kept.xas"_s);
+    dialogs->saveFileNames.push_back(project);
+    Run(Command("SpeichernMenu"));
+    Run(Command("NeuMenu"));
+    dialogs->openFileNames.push_back(project);
+    Run(Command("LadenMenu"));
+    QCOMPARE(dialogs->usedFiles, QStringList({threeColumns, project, project}));
+}
+
 void TestMainForm::projectLoadShowsFirstSpectrumCorrected()
 {
     const QString project =
@@ -825,6 +898,7 @@ void TestMainForm::failedProjectLoadKeepsTheOpenProject()
 void TestMainForm::unsavedChangesAreAskedFor_data()
 {
     QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("ownFile"); // the project was saved before
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("goesOn");
     QTest::addColumn<bool>("saved");
@@ -835,20 +909,24 @@ void TestMainForm::unsavedChangesAreAskedFor_data()
                                                       {u"close window"_s, QString()}};
     for (const auto &[label, command] : commands) {
         QTest::addRow("%s, Ja", qPrintable(label))
-            << command << int(QMessageBox::Yes) << true << true;
+            << command << true << int(QMessageBox::Yes) << true << true;
+        QTest::addRow("%s, Ja, no file yet", qPrintable(label))
+            << command << false << int(QMessageBox::Yes) << true << true;
         QTest::addRow("%s, Nein", qPrintable(label))
-            << command << int(QMessageBox::No) << true << false;
+            << command << true << int(QMessageBox::No) << true << false;
         QTest::addRow("%s, Abbrechen", qPrintable(label))
-            << command << int(QMessageBox::Cancel) << false << false;
-        QTest::addRow("%s, Ja, save cancelled", qPrintable(label))
-            << command << int(QMessageBox::Yes) << false << false;
+            << command << true << int(QMessageBox::Cancel) << false << false;
+        QTest::addRow("%s, Ja, no file yet, save cancelled", qPrintable(label))
+            << command << false << int(QMessageBox::Yes) << false << false;
     }
 }
 
-// A setting changed in the panel only is a change too; "Ja" saves as "Speichern..." does.
+// A setting changed in the panel only is a change too; "Ja" saves as "Speichern" does: to the
+// project's own file, asking for a name only when it has none.
 void TestMainForm::unsavedChangesAreAskedFor()
 {
     QFETCH(QString, command);
+    QFETCH(bool, ownFile);
     QFETCH(int, answer);
     QFETCH(bool, goesOn);
     QFETCH(bool, saved);
@@ -856,14 +934,17 @@ void TestMainForm::unsavedChangesAreAskedFor()
     const QString other =
         WriteProject("[0]\r\nFileName=" + QFile::encodeName(twelveColumns) + "\r\n");
     Load(threeColumns);
-    dialogs->saveFileNames.push_back(target);
-    Run(Command("SpeichernMenu"));
+    if (ownFile) {
+        dialogs->saveFileNames.push_back(target);
+        Run(Command("SpeichernUnterMenu"));
+    }
+    const qsizetype saveDialogs = dialogs->saveDialogs.size();
     Edit("PreAEdit")->setText(u"7005"_s);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
     dialogs->answers.push_back(QMessageBox::StandardButton(answer));
-    if (saved)
+    if (saved && !ownFile)
         dialogs->saveFileNames.push_back(target);
     dialogs->openFileNames.push_back(other);
     if (command.isEmpty())
@@ -875,6 +956,8 @@ void TestMainForm::unsavedChangesAreAskedFor()
     QCOMPARE(dialogs->questions.front().caption, u"Ondulis"_s);
     QCOMPARE(dialogs->questions.front().text, u"Änderungen am Projekt speichern?"_s);
     QCOMPARE(TestSupport::ReadFile(target).contains("NormPreRangeA=7005\r\n"), saved);
+    const bool asked = answer == QMessageBox::Yes && !ownFile;
+    QCOMPARE(dialogs->saveDialogs.size(), saveDialogs + (asked ? 1 : 0));
     const bool closing = command.isEmpty() || command == u"CloseMenu"_s;
     if (closing)
         QCOMPARE(form->isVisible(), !goesOn);
@@ -928,7 +1011,7 @@ void TestMainForm::saveIntoAnotherFolderKeepsMeasurementsReachable()
     Run(Command("LadenMenu"));
 
     dialogs->saveFileNames.push_back(dir->filePath(savedAs));
-    Run(Command("SpeichernMenu"));
+    Run(Command("SpeichernUnterMenu"));
     const QByteArray text = TestSupport::ReadFile(dir->filePath(savedAs));
     QVERIFY(text.startsWith("[0]\r\nFileName=" + written + "\r\n"));
     QVERIFY(text.contains("[1]\r\nFileName=" + QByteArray::fromStdString(absolute) + "\r\n"));
@@ -1080,7 +1163,7 @@ void TestMainForm::projectOpensFromAnyFolder()
                 .startsWith(u"%c\ntest spectrum\n"_s));
 
     dialogs->saveFileNames.push_back(dir->filePath(u"project/copy.xas"_s));
-    Run(Command("SpeichernMenu"));
+    Run(Command("SpeichernUnterMenu"));
     QVERIFY(TestSupport::ReadFile(dir->filePath(u"project/copy.xas"_s))
                 .startsWith("[0]\r\nFileName=beside.txt\r\n"));
 }

@@ -171,8 +171,8 @@ void TestQtDialogs::fontDialogTakesTheChosenFont()
     QCOMPARE(result.pointSize(), 14);
 }
 
-// Every file dialog of the run starts where the last confirmed one ended; a cancelled one
-// changes nothing.
+// A file dialog starts at the file it proposes, or in the folder of the last file the program
+// said it used; a confirmed name that was never used (a save that failed) changes nothing.
 void TestQtDialogs::fileDialogsOpenInTheFolderLastUsed()
 {
     QTemporaryDir first;
@@ -181,12 +181,14 @@ void TestQtDialogs::fileDialogsOpenInTheFolderLastUsed()
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.close();
     QStringList startedIn;
+    QStringList proposed;
     const auto answerWith = [&](const QString &fileName) {
-        QTimer::singleShot(0, [&startedIn, fileName] {
+        QTimer::singleShot(0, [&startedIn, &proposed, fileName] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             if (!dialog)
                 qFatal("no file dialog shown");
             startedIn << dialog->directory().absolutePath();
+            proposed << dialog->selectedFiles().value(0);
             if (fileName.isEmpty()) {
                 dialog->reject();
                 return;
@@ -201,15 +203,21 @@ void TestQtDialogs::fileDialogsOpenInTheFolderLastUsed()
     answerWith(existing.fileName());
     QCOMPARE(dialogs.GetOpenFileName(nullptr, QString(), filter, {.fileMustExist = true}),
              existing.fileName());
+    dialogs.NoteFileUsed(existing.fileName());
     answerWith(QString());
     QVERIFY(dialogs.GetSaveFileName(nullptr, QString(), filter, QString(), {}).isEmpty());
     answerWith(second.filePath(QStringLiteral("two.xas")));
     QCOMPARE(dialogs.GetSaveFileName(nullptr, QString(), filter, QString(), {}),
              second.filePath(QStringLiteral("two.xas")));
+    const QString three = second.filePath(QStringLiteral("three.xas"));
+    answerWith(QString());
+    dialogs.GetSaveFileName(nullptr, QString(), filter, QString(), {}, three);
     answerWith(QString());
     dialogs.GetOpenFileName(nullptr, QString(), filter, {});
 
-    QCOMPARE(startedIn.mid(1), QStringList({first.path(), first.path(), second.path()}));
+    QCOMPARE(startedIn.mid(1),
+             QStringList({first.path(), first.path(), second.path(), first.path()}));
+    QCOMPARE(proposed.at(3), three);
 }
 
 void TestQtDialogs::questionAnswersWithTheButtonPressed_data()

@@ -41,7 +41,7 @@ public:
         return Refuse(title);
     }
     QString GetSaveFileName(QWidget *, const QString &title, const QString &, const QString &,
-                            FileDialogOptions) override
+                            FileDialogOptions, const QString &) override
     {
         return Refuse(title);
     }
