@@ -284,5 +284,4 @@ void TColumnTextReader::ReadRows(TValueTable &values, size_t rowCount)
             ++rows;
         }
     }
-    values.CheckFirstColumnAscending();
 }

@@ -225,7 +225,6 @@ void TMultiScanTextFile::ReadScan(size_t index, TXasData &data)
         else if (StartsWithNumber(trimmed) && data.Values.RowCount() < m_scans[index].Points)
             TXasData::ParseRow(trimmed, data.Values.AppendRowToWrite(), columnCount);
     }
-    data.Values.CheckFirstColumnAscending();
 }
 
 std::string TMultiScanTextFile::ScanText(size_t index)

@@ -3,10 +3,32 @@
 #include "platform/PhysicalMemory.h"
 
 #include <algorithm>
+#include <utility>
+
+TValueTable::TValueTable(TValueTable &&other) noexcept
+    : m_columnCount(other.m_columnCount), m_rowCount(other.m_rowCount),
+      m_reservedRows(other.m_reservedRows), m_order(other.m_order.load(std::memory_order_relaxed)),
+      m_cells(std::move(other.m_cells))
+{
+    other.m_rowCount = 0;
+    other.m_reservedRows = 0;
+    other.Forget();
+}
+
+TValueTable &TValueTable::operator=(TValueTable &&other) noexcept
+{
+    m_columnCount = other.m_columnCount;
+    m_rowCount = std::exchange(other.m_rowCount, 0);
+    m_reservedRows = std::exchange(other.m_reservedRows, 0);
+    m_order.store(other.m_order.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.Forget();
+    m_cells = std::move(other.m_cells);
+    return *this;
+}
 
 void TValueTable::Reserve(std::size_t rows)
 {
-    m_firstColumnAscending = false;
+    Forget();
     if (rows <= m_reservedRows)
         return;
     // Every cell gets written, so a table beyond the machine's memory is refused before it is
@@ -21,7 +43,7 @@ void TValueTable::Reserve(std::size_t rows)
 
 bool TValueTable::ReserveAddressSpace(std::size_t rows)
 {
-    m_firstColumnAscending = false;
+    Forget();
     if (m_rowCount > 0 || rows > PhysicalMemory::Bytes() / std::max<std::size_t>(1, RowBytes()))
         return false;
     LargeArray<unsigned char> room = LargeArray<unsigned char>::Reserved(rows * RowBytes());
@@ -48,7 +70,7 @@ TValueTable::Row TValueTable::AppendRow()
 
 TValueTable::Row TValueTable::AppendRowToWrite()
 {
-    m_firstColumnAscending = false;
+    Forget();
     if (m_rowCount == m_reservedRows)
         Reserve(std::max<std::size_t>(16, 2 * m_reservedRows));
     return ReservedRow(m_rowCount++);
@@ -74,4 +96,42 @@ bool TValueTable::FirstColumnAscends(std::size_t begin, std::size_t end) const
         previous = bits;
     }
     return true;
+}
+
+void TValueTable::TakeReservedRows(std::size_t rows, std::span<const StretchOrder> stretches)
+{
+    m_rowCount = rows;
+    m_order.store(OrderOfStretches(stretches), std::memory_order_relaxed);
+}
+
+// Stretches that follow one another from row 0 to the last row taken ascend together when each
+// ascends and each meets the one before in order.
+TValueTable::Order TValueTable::OrderOfStretches(std::span<const StretchOrder> stretches) const
+{
+    if (stretches.empty())
+        return Order::Unknown;
+    std::size_t next = 0;
+    bool ascending = true;
+    for (const StretchOrder &stretch : stretches) {
+        if (stretch.m_begin != next || stretch.m_end < stretch.m_begin)
+            return Order::Unknown;
+        const bool joined =
+            next == 0 || stretch.m_end == next || FirstColumnAscends(next - 1, next + 1);
+        ascending = ascending && stretch.m_ascends && joined;
+        next = stretch.m_end;
+    }
+    if (next != m_rowCount)
+        return Order::Unknown;
+    return ascending ? Order::Ascending : Order::NotAscending;
+}
+
+// Several threads may find the order at once; they find the same.
+bool TValueTable::FirstColumnAscending() const
+{
+    Order order = m_order.load(std::memory_order_relaxed);
+    if (order == Order::Unknown) {
+        order = FirstColumnAscends(0, m_rowCount) ? Order::Ascending : Order::NotAscending;
+        m_order.store(order, std::memory_order_relaxed);
+    }
+    return order == Order::Ascending;
 }

@@ -3,7 +3,10 @@
 #include "platform/LargeArray.h"
 #include "platform/PackedLongDouble.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 // Rows × columns of 80-bit numbers in one block, so a million-row file is one allocation. Each
 // cell holds a number's ten bytes (PackedLongDouble). Read as table[row][column]. Reserved room
@@ -45,6 +48,8 @@ public:
     };
 
     explicit TValueTable(std::size_t columnCount = 0) : m_columnCount(columnCount) {}
+    TValueTable(TValueTable &&other) noexcept;
+    TValueTable &operator=(TValueTable &&other) noexcept;
 
     std::size_t RowCount() const { return m_rowCount; }
     std::size_t ColumnCount() const { return m_columnCount; }
@@ -62,10 +67,32 @@ public:
     // Appends a row for a caller that writes every one of its cells.
     Row AppendRowToWrite();
 
+    // Whether the energies of rows begin … end − 1 ascend, as the table found them. A reader that
+    // fills reserved rows in stretches asks this of each stretch while its rows are still in the
+    // cache, and hands the answers to TakeReservedRows.
+    class StretchOrder
+    {
+    private:
+        friend class TValueTable;
+        StretchOrder(std::size_t begin, std::size_t end, bool ascends)
+            : m_begin(begin), m_end(end), m_ascends(ascends)
+        {
+        }
+        std::size_t m_begin;
+        std::size_t m_end;
+        bool m_ascends;
+    };
+    StretchOrder OrderOf(std::size_t begin, std::size_t end) const
+    {
+        return StretchOrder(begin, end, FirstColumnAscends(begin, end));
+    }
+
     // Rows filled in place, in any order and from several threads: row r (below the reserved
     // rows) for writing, then TakeReservedRows(n) once the first n rows have every cell written.
+    // Stretches that cover those rows in order, each judged by OrderOf after it was written,
+    // spare FirstColumnAscending its pass over the rows.
     Row ReservedRow(std::size_t row) { return Row(m_cells.data() + row * RowBytes()); }
-    void TakeReservedRows(std::size_t rows) { m_rowCount = rows; }
+    void TakeReservedRows(std::size_t rows, std::span<const StretchOrder> stretches = {});
 
     // For a reader that knows a bound of its rows but not their number: room for up to `rows`
     // rows of an empty table in address space only, each row taking memory as it is written;
@@ -75,17 +102,10 @@ public:
     bool ReserveAddressSpace(std::size_t rows);
     void ReleaseRoomBeyondRows();
 
-    // Whether column 0 of rows begin … end − 1 holds positive finite numbers, none below the one
-    // before, judged from the cells' bits: a reader checks its rows while they are still in the
-    // cache.
-    bool FirstColumnAscends(std::size_t begin, std::size_t end) const;
-    // What the reader found for all its rows, once they are written, so that a search may halve
-    // the rows instead of looking at each of them; false unless a reader said so. Appending or
-    // reserving forgets it.
-    bool FirstColumnAscending() const { return m_firstColumnAscending; }
-    void SetFirstColumnAscending(bool ascending) { m_firstColumnAscending = ascending; }
-    // For a reader that has written all its rows in turn: looks at each of them.
-    void CheckFirstColumnAscending() { m_firstColumnAscending = FirstColumnAscends(0, m_rowCount); }
+    // Whether the energies of all rows ascend (FirstColumnAscends), so that a search may halve
+    // the rows instead of looking at each of them. Found at the first question and kept until
+    // rows are appended, reserved or taken; the threads of one search may ask at once.
+    bool FirstColumnAscending() const;
 
     // The cells' bytes, row after row, for copying whole tables: those of the rows taken, and the
     // reserved room to be filled before TakeReservedRows.
@@ -93,9 +113,17 @@ public:
     unsigned char *ReservedCellData() { return m_cells.data(); }
 
 private:
+    enum class Order : std::uint8_t { Unknown, Ascending, NotAscending };
+
+    // Whether column 0 of rows begin … end − 1 holds positive finite numbers, none below the one
+    // before, judged from the cells' bits.
+    bool FirstColumnAscends(std::size_t begin, std::size_t end) const;
+    Order OrderOfStretches(std::span<const StretchOrder> stretches) const;
+    void Forget() { m_order.store(Order::Unknown, std::memory_order_relaxed); }
+
     std::size_t m_columnCount;
     std::size_t m_rowCount = 0;
     std::size_t m_reservedRows = 0;
-    bool m_firstColumnAscending = false;
+    mutable std::atomic<Order> m_order = Order::Unknown;
     LargeArray<unsigned char> m_cells;
 };

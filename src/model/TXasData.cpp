@@ -48,7 +48,7 @@ struct StretchOutcome
 {
     size_t rows = 0;
     bool stoppedEarly = false;
-    bool ascends = false;
+    std::optional<TValueTable::StretchOrder> order;
 };
 
 // Where each stretch's rows begin. Stretch k's first row is known once every stretch before it
@@ -193,7 +193,6 @@ void TXasData::ReadRowsInTurn(TextFileReader &reader)
         const TValueTable::Row row = Values.AppendRowToWrite();
         ParseRow(reader.ReadLine(), row, columnCount);
     }
-    Values.CheckFirstColumnAscending();
 }
 
 // Each stretch reads and counts its lines, then fills its rows behind those of the stretches
@@ -218,26 +217,23 @@ void TXasData::ReadRowsInStretches(const TextFileReader &reader,
             size_t rows = 0;
             for (; rows < lines && !stretch.Eof(); ++rows)
                 ParseRow(stretch.ReadLine(), Values.ReservedRow(*first + rows), columnCount);
-            outcomes[k] = {rows, stretch.StoppedEarly(),
-                           Values.FirstColumnAscends(*first, *first + rows)};
+            outcomes[k] = {rows, stretch.StoppedEarly(), Values.OrderOf(*first, *first + rows)};
         } catch (...) {
             starts.Fail(k);
             throw;
         }
     });
     size_t rows = 0;
-    bool ascending = true;
+    std::vector<TValueTable::StretchOrder> orders;
+    orders.reserve(count);
     for (size_t k = 0; k < count; ++k) {
         if (k == read.FailedTask)
             read.Raise();
-        const bool joined =
-            rows == 0 || outcomes[k].rows == 0 || Values.FirstColumnAscends(rows - 1, rows + 1);
-        ascending = ascending && outcomes[k].ascends && joined;
         rows += outcomes[k].rows;
+        orders.push_back(*outcomes[k].order);
         if (outcomes[k].stoppedEarly)
             break;
     }
-    Values.TakeReservedRows(rows);
+    Values.TakeReservedRows(rows, orders);
     Values.ReleaseRoomBeyondRows();
-    Values.SetFirstColumnAscending(ascending);
 }
