@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -79,12 +80,21 @@ void ReadValues(TCursor &cursor, TValueTable &values)
     const std::string_view cells = cursor.Bytes(rows * rowBytes);
     values.Reserve(rows);
     // On every core: the copy is the table's first writing, which takes its pages from the system.
+    // Each stretch's order is judged while its rows are in the cache.
     unsigned char *const table = values.ReservedCellData();
-    ParallelTasks::ForEachStretch(rows, [&](std::size_t first, std::size_t last) {
-        std::memcpy(table + first * rowBytes, cells.data() + first * rowBytes,
-                    (last - first) * rowBytes);
-    });
-    values.TakeReservedRows(rows);
+    const std::size_t parts = ParallelTasks::StretchCount(rows);
+    std::vector<std::optional<TValueTable::StretchOrder>> orders(parts);
+    ParallelTasks::Run(
+        parts,
+        [&](std::size_t k) {
+            const std::size_t first = rows * k / parts;
+            const std::size_t last = rows * (k + 1) / parts;
+            std::memcpy(table + first * rowBytes, cells.data() + first * rowBytes,
+                        (last - first) * rowBytes);
+            orders[k] = values.OrderOf(first, last);
+        },
+        rows);
+    values.TakeReservedRows(rows, orders);
 }
 
 TScan ReadTable(TCursor &cursor)

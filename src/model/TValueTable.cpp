@@ -98,7 +98,8 @@ bool TValueTable::FirstColumnAscends(std::size_t begin, std::size_t end) const
     return true;
 }
 
-void TValueTable::TakeReservedRows(std::size_t rows, std::span<const StretchOrder> stretches)
+void TValueTable::TakeReservedRows(std::size_t rows,
+                                   std::span<const std::optional<StretchOrder>> stretches)
 {
     m_rowCount = rows;
     m_order.store(OrderOfStretches(stretches), std::memory_order_relaxed);
@@ -106,15 +107,17 @@ void TValueTable::TakeReservedRows(std::size_t rows, std::span<const StretchOrde
 
 // Stretches that follow one another from row 0 to the last row taken ascend together when each
 // ascends and each meets the one before in order.
-TValueTable::Order TValueTable::OrderOfStretches(std::span<const StretchOrder> stretches) const
+TValueTable::Order
+TValueTable::OrderOfStretches(std::span<const std::optional<StretchOrder>> stretches) const
 {
     if (stretches.empty())
         return Order::Unknown;
     std::size_t next = 0;
     bool ascending = true;
-    for (const StretchOrder &stretch : stretches) {
-        if (stretch.m_begin != next || stretch.m_end < stretch.m_begin)
+    for (const std::optional<StretchOrder> &judged : stretches) {
+        if (!judged || judged->m_begin != next || judged->m_end < judged->m_begin)
             return Order::Unknown;
+        const StretchOrder &stretch = *judged;
         const bool joined =
             next == 0 || stretch.m_end == next || FirstColumnAscends(next - 1, next + 1);
         ascending = ascending && stretch.m_ascends && joined;

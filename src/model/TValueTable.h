@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 // Rows × columns of 80-bit numbers in one block, so a million-row file is one allocation. Each
@@ -90,9 +91,10 @@ public:
     // Rows filled in place, in any order and from several threads: row r (below the reserved
     // rows) for writing, then TakeReservedRows(n) once the first n rows have every cell written.
     // Stretches that cover those rows in order, each judged by OrderOf after it was written,
-    // spare FirstColumnAscending its pass over the rows.
+    // spare FirstColumnAscending its pass over the rows (one not judged leaves that to it).
     Row ReservedRow(std::size_t row) { return Row(m_cells.data() + row * RowBytes()); }
-    void TakeReservedRows(std::size_t rows, std::span<const StretchOrder> stretches = {});
+    void TakeReservedRows(std::size_t rows,
+                          std::span<const std::optional<StretchOrder>> stretches = {});
 
     // For a reader that knows a bound of its rows but not their number: room for up to `rows`
     // rows of an empty table in address space only, each row taking memory as it is written;
@@ -118,7 +120,7 @@ private:
     // Whether column 0 of rows begin … end − 1 holds positive finite numbers, none below the one
     // before, judged from the cells' bits.
     bool FirstColumnAscends(std::size_t begin, std::size_t end) const;
-    Order OrderOfStretches(std::span<const StretchOrder> stretches) const;
+    Order OrderOfStretches(std::span<const std::optional<StretchOrder>> stretches) const;
     void Forget() { m_order.store(Order::Unknown, std::memory_order_relaxed); }
 
     std::size_t m_columnCount;

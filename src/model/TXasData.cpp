@@ -224,13 +224,13 @@ void TXasData::ReadRowsInStretches(const TextFileReader &reader,
         }
     });
     size_t rows = 0;
-    std::vector<TValueTable::StretchOrder> orders;
+    std::vector<std::optional<TValueTable::StretchOrder>> orders;
     orders.reserve(count);
     for (size_t k = 0; k < count; ++k) {
         if (k == read.FailedTask)
             read.Raise();
         rows += outcomes[k].rows;
-        orders.push_back(*outcomes[k].order);
+        orders.push_back(outcomes[k].order);
         if (outcomes[k].stoppedEarly)
             break;
     }
