@@ -46,7 +46,6 @@ std::unique_ptr<TXasData> Table(const std::vector<TXasObject *> &members)
         row.Set(1, merged.Mean[p]);
         row.Set(2, merged.Spread[p]);
     }
-    data->Values.CheckFirstColumnAscending();
     return data;
 }
 

@@ -32,8 +32,6 @@ std::unique_ptr<TXasData> Without(const TXasData &data, const std::vector<std::s
         std::memcpy(to.AppendRowToWrite().Cell(0), from.CellData() + r * from.RowBytes(),
                     from.RowBytes());
     }
-    // Leaving rows out keeps ascending energies ascending.
-    to.SetFirstColumnAscending(from.FirstColumnAscending());
     return kept;
 }
 
