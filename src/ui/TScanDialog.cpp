@@ -3,13 +3,13 @@
 #include "AnsiText.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +29,9 @@ TScanDialog::TScanDialog(const QString &fileName, const std::vector<TScanInfo> &
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     }
-    m_list->selectAll();
+    const bool few = scans.size() <= AllChosenUpTo;
+    if (few)
+        m_list->selectAll();
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -37,22 +39,77 @@ TScanDialog::TScanDialog(const QString &fileName, const std::vector<TScanInfo> &
     m_buttons->button(QDialogButtonBox::Cancel)->setText(u"Abbrechen"_s);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    // Nothing chosen is nothing to load: OK waits for a choice.
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
-        m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_list->selectedItems().isEmpty());
-    });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { ChoiceChanged(); });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(fileName, this));
+    layout->addLayout(CreateChoiceRow(!few));
     layout->addWidget(m_list);
     layout->addWidget(m_buttons);
+    ChoiceChanged();
     resize(560, 360);
 }
 
+QHBoxLayout *TScanDialog::CreateChoiceRow(bool filtered)
+{
+    auto *row = new QHBoxLayout;
+    if (filtered) {
+        m_filter = new QLineEdit(this);
+        m_filter->setObjectName(u"FilterEdit"_s);
+        m_filter->setPlaceholderText(u"Filter (Scan oder Titel)"_s);
+        m_filter->setClearButtonEnabled(true);
+        connect(m_filter, &QLineEdit::textChanged, this,
+                [this](const QString &text) { Filter(text); });
+        row->addWidget(m_filter, 1);
+    }
+    m_allButton = new QPushButton(u"alle"_s, this);
+    m_allButton->setObjectName(u"AllButton"_s);
+    m_allButton->setAutoDefault(false);
+    connect(m_allButton, &QPushButton::clicked, this, [this] { ChooseShown(true); });
+    m_noneButton = new QPushButton(u"keine"_s, this);
+    m_noneButton->setObjectName(u"NoneButton"_s);
+    m_noneButton->setAutoDefault(false);
+    connect(m_noneButton, &QPushButton::clicked, this, [this] { ChooseShown(false); });
+    m_chosenLabel = new QLabel(this);
+    m_chosenLabel->setObjectName(u"ChosenLabel"_s);
+    row->addWidget(m_allButton);
+    row->addWidget(m_noneButton);
+    row->addWidget(m_chosenLabel);
+    if (!filtered)
+        row->addStretch(1);
+    return row;
+}
+
+void TScanDialog::Filter(const QString &text)
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = m_list->topLevelItem(i);
+        const bool shown = item->text(0).contains(text, Qt::CaseInsensitive) ||
+                           item->text(1).contains(text, Qt::CaseInsensitive);
+        item->setHidden(!shown);
+    }
+}
+
+void TScanDialog::ChooseShown(bool chosen)
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem *item = m_list->topLevelItem(i); !item->isHidden())
+            item->setSelected(chosen);
+}
+
+// Nothing chosen is nothing to load: OK waits for a choice.
+void TScanDialog::ChoiceChanged()
+{
+    const qsizetype chosen = ChosenScans().size();
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(chosen > 0);
+    m_chosenLabel->setText(u"%1 von %2 gewählt"_s.arg(chosen).arg(m_list->topLevelItemCount()));
+}
+
+// The list's own selectedItems() leaves out the rows the filter hides.
 QList<int> TScanDialog::ChosenScans() const
 {
     QList<int> chosen;
-    for (QTreeWidgetItem *item : m_list->selectedItems())
-        chosen.append(m_list->indexOfTopLevelItem(item));
-    std::sort(chosen.begin(), chosen.end());
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->isSelected())
+            chosen.append(i);
     return chosen;
 }

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -30,6 +32,16 @@ const QByteArray kThreeScans = "#F three.dat\n"
 std::vector<TScanInfo> Scans()
 {
     return {{"1.1", "ascan E 1 2", 2, 2}, {"2.1", "dscan", 1, 3}, {"1.2", "", 0, 2}};
+}
+
+// Scans 1.1, 2.1, …; every third title is a "chi" scan.
+std::vector<TScanInfo> ManyScans(int count)
+{
+    std::vector<TScanInfo> scans;
+    for (int i = 0; i < count; ++i)
+        scans.push_back(
+            {std::to_string(i + 1) + ".1", i % 3 == 1 ? "ascan chi 1 3" : "ascan eta", 41, 14});
+    return scans;
 }
 
 // The texts of a row; row -1 is the header.
@@ -74,7 +86,7 @@ private slots:
         dir.reset();
     }
 
-    void dialogListsEveryScanChosen()
+    void dialogListsEveryScan()
     {
         TScanDialog dialog(u"/data/three.dat"_s, Scans());
         QCOMPARE(dialog.windowTitle(), u"Scans auswählen"_s);
@@ -87,6 +99,63 @@ private slots:
         QCOMPARE(dialog.ChosenScans(), QList<int>({0, 1, 2}));
         QCOMPARE(dialog.Buttons()->button(QDialogButtonBox::Ok)->text(), u"OK"_s);
         QCOMPARE(dialog.Buttons()->button(QDialogButtonBox::Cancel)->text(), u"Abbrechen"_s);
+    }
+
+    void preselection_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("allChosen");
+        QTest::newRow("3 scans") << 3 << true;
+        QTest::newRow("10 scans") << 10 << true;
+        QTest::newRow("11 scans") << 11 << false;
+        QTest::newRow("102 scans") << 102 << false;
+    }
+
+    // A few scans are all chosen; of a long list none, so that OK waits for a choice, and a
+    // filter is offered.
+    void preselection()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, allChosen);
+        TScanDialog dialog(u"many.dat"_s, ManyScans(count));
+        QList<int> all;
+        for (int i = 0; i < count; ++i)
+            all << i;
+        QCOMPARE(dialog.ChosenScans(), allChosen ? all : QList<int>());
+        QCOMPARE(dialog.Buttons()->button(QDialogButtonBox::Ok)->isEnabled(), allChosen);
+        QCOMPARE(dialog.findChild<QLineEdit *>(u"FilterEdit"_s) != nullptr, !allChosen);
+        QCOMPARE(dialog.findChild<QLabel *>(u"ChosenLabel"_s)->text(),
+                 u"%1 von %2 gewählt"_s.arg(allChosen ? count : 0).arg(count));
+    }
+
+    // The filter shows the rows whose key or title holds its text; "alle" and "keine" choose
+    // the rows shown, and rows hidden later stay chosen.
+    void filterAndAllOrNone()
+    {
+        TScanDialog dialog(u"many.dat"_s, ManyScans(30));
+        auto *filter = dialog.findChild<QLineEdit *>(u"FilterEdit"_s);
+        auto *all = dialog.findChild<QPushButton *>(u"AllButton"_s);
+        auto *none = dialog.findChild<QPushButton *>(u"NoneButton"_s);
+        QCOMPARE(all->text(), u"alle"_s);
+        QCOMPARE(none->text(), u"keine"_s);
+
+        QTest::keyClicks(filter, u"CHI"_s); // the titles of every third scan
+        QTreeWidget &list = *dialog.ScanList();
+        QCOMPARE(list.topLevelItem(1)->isHidden(), false);
+        QCOMPARE(list.topLevelItem(0)->isHidden(), true);
+        QTest::mouseClick(all, Qt::LeftButton);
+        QCOMPARE(dialog.ChosenScans(), QList<int>({1, 4, 7, 10, 13, 16, 19, 22, 25, 28}));
+        QVERIFY(dialog.Buttons()->button(QDialogButtonBox::Ok)->isEnabled());
+
+        filter->setText(u"2"_s); // keys 2.1, 12.1 and 20.1 … 29.1
+        QTest::mouseClick(none, Qt::LeftButton);
+        QCOMPARE(dialog.ChosenScans(), QList<int>({4, 7, 10, 13, 16}));
+        filter->clear();
+        QCOMPARE(list.topLevelItem(0)->isHidden(), false);
+        QTest::mouseClick(all, Qt::LeftButton);
+        QCOMPARE(dialog.ChosenScans().size(), 30);
+        QTest::mouseClick(none, Qt::LeftButton);
+        QVERIFY(!dialog.Buttons()->button(QDialogButtonBox::Ok)->isEnabled());
     }
 
     // Rows chosen in any order come back in file order; without a row OK cannot be pressed.
