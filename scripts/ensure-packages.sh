@@ -11,6 +11,7 @@ ondulis_build_packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libfreetype-dev libpng-dev libcairo2-dev libhdf5-dev
     fonts-dejavu-core fonts-wine
+    pybind11-dev python3-dev python3-numpy
 )
 ondulis_test_packages=(
     libbenchmark-dev
@@ -18,6 +19,7 @@ ondulis_test_packages=(
     clang libclang-rt-14-dev
     dpkg-dev file lintian debootstrap
     python3-numpy
+    python3-pytest python3-dask python3-distributed
 )
 ondulis_package_packages=(
     dpkg-dev file

@@ -15,11 +15,13 @@
 #include <cstring>
 #include <langinfo.h>
 #include <locale.h>
+#include <utility>
 
 namespace NumberText {
 namespace {
 
 std::atomic<char> g_separator{'.'};
+thread_local char t_separator = 0;
 
 locale_t CLocale()
 {
@@ -295,7 +297,12 @@ bool ReadNumberText(std::string_view text, char separator, long double &value)
 
 char DecimalSeparator()
 {
-    return g_separator.load(std::memory_order_relaxed);
+    return t_separator ? t_separator : g_separator.load(std::memory_order_relaxed);
+}
+
+char SetThreadDecimalSeparator(char separator)
+{
+    return std::exchange(t_separator, separator);
 }
 
 void SetDecimalSeparator(char separator)
@@ -304,8 +311,8 @@ void SetDecimalSeparator(char separator)
 }
 
 // The locale that LC_ALL, LC_NUMERIC or LANG names, read without touching the process's own
-// locale; the separator stays "." when that locale is not installed.
-bool InitDecimalSeparatorFromLocale()
+// locale.
+char LocaleDecimalSeparator(bool *found)
 {
     const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
     char separator = '.';
@@ -315,8 +322,16 @@ bool InitDecimalSeparatorFromLocale()
             separator = radix[0];
         freelocale(user);
     }
-    SetDecimalSeparator(separator);
-    return user != nullptr;
+    if (found)
+        *found = user != nullptr;
+    return separator;
+}
+
+bool InitDecimalSeparatorFromLocale()
+{
+    bool found = false;
+    SetDecimalSeparator(LocaleDecimalSeparator(&found));
+    return found;
 }
 
 std::string FloatToStr(long double value)

@@ -4,11 +4,19 @@
 #include <string_view>
 
 // Number text as the user sees it: written and read with the decimal separator of the
-// user's regional settings, which is one process-wide setting.
+// user's regional settings, which is one process-wide setting unless a thread sets its own.
 namespace NumberText {
 
+// The calling thread's own separator if it set one, the process-wide one otherwise.
 char DecimalSeparator();
 void SetDecimalSeparator(char separator);
+// The separator for the calling thread alone, 0 to follow the process-wide one again; returns the
+// thread's previous one. A library call in a host process brings its own separator this way
+// without changing the host's.
+char SetThreadDecimalSeparator(char separator);
+// The separator of the user's locale (LC_ALL, LC_NUMERIC or LANG), "." when the system lacks that
+// locale; found says whether it has it.
+char LocaleDecimalSeparator(bool *found = nullptr);
 // Takes the separator from the user's locale (LC_ALL, LC_NUMERIC or LANG) without changing the
 // process's locale; called once at start-up. False when the system lacks that locale: the
 // separator is then ".", and a caller with locale data of its own may set a better one.

@@ -1,0 +1,157 @@
+#include "ModuleParts.h"
+#include "PyText.h"
+#include "TPySpectrum.h"
+
+#include "model/PlotPictureFile.h"
+#include "model/ProjectFile.h"
+#include "model/SpectrumExport.h"
+#include "model/TPlotSession.h"
+#include "platform/FileErrors.h"
+#include "platform/TIniFile.h"
+
+#include <pybind11/stl.h>
+
+#include <memory>
+#include <optional>
+
+namespace py = pybind11;
+
+namespace {
+
+char SeparatorOf(const std::optional<std::string> &separator)
+{
+    if (!separator)
+        return NumberText::LocaleDecimalSeparator();
+    if (*separator != "," && *separator != ".")
+        throw py::value_error("decimal_separator erwartet ',' oder '.'");
+    return (*separator)[0];
+}
+
+// Like ondulis-cli, unlike the desktop program: a mistyped name is an error, not an empty project.
+SpectraHolderPointer Load(const py::object &path, const std::optional<std::string> &separator)
+{
+    const std::string fileName = PyText::Path(path);
+    auto holder = std::make_shared<TSpectraHolder>();
+    holder->DecimalSeparator = SeparatorOf(separator);
+    holder->Run([&] {
+        ProjectFile::Load(
+            TIniFile::FromText(fileName, FileErrors::ReadWholeFile(fileName)),
+            [&](std::unique_ptr<TXasObject> xas) { holder->List.Append(std::move(xas)); });
+    });
+    holder->ProjectFile = fileName;
+    return holder;
+}
+
+TPySpectrum At(const SpectraHolderPointer &holder, long long i)
+{
+    const long long count = holder->List.Count();
+    if (i < -count || i >= count)
+        throw py::index_error("Listenindex überschreitet das Maximum (" + std::to_string(i) + ")");
+    return TPySpectrum{holder, &holder->List.Xas(i < 0 ? i + count : i)};
+}
+
+py::list Spectra(const SpectraHolderPointer &holder)
+{
+    py::list spectra;
+    for (TXasObject *xas : holder->List.Spectra())
+        spectra.append(TPySpectrum{holder, xas});
+    return spectra;
+}
+
+void Save(TSpectraHolder &holder, const py::object &path)
+{
+    const std::string fileName = PyText::Path(path);
+    holder.Run([&] { ProjectFile::SaveAs(holder.List.Spectra(), fileName, holder.ProjectFile); });
+    holder.ProjectFile = fileName;
+}
+
+void Fit(TSpectraHolder &holder)
+{
+    holder.Run([&] {
+        std::vector<TXasObject *> drawn;
+        for (int i : holder.List.PlottableIndices())
+            drawn.push_back(&holder.List.Xas(i));
+        holder.Fit(drawn);
+    });
+}
+
+// The picture the plot window shows after "Plotten" at that zoom, as ondulis-cli render saves it.
+void Render(TSpectraHolder &holder, const py::object &path, int zoom)
+{
+    if (zoom < 50 || zoom > 500)
+        throw py::value_error("zoom erwartet eine ganze Prozentzahl von 50 bis 500");
+    const std::string fileName = PyText::Path(path);
+    holder.Run([&] {
+        TPlotSession plot(holder.List);
+        plot.Zoom(zoom);
+        PlotPictureFile::Save(
+            plot.PlotForm()->Bitmap(), [&plot](ICanvas &canvas) { plot.PaintPlot(canvas); },
+            fileName);
+    });
+}
+
+SpectrumExport::Format ExportFormat(const std::string &name)
+{
+    if (name == "nor")
+        return SpectrumExport::Format::Normalised;
+    if (name == "xdi")
+        return SpectrumExport::Format::Xdi;
+    throw py::value_error("format nimmt \"nor\" oder \"xdi\"");
+}
+
+void Export(TSpectraHolder &holder, const py::object &folder, const std::string &format)
+{
+    const SpectrumExport::Format exportFormat = ExportFormat(format);
+    const std::string folderName = PyText::Path(folder);
+    holder.Run([&] { SpectrumExport::IntoFolder(holder.List, folderName, exportFormat); });
+}
+
+} // namespace
+
+void BindProject(py::module_ &module)
+{
+    py::class_<TSpectraHolder, SpectraHolderPointer>(
+        module, "Project",
+        "A list of spectra with their settings, as the desktop program's project file keeps "
+        "them. Project.load reads one; Project() is empty.")
+        .def(py::init([] {
+            auto holder = std::make_shared<TSpectraHolder>();
+            holder->DecimalSeparator = NumberText::LocaleDecimalSeparator();
+            return holder;
+        }))
+        .def_static("load", &Load, py::arg("path"), py::arg("decimal_separator") = py::none(),
+                    "Reads a project file and every measurement file it names (relative names "
+                    "from beside the project too). decimal_separator (\",\" or \".\") is that of "
+                    "the reals save writes and of the picture's labels; by default the user's "
+                    "locale's. A missing project file is an error.")
+        .def_property_readonly(
+            "file_name",
+            [](const TSpectraHolder &h) -> py::object {
+                return h.ProjectFile.empty() ? py::object(py::none()) : PyText::Str(h.ProjectFile);
+            },
+            "The file it was loaded from or last saved to; None for neither.")
+        .def_property(
+            "decimal_separator",
+            [](const TSpectraHolder &h) { return std::string(1, h.DecimalSeparator); },
+            [](TSpectraHolder &h, const std::string &separator) {
+                h.DecimalSeparator = SeparatorOf(separator);
+            })
+        .def_property_readonly("spectra", &Spectra, "The spectra in list order.")
+        .def("__len__", [](const TSpectraHolder &h) { return h.List.Count(); })
+        .def("__getitem__", &At, py::arg("index"))
+        .def("save", &Save, py::arg("path"),
+             "Writes the project file in one step, as the desktop's \"Speichern unter...\": "
+             "relative measurement names still lead to their files from the new place.")
+        .def("fit", &Fit,
+             "Fits the spectra a render draws (the selected ones with points), as ondulis-cli "
+             "fits does; raises the renderer's messages when there are none.")
+        .def("render", &Render, py::arg("path"), py::arg("zoom") = 100,
+             "Draws the selected spectra as ondulis-cli render: zoom from 50 to 500 per cent of "
+             "600 x 400; the format follows the extension (.png, .svg, .pdf, otherwise BMP).")
+        .def("export", &Export, py::arg("folder"), py::arg("format") = "nor",
+             "Writes one file per drawn spectrum into folder, as ondulis-cli export -o: format "
+             "\"nor\" (<file>.nor.txt) or \"xdi\" (<file>.nor.xdi).")
+        .def("__repr__", [](const py::object &p) {
+            return py::str("Project({!r}, spectra={})").format(p.attr("file_name"), py::len(p));
+        });
+}

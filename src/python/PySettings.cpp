@@ -1,0 +1,194 @@
+#include "PySettings.h"
+
+#include "ModuleParts.h"
+
+#include "model/SpectrumSettingsTable.h"
+#include "model/TXasObject.h"
+
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <variant>
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr const char *SelectedKey = "Selected";
+
+// The settings' fields: what the project stores, not the fitted coefficients.
+const SpectrumSettingsTable::Field *FieldOf(const std::string &key)
+{
+    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
+        if (field.kind != SpectrumSettingsTable::Kind::Coefficient && key == field.key)
+            return &field;
+    return nullptr;
+}
+
+void CheckKey(const std::string &key)
+{
+    if (key != SelectedKey && !FieldOf(key))
+        throw py::key_error("'" + key + "' ist keine Einstellung eines Spektrums");
+}
+
+bool FlagOf(const std::string &key, const py::handle &value)
+{
+    if (!py::isinstance<py::bool_>(value) && !py::isinstance<py::int_>(value))
+        throw py::type_error(key + " erwartet True oder False");
+    return py::cast<bool>(py::bool_(py::reinterpret_borrow<py::object>(value)));
+}
+
+std::uint16_t ColumnSetOf(const std::string &key, const py::handle &value)
+{
+    if (py::isinstance<py::bool_>(value) || !py::isinstance<py::int_>(value))
+        throw py::type_error(key + " erwartet eine ganze Zahl (Bit c für Spalte c)");
+    const long long set = value.cast<long long>();
+    if (set < 0 || set > 0xFFFF)
+        throw py::value_error(key + " erwartet eine ganze Zahl von 0 bis 65535");
+    return static_cast<std::uint16_t>(set);
+}
+
+long double RealOf(const std::string &key, const py::handle &value)
+{
+    if (py::isinstance<py::bool_>(value) || !PyNumber_Check(value.ptr()))
+        throw py::type_error(key + " erwartet eine Zahl");
+    return static_cast<long double>(
+        py::cast<double>(py::float_(py::reinterpret_borrow<py::object>(value))));
+}
+
+// The converted value, checked before the spectrum is touched.
+using Converted = std::variant<bool, std::uint16_t, long double>;
+Converted Convert(const std::string &key, const py::handle &value)
+{
+    if (key == SelectedKey)
+        return FlagOf(key, value);
+    const SpectrumSettingsTable::Field &field = *FieldOf(key);
+    switch (field.kind) {
+    case SpectrumSettingsTable::Kind::Flag:
+        return FlagOf(key, value);
+    case SpectrumSettingsTable::Kind::ColumnSet:
+        return ColumnSetOf(key, value);
+    default:
+        return RealOf(key, value);
+    }
+}
+
+void Apply(TXasObject &xas, const std::string &key, const Converted &value)
+{
+    if (key == SelectedKey) {
+        xas.Selected = std::get<bool>(value);
+        return;
+    }
+    std::visit(
+        [&](auto member) {
+            using T = std::remove_reference_t<decltype(std::declval<TSpectrumSettings>().*member)>;
+            xas.Set(member, std::get<T>(value));
+        },
+        FieldOf(key)->member);
+}
+
+} // namespace
+
+std::vector<std::string> TPySettings::Keys()
+{
+    std::vector<std::string> keys{SelectedKey};
+    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
+        if (field.kind != SpectrumSettingsTable::Kind::Coefficient)
+            keys.emplace_back(field.key);
+    return keys;
+}
+
+py::object TPySettings::Get(const std::string &key) const
+{
+    CheckKey(key);
+    std::lock_guard lock(Spectrum.Holder->Busy);
+    const TXasObject &xas = *Spectrum.Xas;
+    if (key == SelectedKey)
+        return py::bool_(xas.Selected);
+    return std::visit(
+        [&](auto member) -> py::object {
+            const auto value = xas.Settings().*member;
+            if constexpr (std::is_same_v<decltype(value), const long double>)
+                return py::float_(static_cast<double>(value));
+            else if constexpr (std::is_same_v<decltype(value), const bool>)
+                return py::bool_(value);
+            else
+                return py::int_(value);
+        },
+        FieldOf(key)->member);
+}
+
+void TPySettings::Set(const std::string &key, const py::handle &value) const
+{
+    CheckKey(key);
+    const Converted converted = Convert(key, value);
+    std::lock_guard lock(Spectrum.Holder->Busy);
+    Apply(*Spectrum.Xas, key, converted);
+}
+
+void TPySettings::Update(const py::dict &values) const
+{
+    std::vector<std::pair<std::string, Converted>> converted;
+    for (const auto &[key, value] : values) {
+        const std::string name = py::cast<std::string>(key);
+        CheckKey(name);
+        converted.emplace_back(name, Convert(name, value));
+    }
+    std::lock_guard lock(Spectrum.Holder->Busy);
+    for (const auto &[key, value] : converted)
+        Apply(*Spectrum.Xas, key, value);
+}
+
+void BindSettings(py::module_ &module)
+{
+    py::class_<TPySettings>(module, "Settings",
+                            "A spectrum's settings under the project file's keys, as a dict that "
+                            "writes through to the spectrum: settings[\"ln\"] = True.")
+        .def("__getitem__", &TPySettings::Get)
+        .def("__setitem__", &TPySettings::Set)
+        .def("__contains__",
+             [](const TPySettings &, const py::object &key) {
+                 const auto keys = TPySettings::Keys();
+                 return py::isinstance<py::str>(key) &&
+                        std::find(keys.begin(), keys.end(), key.cast<std::string>()) != keys.end();
+             })
+        .def("__iter__",
+             [](const TPySettings &) { return py::iter(py::cast(TPySettings::Keys())); })
+        .def("__len__", [](const TPySettings &) { return TPySettings::Keys().size(); })
+        .def("keys", [](const TPySettings &) { return TPySettings::Keys(); })
+        .def("items",
+             [](const TPySettings &s) {
+                 py::list items;
+                 for (const std::string &key : TPySettings::Keys())
+                     items.append(py::make_tuple(key, s.Get(key)));
+                 return items;
+             })
+        .def("values",
+             [](const TPySettings &s) {
+                 py::list values;
+                 for (const std::string &key : TPySettings::Keys())
+                     values.append(s.Get(key));
+                 return values;
+             })
+        .def(
+            "get",
+            [](const TPySettings &s, const std::string &key, const py::object &fallback) {
+                const auto keys = TPySettings::Keys();
+                return std::find(keys.begin(), keys.end(), key) != keys.end() ? s.Get(key)
+                                                                              : fallback;
+            },
+            py::arg("key"), py::arg("default") = py::none())
+        .def(
+            "update",
+            [](const TPySettings &s, const py::dict &values, const py::kwargs &more) {
+                py::dict all(values);
+                for (const auto &[key, value] : more)
+                    all[key] = value;
+                s.Update(all);
+            },
+            py::arg("values") = py::dict())
+        .def("__repr__",
+             [](const TPySettings &s) { return py::repr(py::dict(py::cast(s).attr("items")())); });
+}

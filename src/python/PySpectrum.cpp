@@ -1,0 +1,148 @@
+#include "TPySpectrum.h"
+
+#include "ModuleParts.h"
+#include "PyArrays.h"
+#include "PySettings.h"
+#include "PyTable.h"
+#include "PyText.h"
+#include "ScanChoice.h"
+
+#include "model/TColumn.h"
+#include "model/TXasObjList.h"
+#include "model/TXasObject.h"
+#include "platform/Exceptions.h"
+
+#include <pybind11/stl.h>
+
+#include <memory>
+#include <optional>
+
+namespace py = pybind11;
+
+namespace {
+
+TPySpectrum Read(const py::object &path, const std::optional<std::string> &scan,
+                 const py::kwargs &settings)
+{
+    const std::string fileName = PyText::Path(path);
+    auto holder = std::make_shared<TSpectraHolder>();
+    holder->Run([&] {
+        holder->List.Append(std::make_unique<TXasObject>(fileName, ChosenScanKey(fileName, scan)));
+    });
+    const TPySpectrum spectrum{holder, &holder->List.Xas(0)};
+    TPySettings{spectrum}.Update(settings);
+    return spectrum;
+}
+
+std::string NameOf(const TXasObject &xas)
+{
+    return TXasObjList::SpectrumName(xas);
+}
+
+py::array Energies(const TPySpectrum &s, bool exact)
+{
+    PyArrays::TOutput output;
+    py::array energies =
+        PyArrays::New({static_cast<py::ssize_t>(s.Xas->PointCount())}, exact, output);
+    s.Holder->Run([&] {
+        NamingWhere<EMathError>(NameOf(*s.Xas), [&] {
+            for (std::size_t i = 0; i < s.Xas->PointCount(); ++i)
+                output.Set(i, s.Xas->Energy(i));
+        });
+    });
+    return energies;
+}
+
+py::array Values(const TPySpectrum &s, bool exact)
+{
+    PyArrays::TOutput output;
+    py::array values =
+        PyArrays::New({static_cast<py::ssize_t>(s.Xas->PointCount())}, exact, output);
+    s.Holder->Run([&] {
+        s.Holder->FitIfChanged(*s.Xas);
+        const PackedArray &computed = NamingWhere<EMathError>(
+            NameOf(*s.Xas), [&]() -> const PackedArray & { return s.Xas->Values(); });
+        for (std::size_t i = 0; i < computed.size(); ++i)
+            output.Set(i, computed[i]);
+    });
+    return values;
+}
+
+py::dict Fits(const TPySpectrum &s)
+{
+    const TSpectrumSettings fitted = s.Holder->Run([&] {
+        s.Holder->FitIfChanged(*s.Xas);
+        return s.Xas->Settings();
+    });
+    py::dict fits;
+    fits["PreSlope"] = PyArrays::LongDouble(fitted.PreSlope);
+    fits["PreIntercept"] = PyArrays::LongDouble(fitted.PreIntercept);
+    fits["PostC2"] = PyArrays::LongDouble(fitted.PostC2);
+    fits["PostC1"] = PyArrays::LongDouble(fitted.PostC1);
+    fits["PostC0"] = PyArrays::LongDouble(fitted.PostC0);
+    return fits;
+}
+
+py::list ColumnNames(const TPySpectrum &s)
+{
+    py::list names;
+    for (const std::string &entry : s.Xas->Data->Columns)
+        names.append(PyText::Str(TColumn::FromEntry(entry).Name));
+    return names;
+}
+
+} // namespace
+
+void BindSpectrum(py::module_ &module)
+{
+    py::class_<TPySpectrum>(
+        module, "Spectrum",
+        "One spectrum: a scan of a measurement file with its settings. Spectrum(path, scan=None, "
+        "**settings) reads the file; the settings take the project file's keys (ln=True, "
+        "ZSelected=2, NSelected=4, NormPre=True, NormPreRangeA=7000.0, ...).")
+        .def(py::init(&Read), py::arg("path"), py::arg("scan") = py::none())
+        .def_property_readonly(
+            "file_name", [](const TPySpectrum &s) { return PyText::Str(s.Xas->FileName); },
+            "The measurement file as the spectrum names it (as written in its project).")
+        .def_property_readonly(
+            "scan",
+            [](const TPySpectrum &s) -> py::object {
+                return s.Xas->ScanKey.empty() ? py::object(py::none())
+                                              : PyText::Str(s.Xas->ScanKey);
+            },
+            "The scan's key; None for a file of one table.")
+        .def_property_readonly(
+            "name", [](const TPySpectrum &s) { return PyText::Str(s.Xas->DisplayName()); },
+            "The name the desktop's list and legend show.")
+        .def_property_readonly(
+            "points", [](const TPySpectrum &s) { return s.Xas->PointCount(); },
+            "The number of points.")
+        .def_property_readonly("columns", &ColumnNames, "The names of the file's columns.")
+        .def_property_readonly(
+            "table",
+            [](const TPySpectrum &s) { return TPyTable::From(*s.Xas->Data, s.Xas->ScanKey); },
+            "The spectrum's measurement table (see ondulis.table).")
+        .def_property(
+            "settings", [](const TPySpectrum &s) { return TPySettings{s}; },
+            [](const TPySpectrum &s, const py::dict &values) { TPySettings{s}.Update(values); },
+            "The settings under the project file's keys; writing a key changes the spectrum.")
+        .def(
+            "fit",
+            [](const TPySpectrum &s) { s.Holder->Run([&] { s.Holder->FitIfChanged(*s.Xas); }); },
+            "Fits the pre-edge line and the post-edge curve where the settings ask for them, as "
+            "a render does. energies, values and fits do this themselves when a setting changed.")
+        .def_property_readonly(
+            "fits", &Fits,
+            "The fitted coefficients PreSlope, PreIntercept, PostC2, PostC1, PostC0 as numpy "
+            "longdouble, fitted first when a setting changed.")
+        .def("energies", &Energies, py::arg("exact") = false,
+             "Every point's energy (column 0 plus Shift): float64, or with exact=True the 80-bit "
+             "numbers as numpy longdouble, bit for bit those ondulis-cli export writes.")
+        .def("values", &Values, py::arg("exact") = false,
+             "Every point's value under the settings, fitted first: float64 rounded to nearest, or "
+             "with exact=True numpy longdouble, bit for bit those ondulis-cli export writes.")
+        .def("__len__", [](const TPySpectrum &s) { return s.Xas->PointCount(); })
+        .def("__repr__", [](const TPySpectrum &s) {
+            return py::str("Spectrum({!r})").format(PyText::Str(s.Xas->DisplayName()));
+        });
+}
