@@ -34,6 +34,8 @@ void WriteSettings(std::ostringstream &text, const TXasObject &xas)
 {
     auto group = SpectrumSettingsTable::Fields().front().group;
     for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields()) {
+        if (!SpectrumSettingsTable::Written(field, xas.Settings()))
+            continue;
         if (field.group != group) {
             text << "\n#";
             group = field.group;

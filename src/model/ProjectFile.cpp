@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <bit>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <vector>
 
@@ -51,17 +52,51 @@ long double ReadReal(const TIniFile &ini, const std::string &section, const char
     return FloatMath::Finite(static_cast<double>(value));
 }
 
+// A parameter the user set; missing, empty or unreadable text leaves it to the rules.
+std::optional<long double> ReadOptionalReal(const TIniFile &ini, const std::string &section,
+                                            const char *key)
+{
+    long double value = 0.0L;
+    if (!NumberText::TryStrToFloatEitherSeparator(ini.ReadString(section, key, ""), value) ||
+        !FloatMath::IsFinite(static_cast<double>(value)))
+        return std::nullopt;
+    return static_cast<double>(value);
+}
+
+std::optional<int> ReadOptionalInteger(const TIniFile &ini, const std::string &section,
+                                       const char *key)
+{
+    constexpr std::int32_t Unset = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t value = IntegerText::StrToIntDef(ini.ReadString(section, key, ""), Unset);
+    if (value == Unset)
+        return std::nullopt;
+    return value;
+}
+
+// A mode the program does not know reads as 0, the design's normalisation.
+std::uint8_t ReadMode(const TIniFile &ini, const std::string &section, const char *key)
+{
+    const auto value = IntegerText::StrToIntDef(ini.ReadString(section, key, ""), 0);
+    return value == 1 || value == 2 ? static_cast<std::uint8_t>(value) : 0;
+}
+
 // In the order of the table; a key that is missing reads as its default.
 void ReadSetting(const TIniFile &ini, const std::string &section,
                  const SpectrumSettingsTable::Field &field, TSpectrumSettings &settings)
 {
-    if (const auto flag = std::get_if<bool TSpectrumSettings::*>(&field.member))
+    using S = TSpectrumSettings;
+    if (const auto flag = std::get_if<bool S::*>(&field.member))
         settings.*(*flag) = ReadBool(ini, section, field.key);
-    else if (const auto set = std::get_if<std::uint16_t TSpectrumSettings::*>(&field.member))
+    else if (const auto set = std::get_if<std::uint16_t S::*>(&field.member))
         settings.*(*set) = ReadColumnSet(ini, section, field.key);
+    else if (const auto mode = std::get_if<std::uint8_t S::*>(&field.member))
+        settings.*(*mode) = ReadMode(ini, section, field.key);
+    else if (const auto real = std::get_if<std::optional<long double> S::*>(&field.member))
+        settings.*(*real) = ReadOptionalReal(ini, section, field.key);
+    else if (const auto order = std::get_if<std::optional<int> S::*>(&field.member))
+        settings.*(*order) = ReadOptionalInteger(ini, section, field.key);
     else
-        settings.*std::get<long double TSpectrumSettings::*>(field.member) =
-            ReadReal(ini, section, field.key);
+        settings.*std::get<long double S::*>(field.member) = ReadReal(ini, section, field.key);
 }
 
 bool FileExists(const std::string &fileName)
@@ -249,7 +284,8 @@ void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &secti
     }
     ini.WriteString(section, "Selected", BoolText(xas.Selected));
     for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
-        if (field.kind != SpectrumSettingsTable::Kind::Coefficient)
+        if (field.kind != SpectrumSettingsTable::Kind::Coefficient &&
+            SpectrumSettingsTable::Written(field, xas.Settings()))
             ini.WriteString(section, field.key,
                             SpectrumSettingsTable::Text(field, xas.Settings(), RealText));
     if (!xas.RemovedRows().empty())

@@ -27,6 +27,13 @@ const Field FieldTable[] = {
     {"PostC2", &S::PostC2, Kind::Coefficient, Group::PostCurve},
     {"PostC1", &S::PostC1, Kind::Coefficient, Group::PostCurve},
     {"PostC0", &S::PostC0, Kind::Coefficient, Group::PostCurve},
+    {"NormMode", &S::NormMode, Kind::Mode, Group::Edge},
+    {"E0", &S::E0, Kind::Optional, Group::Edge},
+    {"PreEdge1", &S::PreEdge1, Kind::Optional, Group::Edge},
+    {"PreEdge2", &S::PreEdge2, Kind::Optional, Group::Edge},
+    {"NormEdge1", &S::NormEdge1, Kind::Optional, Group::Edge},
+    {"NormEdge2", &S::NormEdge2, Kind::Optional, Group::Edge},
+    {"NormOrder", &S::NormOrder, Kind::Optional, Group::Edge},
 };
 
 } // namespace
@@ -36,14 +43,36 @@ std::span<const Field> Fields()
     return FieldTable;
 }
 
+bool Written(const Field &field, const TSpectrumSettings &settings)
+{
+    return std::visit(
+        [&](auto member) {
+            const auto &value = settings.*member;
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, std::uint8_t>)
+                return value != 0;
+            else if constexpr (std::is_same_v<Value, std::optional<long double>> ||
+                               std::is_same_v<Value, std::optional<int>>)
+                return value.has_value();
+            else
+                return true;
+        },
+        field.member);
+}
+
 std::string Text(const Field &field, const TSpectrumSettings &settings,
                  std::string (*realText)(long double))
 {
     return std::visit(
         [&](auto member) {
-            const auto value = settings.*member;
-            if constexpr (std::is_same_v<decltype(value), const long double>)
+            const auto &value = settings.*member;
+            using Value = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, long double>)
                 return realText(value);
+            else if constexpr (std::is_same_v<Value, std::optional<long double>>)
+                return value ? realText(*value) : std::string();
+            else if constexpr (std::is_same_v<Value, std::optional<int>>)
+                return value ? std::to_string(*value) : std::string();
             else
                 return std::to_string(value);
         },

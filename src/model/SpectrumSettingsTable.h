@@ -16,14 +16,18 @@ enum class Kind {
     Flag,       // "1" or "0"
     ColumnSet,  // the 16-bit set as an unsigned decimal
     Real,       // a number the user sets
-    Coefficient // a fit result: in the export headers, never in the project
+    Coefficient, // a fit result: in the export headers, never in the project
+    Mode,        // a small number; written only when not 0
+    Optional     // a number written only when the user set it; absent, the rules choose it
 };
 
 // The lines of the ".nor.txt" header: each group starts a line of its own.
-enum class Group { Value, PreEdge, PostEdge, Energy, PreLine, PostCurve };
+enum class Group { Value, PreEdge, PostEdge, Energy, PreLine, PostCurve, Edge };
 
 using Member = std::variant<bool TSpectrumSettings::*, std::uint16_t TSpectrumSettings::*,
-                            long double TSpectrumSettings::*>;
+                            long double TSpectrumSettings::*, std::uint8_t TSpectrumSettings::*,
+                            std::optional<long double> TSpectrumSettings::*,
+                            std::optional<int> TSpectrumSettings::*>;
 
 struct Field
 {
@@ -35,6 +39,10 @@ struct Field
 
 // In the order of the project file's keys.
 std::span<const Field> Fields();
+
+// Whether the project and the headers write the field: an absent parameter and the mode 0 are
+// left out, so that a spectrum without them is written as before they existed.
+bool Written(const Field &field, const TSpectrumSettings &settings);
 
 // The field's value as the project and the headers write it; reals through realText.
 std::string Text(const Field &field, const TSpectrumSettings &settings,

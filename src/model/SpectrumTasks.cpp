@@ -47,6 +47,11 @@ void UpdateFits(const std::vector<TXasObject *> &spectra)
     outcome.Raise();
 }
 
+void FitEdges(const std::vector<TXasObject *> &spectra)
+{
+    OnEverySpectrum(spectra, [](TXasObject &xas) { xas.FitEdge(); }).Raise();
+}
+
 ParallelTasks::Outcome PrecomputeValues(const std::vector<TXasObject *> &spectra)
 {
     return OnEverySpectrum(spectra, [](TXasObject &xas) { xas.ComputeValues(); });

@@ -18,6 +18,9 @@ std::size_t Points(const std::vector<TXasObject *> &spectra);
 // coefficients.
 void UpdateFits(const std::vector<TXasObject *> &spectra);
 
+// FitEdge of every spectrum concurrently; raises the first error in the given order.
+void FitEdges(const std::vector<TXasObject *> &spectra);
+
 // Computes and stores the value of every point of the spectra up to the first whose values
 // fail, ahead of a pass that takes the values spectrum after spectrum: the spectra whose values
 // are then current (see ValuesCurrent) can be read from their stored values. Returns the

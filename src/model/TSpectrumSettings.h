@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // Everything that decides a spectrum's values and drawing: the user's settings and the fitted
 // coefficients. A spectrum keeps one of these behind its setters (TXasObject::SetSettings); every
@@ -28,6 +29,17 @@ struct TSpectrumSettings
     bool PlotNormPre = false;  // draw the pre-edge line
     bool PlotNormPost = false; // draw the post-edge curve
     long double Shift = 0;     // added to every energy
+    // The edge-step normalisation instead of the line and the curve above: 0 off, 1 "norm"
+    // (the value less the pre-edge line over the edge step), 2 "flat" (norm with the post-edge
+    // curve's shape removed above E0). Each parameter absent is chosen by the rules
+    // (EdgeNormalisation); the ranges are eV relative to E0.
+    std::uint8_t NormMode = 0;
+    std::optional<long double> E0;
+    std::optional<long double> PreEdge1;
+    std::optional<long double> PreEdge2;
+    std::optional<long double> NormEdge1;
+    std::optional<long double> NormEdge2;
+    std::optional<int> NormOrder;
 
     bool operator==(const TSpectrumSettings &) const = default;
 };

@@ -58,8 +58,13 @@ long double PreLineAt(const TSpectrumSettings &s, long double x)
 // load that reads it.
 template <typename EnergyOf>
 [[gnu::always_inline]] inline long double NormalisedRatio(const TSpectrumSettings &s,
+                                                          const EdgeResult &edge,
                                                           long double ratio, EnergyOf energyOf)
 {
+    if (s.NormMode == 1)
+        return edge.Norm(energyOf(), ratio);
+    if (s.NormMode == 2)
+        return edge.Flat(energyOf(), ratio);
     long double v = ratio;
     if (s.NormPre) {
         const long double e = energyOf();
@@ -222,7 +227,7 @@ bool TXasObject::SameRatios(const TSpectrumSettings &a, const TSpectrumSettings 
 
 long double TXasObject::Normalised(long double ratio, size_t i) const
 {
-    return NormalisedRatio(m_settings, ratio, [this, i] { return Energy(i); });
+    return NormalisedRatio(m_settings, m_edge, ratio, [this, i] { return Energy(i); });
 }
 
 const PackedArray &TXasObject::Values()
@@ -244,7 +249,7 @@ void TXasObject::ComputeValues()
     m_ratioSpans.clear();
     ComputeInParts(0, PointCount(), m_values, [this, &spans](size_t i) {
         const long double ratio = InRatioSpan(spans, i) ? m_values[i] : Ratio(i);
-        return NormalisedRatio(m_settings, ratio, [this, i] { return Energy(i); });
+        return NormalisedRatio(m_settings, m_edge, ratio, [this, i] { return Energy(i); });
     });
     m_valuesGeneration = m_generation;
 }
@@ -257,11 +262,15 @@ bool TXasObject::InRatioSpan(const std::vector<RatioSpan> &spans, size_t i)
 
 long double TXasObject::PreLine(long double x) const
 {
+    if (m_settings.NormMode != 0)
+        return m_edge.PreEdgeLine(x);
     return PreLineAt(m_settings, x);
 }
 
 long double TXasObject::PostCurve(long double x) const
 {
+    if (m_settings.NormMode != 0)
+        return m_edge.PostEdgeCurve(x);
     long double y = PostPolynomial(m_settings, x);
     if (m_settings.NormPre)
         y = Finite(y - PreLine(x));
@@ -379,6 +388,10 @@ bool TXasObject::HasChosenColumn() const
 // A long spectrum's two fits share the cores.
 void TXasObject::UpdateFits()
 {
+    if (m_settings.NormMode != 0) {
+        FitEdge();
+        return;
+    }
     const bool line = m_settings.NormPre || m_settings.PlotNormPre;
     const bool curve = m_settings.NormPost || m_settings.PlotNormPost;
     if (line && curve && ParallelTasks::WorthHelpers(PointCount())) {
@@ -587,6 +600,34 @@ void TXasObject::FitBothSideBySide()
         },
         PointCount());
     TakeParabola(LeastSquares::ParabolaFromSums(m, powers, moments));
+}
+
+EdgeParameters TXasObject::EdgeParametersSet() const
+{
+    const TSpectrumSettings &s = m_settings;
+    return {s.E0, s.PreEdge1, s.PreEdge2, s.NormEdge1, s.NormEdge2, s.NormOrder};
+}
+
+// Every point's un-normalised value, taken as the fits take their samples.
+void TXasObject::FitEdge()
+{
+    const size_t count = HasPoints() ? PointCount() : 0;
+    FitSamples({0, count, nullptr});
+    std::vector<long double> energies(count), values(count);
+    for (size_t i = 0; i < count; ++i) {
+        energies[i] = Energy(i);
+        values[i] = m_values[i];
+    }
+    TakeEdge(EdgeNormalisation::Normalise(EdgePoints::From(energies, values),
+                                          EdgeParametersSet()));
+}
+
+void TXasObject::TakeEdge(const EdgeResult &edge)
+{
+    if (m_edge == edge)
+        return;
+    m_edge = edge;
+    ++m_generation;
 }
 
 // Lines first, so that the spectrum's own curve lies over them.

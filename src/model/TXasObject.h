@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EdgeNormalisation.h"
 #include "LeastSquares.h"
 #include "ScanFiles.h"
 #include "TSpectrumSettings.h"
@@ -98,6 +99,8 @@ public:
     // The next reading of the values computes them afresh, as a full render wants.
     void DiscardValues() { m_valuesGeneration = NoGeneration; }
 
+    // The drawn pre-edge line and post-edge curve: the design's, or in an edge-step mode the
+    // pre-edge line and the post-edge curve of that normalisation, both in the un-normalised value.
     long double PreLine(long double x) const;
     long double PostCurve(long double x) const;
 
@@ -131,9 +134,16 @@ public:
     void Draw(ICanvas &canvas, TColor color, long double energyOffset, long double valueOffset,
               long double energyScale, long double valueScale);
 
+    // The fits of the present mode: the line and the curve as switched on, or the edge-step
+    // normalisation (FitEdge) in modes 1 and 2.
     void UpdateFits();
     void FitPreLine();
     void FitPostCurve();
+    // E0, the ranges, the fits and the edge step from the un-normalised values and the user's
+    // parameters, whatever the mode; the result stays until the next FitEdge.
+    void FitEdge();
+    const EdgeResult &Edge() const { return m_edge; }
+    EdgeParameters EdgeParametersSet() const;
 
 private:
     static constexpr std::uint64_t NoGeneration = ~std::uint64_t{0};
@@ -187,6 +197,7 @@ private:
     void TakeLine(const LeastSquares::Line &line);
     void TakeParabola(const LeastSquares::Parabola &parabola);
     void FitBothSideBySide();
+    void TakeEdge(const EdgeResult &edge);
     static bool InRatioSpan(const std::vector<RatioSpan> &spans, size_t i);
 
     void TakeData(std::unique_ptr<TXasData> data);
@@ -203,4 +214,5 @@ private:
     // values computed next normalise those ratios instead of computing them again.
     std::vector<RatioSpan> m_ratioSpans;
     TSpectrumSettings m_ratioSettings;
+    EdgeResult m_edge;
 };

@@ -35,7 +35,8 @@ std::string ValueName(const TXasObject &xas)
 void WriteSettings(std::ostringstream &text, const TXasObject &xas)
 {
     for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
-        text << "# Ondulis." << field.key << ": "
+        if (SpectrumSettingsTable::Written(field, xas.Settings()))
+            text << "# Ondulis." << field.key << ": "
              << SpectrumSettingsTable::Text(field, xas.Settings(), Exact) << "\n";
 }
 

@@ -13,6 +13,8 @@ CliOptions::Command CommandNamed(const std::string &name)
         return CliOptions::Command::Export;
     if (name == "fits")
         return CliOptions::Command::Fits;
+    if (name == "edges")
+        return CliOptions::Command::Edges;
     if (name == "scans")
         return CliOptions::Command::Scans;
     if (name == "table")
@@ -91,6 +93,7 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
     if (options.command == Command::Render && options.output.empty())
         throw CliUsageError("render braucht -o AUSGABE");
     const bool writesToStandardOutput = options.command == Command::Fits ||
+                                        options.command == Command::Edges ||
                                         options.command == Command::Scans ||
                                         options.command == Command::Table;
     if (writesToStandardOutput && !options.output.empty())
@@ -120,6 +123,9 @@ std::string CliOptions::UsageText()
            "  ondulis-cli fits PROJEKT.xas\n"
            "      Schreibt die Koeffizienten der angepassten Vor-Kanten-Geraden und\n"
            "      Nach-Kanten-Kurve als CSV.\n"
+           "  ondulis-cli edges PROJEKT.xas\n"
+           "      Schreibt je ausgewähltem Spektrum die Kantenenergie E0, den Kantensprung und\n"
+           "      die verwendeten Bereiche und die Ordnung der Kantensprung-Normierung als CSV.\n"
            "  ondulis-cli scans DATEI\n"
            "      Listet die Scans einer Messdatei als CSV: scan,points,columns,title.\n"
            "  ondulis-cli table DATEI [--scan SCHLÜSSEL]\n"

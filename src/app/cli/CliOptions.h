@@ -9,7 +9,7 @@
 // What the user asked ondulis-cli to do.
 struct CliOptions
 {
-    enum class Command { Render, Export, Fits, Scans, Table, Help, Version };
+    enum class Command { Render, Export, Fits, Edges, Scans, Table, Help, Version };
 
     Command command = Command::Help;
     std::string project; // the project file, or the measurement file of scans and table

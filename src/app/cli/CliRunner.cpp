@@ -7,6 +7,7 @@
 #include "model/ProjectFile.h"
 #include "model/ScanFiles.h"
 #include "model/SpectrumExport.h"
+#include "model/SpectrumTasks.h"
 #include "model/TColumn.h"
 #include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
@@ -82,6 +83,8 @@ void CliRunner::RunCommand(const CliOptions &options)
         ProjectFile::Columns::Computed);
     if (options.command == CliOptions::Command::Render)
         Render(options, list);
+    else if (options.command == CliOptions::Command::Edges)
+        Edges(list);
     else
         Export(options, list);
 }
@@ -145,6 +148,25 @@ std::string CliRunner::FittedRows(const TIniFile &project)
     for (int i : SpectrumExport::Prepare(list).Indices)
         rows += StreamedFits::Row(static_cast<size_t>(i), list.Xas(i).Settings());
     return rows;
+}
+
+// The values the edge-step normalisation uses, whatever each spectrum's mode.
+void CliRunner::Edges(TXasObjList &list) const
+{
+    const std::vector<int> indices = list.PlottableIndices();
+    std::vector<TXasObject *> spectra;
+    for (int i : indices)
+        spectra.push_back(&list.Xas(i));
+    SpectrumTasks::FitEdges(spectra);
+    const auto exact = [](long double v) { return NumberText::FormatExact(v); };
+    m_out << "spectrum,E0,EdgeStep,PreEdge1,PreEdge2,NormEdge1,NormEdge2,NormOrder\n";
+    for (int i : indices) {
+        const EdgeResult &edge = list.Xas(i).Edge();
+        m_out << i << ',' << exact(edge.E0) << ',' << exact(edge.EdgeStep) << ','
+              << exact(edge.PreEdge1) << ',' << exact(edge.PreEdge2) << ','
+              << exact(edge.NormEdge1) << ',' << exact(edge.NormEdge2) << ',' << edge.NormOrder
+              << '\n';
+    }
 }
 
 void CliRunner::Scans(const CliOptions &options) const

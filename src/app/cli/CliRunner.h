@@ -27,6 +27,7 @@ private:
     void Export(const CliOptions &options, TXasObjList &list) const;
     void Fits(const CliOptions &options) const;
     static std::string FittedRows(const TIniFile &project);
+    void Edges(TXasObjList &list) const;
     void Scans(const CliOptions &options) const;
     void Table(const CliOptions &options) const;
 

@@ -1,0 +1,54 @@
+#include "Derivative.h"
+
+#include "platform/FloatMath.h"
+
+namespace Derivative {
+
+namespace {
+
+// The neighbours a point's difference spans: itself at an end, its two neighbours inside.
+struct Span
+{
+    std::size_t low, high;
+};
+
+Span NeighboursOf(std::size_t count, std::size_t i)
+{
+    return {i == 0 ? 0 : i - 1, i + 1 == count ? i : i + 1};
+}
+
+} // namespace
+
+long double RawAt(std::span<const long double> energies, std::span<const long double> values,
+                  std::size_t i)
+{
+    const Span s = NeighboursOf(energies.size(), i);
+    return (values[s.high] - values[s.low]) / (energies[s.high] - energies[s.low]);
+}
+
+std::vector<long double> Raw(std::span<const long double> energies,
+                             std::span<const long double> values)
+{
+    if (energies.size() < 2)
+        return std::vector<long double>(energies.size(), 0.0L);
+    std::vector<long double> result(energies.size());
+    for (std::size_t i = 0; i < energies.size(); ++i)
+        result[i] = RawAt(energies, values, i);
+    return result;
+}
+
+std::vector<long double> Of(std::span<const long double> energies,
+                            std::span<const long double> values)
+{
+    std::vector<long double> result(energies.size(), 0.0L);
+    if (energies.size() < 2)
+        return result;
+    for (std::size_t i = 0; i < energies.size(); ++i) {
+        const Span s = NeighboursOf(energies.size(), i);
+        result[i] = FloatMath::Divide(FloatMath::Finite(values[s.high] - values[s.low]),
+                                      FloatMath::Finite(energies[s.high] - energies[s.low]));
+    }
+    return result;
+}
+
+} // namespace Derivative

@@ -1,0 +1,76 @@
+#include "EdgePoints.h"
+
+#include "platform/FloatMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+EdgePoints EdgePoints::From(std::span<const long double> energies,
+                            std::span<const long double> values)
+{
+    std::vector<std::size_t> kept;
+    kept.reserve(energies.size());
+    for (std::size_t i = 0; i < energies.size(); ++i)
+        if (FloatMath::IsFinite(energies[i]) && FloatMath::IsFinite(values[i]))
+            kept.push_back(i);
+    if (!std::is_sorted(kept.begin(), kept.end(),
+                        [&](std::size_t a, std::size_t b) { return energies[a] < energies[b]; }))
+        std::stable_sort(kept.begin(), kept.end(),
+                         [&](std::size_t a, std::size_t b) { return energies[a] < energies[b]; });
+    EdgePoints points;
+    points.energies.reserve(kept.size());
+    points.values.reserve(kept.size());
+    for (std::size_t i : kept) {
+        points.energies.push_back(energies[i]);
+        points.values.push_back(values[i]);
+    }
+    RaiseRepeats(points.energies);
+    return points;
+}
+
+void EdgePoints::RaiseRepeats(std::span<long double> energies)
+{
+    // Each energy is compared with its predecessor as measured, and a raise adds to the one
+    // before, so three equal energies become E, E + step, E + 2 step.
+    long double previous = 0.0L, previousRaise = 0.0L;
+    for (std::size_t i = 0; i < energies.size(); ++i) {
+        const long double measured = energies[i];
+        long double raise = 0.0L;
+        if (i > 0 && std::fabs(measured - previous) < RepeatStep)
+            raise = previousRaise + RepeatStep;
+        energies[i] = measured + raise;
+        previous = measured;
+        previousRaise = raise;
+    }
+}
+
+std::size_t EdgePoints::IndexOf(double x) const
+{
+    const auto after =
+        std::upper_bound(energies.begin(), energies.end(), x, [](double bound, long double e) {
+            return bound < static_cast<double>(e);
+        });
+    return after == energies.begin() ? 0 : static_cast<std::size_t>(after - energies.begin()) - 1;
+}
+
+std::size_t EdgePoints::Nearest(double x) const
+{
+    const auto at =
+        std::lower_bound(energies.begin(), energies.end(), x, [](long double e, double bound) {
+            return static_cast<double>(e) < bound;
+        });
+    if (at == energies.begin())
+        return 0;
+    if (at == energies.end())
+        return energies.size() - 1;
+    const std::size_t high = static_cast<std::size_t>(at - energies.begin());
+    const double below = x - static_cast<double>(energies[high - 1]);
+    const double above = static_cast<double>(energies[high]) - x;
+    return below <= above ? high - 1 : high;
+}
+
+double EdgePoints::Bound(long double e0, long double offset)
+{
+    return static_cast<double>(e0) + static_cast<double>(offset);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+// A spectrum's points as the edge rules take them: the finite ones, in ascending energy, an
+// energy within RepeatStep of its predecessor raised by RepeatStep (once more for each further
+// repeat), so that every derivative has a step.
+struct EdgePoints
+{
+    static constexpr long double RepeatStep = 0.0005L; // eV
+
+    std::vector<long double> energies;
+    std::vector<long double> values;
+
+    static EdgePoints From(std::span<const long double> energies,
+                           std::span<const long double> values);
+    // Raises the repeats of an ascending run in place, as the edge search does on its windows.
+    static void RaiseRepeats(std::span<long double> energies);
+
+    std::size_t Count() const { return energies.size(); }
+    // The windows are chosen in double precision, in which the peers read and compare energies,
+    // so that a bound falling on a measured energy selects the same points.
+    // The last point whose energy is at most x, 0 when none is.
+    std::size_t IndexOf(double x) const;
+    // The point whose energy is nearest x, the lower one of two as near.
+    std::size_t Nearest(double x) const;
+    // e0 + offset as a window's bound: summed in double precision.
+    static double Bound(long double e0, long double offset);
+};

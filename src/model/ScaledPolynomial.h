@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+// A least-squares polynomial of order 0 … MaxOrder in an energy scaled to the fitted window
+// (t = (x − centre) / half width, so t runs over −1 … 1), kept in Legendre polynomials of t.
+// Fitted and evaluated in that form, the fit keeps its accuracy where the normal equations in
+// energies of several thousand eV lose it even in 80 bits.
+class ScaledPolynomial
+{
+public:
+    static constexpr int MaxOrder = 5;
+
+    ScaledPolynomial() = default;
+    // The constant c.
+    static ScaledPolynomial Constant(long double c);
+    // Fits y(x) over the points given (at least one). Points that all share one energy are fitted
+    // by their mean. A singular system raises the floating-point errors.
+    static ScaledPolynomial Fit(std::span<const long double> x, std::span<const long double> y,
+                                int order);
+
+    long double operator()(long double x) const;
+    int Order() const { return m_order; }
+    // A line's coefficients of x¹ and x⁰ in the energy itself, as the line is reported.
+    long double Slope() const;
+    long double Offset() const;
+
+    bool operator==(const ScaledPolynomial &) const = default;
+
+private:
+    long double Scaled(long double x) const { return (x - m_centre) / m_halfWidth; }
+
+    long double m_centre = 0;
+    long double m_halfWidth = 1;
+    int m_order = 0;
+    std::array<long double, MaxOrder + 1> m_legendre{}; // coefficients of P0(t) … P5(t)
+};
