@@ -13,9 +13,9 @@
 namespace SpectrumSettingsTable {
 
 enum class Kind {
-    Flag,       // "1" or "0"
-    ColumnSet,  // the 16-bit set as an unsigned decimal
-    Real,       // a number the user sets
+    Flag,        // "1" or "0"
+    ColumnSet,   // the 16-bit set as an unsigned decimal
+    Real,        // a number the user sets
     Coefficient, // a fit result: in the export headers, never in the project
     Mode,        // a small number; written only when not 0
     Optional     // a number written only when the user set it; absent, the rules choose it

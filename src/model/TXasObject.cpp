@@ -58,8 +58,8 @@ long double PreLineAt(const TSpectrumSettings &s, long double x)
 // load that reads it.
 template <typename EnergyOf>
 [[gnu::always_inline]] inline long double NormalisedRatio(const TSpectrumSettings &s,
-                                                          const EdgeResult &edge,
-                                                          long double ratio, EnergyOf energyOf)
+                                                          const EdgeResult &edge, long double ratio,
+                                                          EnergyOf energyOf)
 {
     if (s.NormMode == 1)
         return edge.Norm(energyOf(), ratio);
@@ -618,12 +618,12 @@ void TXasObject::FitEdge()
         energies[i] = Energy(i);
         values[i] = m_values[i];
     }
-    TakeEdge(EdgeNormalisation::Normalise(EdgePoints::From(energies, values),
-                                          EdgeParametersSet()));
+    TakeEdge(EdgeNormalisation::Normalise(EdgePoints::From(energies, values), EdgeParametersSet()));
 }
 
 void TXasObject::TakeEdge(const EdgeResult &edge)
 {
+    m_edgeFitted = true;
     if (m_edge == edge)
         return;
     m_edge = edge;

@@ -143,6 +143,7 @@ public:
     // parameters, whatever the mode; the result stays until the next FitEdge.
     void FitEdge();
     const EdgeResult &Edge() const { return m_edge; }
+    bool EdgeFitted() const { return m_edgeFitted; }
     EdgeParameters EdgeParametersSet() const;
 
 private:
@@ -215,4 +216,5 @@ private:
     std::vector<RatioSpan> m_ratioSpans;
     TSpectrumSettings m_ratioSettings;
     EdgeResult m_edge;
+    bool m_edgeFitted = false;
 };

@@ -37,7 +37,7 @@ void WriteSettings(std::ostringstream &text, const TXasObject &xas)
     for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
         if (SpectrumSettingsTable::Written(field, xas.Settings()))
             text << "# Ondulis." << field.key << ": "
-             << SpectrumSettingsTable::Text(field, xas.Settings(), Exact) << "\n";
+                 << SpectrumSettingsTable::Text(field, xas.Settings(), Exact) << "\n";
 }
 
 } // namespace

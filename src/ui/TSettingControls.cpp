@@ -3,8 +3,21 @@
 #include "model/TXasObject.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+
+namespace {
+
+std::string Trimmed(const QLineEdit *field)
+{
+    return field->text().trimmed().toStdString();
+}
+
+} // namespace
 
 void TSettingControls::Bind(bool TSpectrumSettings::*flag, QCheckBox *box)
 {
@@ -16,12 +29,37 @@ void TSettingControls::Bind(long double TSpectrumSettings::*number, QLineEdit *f
     m_numberFields.emplace_back(number, field);
 }
 
+void TSettingControls::Bind(std::optional<long double> TSpectrumSettings::*number, QLineEdit *field)
+{
+    m_optionalFields.emplace_back(number, field);
+}
+
+void TSettingControls::Bind(std::optional<int> TSpectrumSettings::*number, QLineEdit *field)
+{
+    m_orderFields.emplace_back(number, field);
+}
+
+void TSettingControls::Bind(std::uint8_t TSpectrumSettings::*mode, QComboBox *box)
+{
+    m_modeBoxes.emplace_back(mode, box);
+}
+
 void TSettingControls::Show(const TSpectrumSettings &settings) const
 {
     for (const auto &[flag, box] : m_flagBoxes)
         box->setChecked(settings.*flag);
     for (const auto &[number, field] : m_numberFields)
         field->setText(QString::fromStdString(NumberText::FloatToStr(settings.*number)));
+    for (const auto &[number, field] : m_optionalFields) {
+        const std::optional<long double> &value = settings.*number;
+        field->setText(value ? QString::fromStdString(NumberText::FloatToStr(*value)) : QString());
+    }
+    for (const auto &[number, field] : m_orderFields) {
+        const std::optional<int> &value = settings.*number;
+        field->setText(value ? QString::number(*value) : QString());
+    }
+    for (const auto &[mode, box] : m_modeBoxes)
+        box->setCurrentIndex(settings.*mode);
 }
 
 // Setting by setting: a spectrum whose settings stay as they were keeps its values current.
@@ -31,4 +69,20 @@ void TSettingControls::Store(TXasObject &xas) const
         xas.Set(flag, box->isChecked());
     for (const auto &[number, field] : m_numberFields)
         xas.Set(number, NumberText::StrToFloatEitherSeparator(field->text().toStdString()));
+    for (const auto &[number, field] : m_optionalFields) {
+        const std::string text = Trimmed(field);
+        xas.Set(number, text.empty() ? std::optional<long double>()
+                                     : NumberText::StrToFloatEitherSeparator(text));
+    }
+    for (const auto &[number, field] : m_orderFields) {
+        const std::string text = Trimmed(field);
+        // A number that is not whole is taken to the nearest order; the rules clamp it to 0 … 5.
+        const auto order = [&] {
+            const long double value = NumberText::StrToFloatEitherSeparator(text);
+            return static_cast<int>(std::clamp(std::nearbyint(value), -1.0L, 99.0L));
+        };
+        xas.Set(number, text.empty() ? std::optional<int>() : std::optional<int>(order()));
+    }
+    for (const auto &[mode, box] : m_modeBoxes)
+        xas.Set(mode, static_cast<std::uint8_t>(std::max(0, box->currentIndex())));
 }

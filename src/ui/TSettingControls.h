@@ -6,6 +6,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class TXasObject;
 
@@ -19,6 +20,11 @@ public:
     // every change, so the order decides how a stored combination of fit flags shows.
     void Bind(bool TSpectrumSettings::*flag, QCheckBox *box);
     void Bind(long double TSpectrumSettings::*number, QLineEdit *field);
+    // An empty field leaves the parameter to the rules.
+    void Bind(std::optional<long double> TSpectrumSettings::*number, QLineEdit *field);
+    void Bind(std::optional<int> TSpectrumSettings::*number, QLineEdit *field);
+    // The item's index is the mode.
+    void Bind(std::uint8_t TSpectrumSettings::*mode, QComboBox *box);
 
     // Flags first, then the numbers in their shortest text.
     void Show(const TSpectrumSettings &settings) const;
@@ -29,4 +35,8 @@ public:
 private:
     std::vector<std::pair<bool TSpectrumSettings::*, QCheckBox *>> m_flagBoxes;
     std::vector<std::pair<long double TSpectrumSettings::*, QLineEdit *>> m_numberFields;
+    std::vector<std::pair<std::optional<long double> TSpectrumSettings::*, QLineEdit *>>
+        m_optionalFields;
+    std::vector<std::pair<std::optional<int> TSpectrumSettings::*, QLineEdit *>> m_orderFields;
+    std::vector<std::pair<std::uint8_t TSpectrumSettings::*, QComboBox *>> m_modeBoxes;
 };

@@ -7,6 +7,7 @@
 #include "IDialogs.h"
 #include "MenuItems.h"
 #include "TColumnControls.h"
+#include "TEdgeControls.h"
 #include "TFileDrop.h"
 #include "TFitBoxRules.h"
 #include "TGroupBox.h"
@@ -232,6 +233,7 @@ void TMainForm::CreatePanel()
                          PostAEdit, PostAUpDown, PostBLabel, PostBEdit, PostBUpDown});
     CreateAlignGroupBox();
     CreatePictureGroupBox();
+    m_edgeControls = std::make_unique<TEdgeControls>(OptionsGroupBox, 242, 50);
     BindSettingControls();
 
     m_fitBoxRules = std::make_unique<TFitBoxRules>(PreChkBox, PlotPreChkBox, PostChkBox,
@@ -349,6 +351,7 @@ void TMainForm::SetTabOrder()
     order << Columns->CheckBoxesInTabOrder();
     order << QList<QWidget *>{PlotChkBox, PreChkBox, PlotPreChkBox, PreAEdit,       PreBEdit,
                               PostAEdit,  PostBEdit, PostChkBox,    PlotPostChkBox, ShiftEdit};
+    order << m_edgeControls->InTabOrder();
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -464,6 +467,7 @@ void TMainForm::GetOptions(const TXasObject *xas)
     Columns->Show(*xas);
     PlotChkBox->setChecked(xas->Selected);
     m_settingControls.Show(xas->Settings());
+    m_edgeControls->ShowUsed(xas);
 }
 
 void TMainForm::ResetOptions()
@@ -471,6 +475,7 @@ void TMainForm::ResetOptions()
     BuildColumnControls(0);
     PlotChkBox->setChecked(false);
     m_settingControls.Show(TSpectrumSettings());
+    m_edgeControls->ShowUsed(nullptr);
 }
 
 void TMainForm::SetOptions(TXasObject &xas)
@@ -494,6 +499,7 @@ void TMainForm::BindSettingControls()
     m_settingControls.Bind(&TSpectrumSettings::NormPostRangeA, PostAEdit);
     m_settingControls.Bind(&TSpectrumSettings::NormPostRangeB, PostBEdit);
     m_settingControls.Bind(&TSpectrumSettings::Shift, ShiftEdit);
+    m_edgeControls->BindTo(m_settingControls);
 }
 
 void TMainForm::BuildColumnControls(int n)
@@ -718,6 +724,7 @@ void TMainForm::PlottMenuClick()
     if (TXasObject *xas = SelectedXas())
         SetOptions(*xas);
     PlotSession->Plot();
+    m_edgeControls->ShowUsed(SelectedXas());
 }
 
 void TMainForm::BedienungMenuClick()

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class TColumnControls;
+class TEdgeControls;
 class TFitBoxRules;
 class TNumberFieldRules;
 class TPlotSession;
@@ -163,6 +164,7 @@ private:
     TUpDown *ShiftUpDown2;
     QGroupBox *GroupBox4;
     QLabel *Image;
+    std::unique_ptr<TEdgeControls> m_edgeControls;
 
     QMenu *ProjektMenu;
     QAction *NeuMenu;

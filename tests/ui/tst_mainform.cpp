@@ -416,7 +416,7 @@ void TestMainForm::captionsStayInsideTheirGroupFrames()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const QList<TGroupBox *> groups = form->findChildren<TGroupBox *>();
-    QCOMPARE(groups.size(), 6);
+    QCOMPARE(groups.size(), 7);
     for (const TGroupBox *group : groups) {
         const QRect inside = group->FrameRect().adjusted(2, 2, -2, -2);
         for (const QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -514,6 +514,13 @@ void TestMainForm::tabOrder()
                                     CheckBox("PostChkBox"),
                                     CheckBox("PlotPostChkBox"),
                                     Edit("ShiftEdit"),
+                                    form->findChild<QComboBox *>(u"NormModeComboBox"_s),
+                                    Edit("E0Edit"),
+                                    Edit("PreEdge1Edit"),
+                                    Edit("PreEdge2Edit"),
+                                    Edit("NormEdge1Edit"),
+                                    Edit("NormEdge2Edit"),
+                                    Edit("NormOrderEdit"),
                                     ObjectComboBox()};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

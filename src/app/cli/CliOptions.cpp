@@ -92,10 +92,9 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
     options.project = positional[1];
     if (options.command == Command::Render && options.output.empty())
         throw CliUsageError("render braucht -o AUSGABE");
-    const bool writesToStandardOutput = options.command == Command::Fits ||
-                                        options.command == Command::Edges ||
-                                        options.command == Command::Scans ||
-                                        options.command == Command::Table;
+    const bool writesToStandardOutput =
+        options.command == Command::Fits || options.command == Command::Edges ||
+        options.command == Command::Scans || options.command == Command::Table;
     if (writesToStandardOutput && !options.output.empty())
         throw CliUsageError(positional[0] + " schreibt nur in die Standardausgabe");
     if (options.command != Command::Table && scanGiven)

@@ -163,9 +163,8 @@ void CliRunner::Edges(TXasObjList &list) const
     for (int i : indices) {
         const EdgeResult &edge = list.Xas(i).Edge();
         m_out << i << ',' << exact(edge.E0) << ',' << exact(edge.EdgeStep) << ','
-              << exact(edge.PreEdge1) << ',' << exact(edge.PreEdge2) << ','
-              << exact(edge.NormEdge1) << ',' << exact(edge.NormEdge2) << ',' << edge.NormOrder
-              << '\n';
+              << exact(edge.PreEdge1) << ',' << exact(edge.PreEdge2) << ',' << exact(edge.NormEdge1)
+              << ',' << exact(edge.NormEdge2) << ',' << edge.NormOrder << '\n';
     }
 }
 
