@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <variant>
 
 namespace py = pybind11;
@@ -58,8 +59,36 @@ long double RealOf(const std::string &key, const py::handle &value)
         py::cast<double>(py::float_(py::reinterpret_borrow<py::object>(value))));
 }
 
+std::uint8_t ModeOf(const std::string &key, const py::handle &value)
+{
+    if (py::isinstance<py::bool_>(value) || !py::isinstance<py::int_>(value))
+        throw py::type_error(key + " erwartet 0, 1 oder 2");
+    const long long mode = value.cast<long long>();
+    if (mode < 0 || mode > 2)
+        throw py::value_error(key + " erwartet 0, 1 oder 2");
+    return static_cast<std::uint8_t>(mode);
+}
+
+// None leaves the parameter to the rules.
+std::optional<int> OrderOf(const std::string &key, const py::handle &value)
+{
+    if (value.is_none())
+        return std::nullopt;
+    if (py::isinstance<py::bool_>(value) || !py::isinstance<py::int_>(value))
+        throw py::type_error(key + " erwartet eine ganze Zahl oder None");
+    return value.cast<int>();
+}
+
+std::optional<long double> OptionalRealOf(const std::string &key, const py::handle &value)
+{
+    if (value.is_none())
+        return std::nullopt;
+    return RealOf(key, value);
+}
+
 // The converted value, checked before the spectrum is touched.
-using Converted = std::variant<bool, std::uint16_t, long double>;
+using Converted = std::variant<bool, std::uint16_t, long double, std::uint8_t,
+                               std::optional<long double>, std::optional<int>>;
 Converted Convert(const std::string &key, const py::handle &value)
 {
     if (key == SelectedKey)
@@ -70,6 +99,12 @@ Converted Convert(const std::string &key, const py::handle &value)
         return FlagOf(key, value);
     case SpectrumSettingsTable::Kind::ColumnSet:
         return ColumnSetOf(key, value);
+    case SpectrumSettingsTable::Kind::Mode:
+        return ModeOf(key, value);
+    case SpectrumSettingsTable::Kind::Optional:
+        if (std::holds_alternative<std::optional<int> TSpectrumSettings::*>(field.member))
+            return OrderOf(key, value);
+        return OptionalRealOf(key, value);
     default:
         return RealOf(key, value);
     }
@@ -110,10 +145,15 @@ py::object TPySettings::Get(const std::string &key) const
     return std::visit(
         [&](auto member) -> py::object {
             const auto value = xas.Settings().*member;
-            if constexpr (std::is_same_v<decltype(value), const long double>)
+            using Value = std::remove_cv_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, long double>)
                 return py::float_(static_cast<double>(value));
-            else if constexpr (std::is_same_v<decltype(value), const bool>)
+            else if constexpr (std::is_same_v<Value, bool>)
                 return py::bool_(value);
+            else if constexpr (std::is_same_v<Value, std::optional<long double>>)
+                return value ? py::object(py::float_(static_cast<double>(*value))) : py::none();
+            else if constexpr (std::is_same_v<Value, std::optional<int>>)
+                return value ? py::object(py::int_(*value)) : py::none();
             else
                 return py::int_(value);
         },

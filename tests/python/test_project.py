@@ -73,7 +73,12 @@ def test_settings_write_through_to_the_values(data_copy):
     assert list(spectrum.settings) == ["Selected", "ln", "negate", "ZSelected", "NSelected",
                                        "NormPre", "PlotNormPre", "NormPreRangeA",
                                        "NormPreRangeB", "NormPost", "PlotNormPost",
-                                       "NormPostRangeA", "NormPostRangeB", "Shift"]
+                                       "NormPostRangeA", "NormPostRangeB", "Shift",
+                                       "NormMode", "E0", "PreEdge1", "PreEdge2", "NormEdge1",
+                                       "NormEdge2", "NormOrder"]
+    assert spectrum.settings["E0"] is None
+    spectrum.settings.update(NormMode=1, E0=7112.5, NormOrder=1)
+    assert (spectrum.settings["E0"], spectrum.settings["NormOrder"]) == (7112.5, 1)
 
 
 @pytest.mark.parametrize("key,value,error", [
