@@ -16,6 +16,7 @@
 #include "UiFonts.h"
 #include "frmPlot.h"
 #include "frmSource.h"
+#include "model/MissingDataWarning.h"
 #include "model/ProjectFile.h"
 #include "model/ScanFiles.h"
 #include "model/TPlotSession.h"
@@ -686,12 +687,24 @@ void TMainForm::LoadMeasurement(const std::string &fileName)
     } else {
         keys.emplace_back();
     }
-    for (TScan &scan : ScanFiles::ReadScans(fileName, keys))
+    QStringList warnings;
+    const std::string shownName = AnsiText::Decode(fileName).toStdString();
+    for (TScan &scan : ScanFiles::ReadScans(fileName, keys)) {
+        const std::string warning =
+            MissingDataWarning::For(shownName, AnsiText::Decode(scan.Key).toStdString(),
+                                    scan.Data->Columns.size(), scan.Data->Values.RowCount());
+        if (!warning.empty())
+            warnings << QString::fromStdString(warning);
         XasList->Append(std::make_unique<TXasObject>(fileName, std::move(scan)));
+    }
     FillObjectComboBox();
     ObjectComboBox->setCurrentIndex(ObjectComboBox->count() - 1);
     GetOptions(&XasList->Xas(ObjectComboBox->currentIndex()));
     ShownIndex = ObjectComboBox->currentIndex();
+    // Any file loads; one that holds no measurement (a picture, say) is still said.
+    if (!warnings.isEmpty())
+        m_context.dialogs.MessageBox(this, u"Warnung"_s, warnings.join(u'\n'),
+                                     QMessageBox::Warning);
 }
 
 // The viewer is created on first use even when there is nothing to show.

@@ -605,25 +605,56 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QByteArray>("warning"); // on standard error, %1 the file's name
         QTest::newRow("multi-scan text")
             << kScansFile
             << QByteArray("scan,points,columns,title\n1.1,6,3,ascan E 1 6\n"
-                          "1.2,1,2,\"\"\"quoted\"\", again\"\n");
+                          "1.2,1,2,\"\"\"quoted\"\", again\"\n")
+            << QByteArray();
         QTest::newRow("multi-scan text of one scan")
-            << QByteArray("#S 4 a\n1 2\n") << QByteArray("scan,points,columns,title\n4.1,1,2,a\n");
+            << QByteArray("#S 4 a\n1 2\n") << QByteArray("scan,points,columns,title\n4.1,1,2,a\n")
+            << QByteArray();
         QTest::newRow("own format")
-            << kLineSpectrum << QByteArray("scan,points,columns,title\n,6,3,\n");
+            << kLineSpectrum << QByteArray("scan,points,columns,title\n,6,3,\n") << QByteArray();
         QTest::newRow("column text")
-            << QByteArray("# E I\n1 2\n3 4\n") << QByteArray("scan,points,columns,title\n,2,2,\n");
+            << QByteArray("# E I\n1 2\n3 4\n") << QByteArray("scan,points,columns,title\n,2,2,\n")
+            << QByteArray();
+        QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x02X", 20)
+                                 << QByteArray("scan,points,columns,title\n,0,0,\n")
+                                 << QByteArray(
+                                        "Die Datei %1 enthält keine Messdaten (keine Spalten, "
+                                        "keine Messzeilen).");
+        QTest::newRow("own format without rows")
+            << QByteArray("%c\nx\n%d\nCol 1 E eV\nCol 2 I0 c\n# E I0\n")
+            << QByteArray("scan,points,columns,title\n,0,2,\n")
+            << QByteArray("Die Datei %1 enthält keine Messdaten (keine Messzeilen).");
+        QTest::newRow("empty scan")
+            << QByteArray("#S 1 a\n#L E  I\n#S 2 b\n#L E  I\n1 2\n")
+            << QByteArray("scan,points,columns,title\n1.1,0,2,a\n2.1,1,2,b\n")
+            << QByteArray("Der Scan 1.1 der Datei %1 enthält keine Messdaten "
+                          "(keine Messzeilen).");
     }
+    // A file without measurement data is listed as it is and said on standard error; the
+    // command still succeeds, as the window still loads such a file.
     void scansListsEveryFormat()
     {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, list);
-        const CliResult r =
-            RunCli({"scans", QString::fromStdString(TestSupport::WriteFile(m_dir, "f", text))});
-        QCOMPARE(r.err, QByteArray());
+        QFETCH(QByteArray, warning);
+        const QString file = QString::fromStdString(TestSupport::WriteFile(m_dir, "f", text));
+        const CliResult r = RunCli({"scans", file});
+        const QByteArray said =
+            warning.isEmpty()
+                ? QByteArray()
+                : "ondulis-cli: " + QString::fromUtf8(warning).arg(file).toUtf8() + "\n";
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, said);
         QCOMPARE(r.out, list);
+        if (list.count('\n') == 2) {
+            const CliResult table = RunCli({"table", file});
+            QCOMPARE(table.exitCode, 0);
+            QCOMPARE(table.err, said);
+        }
     }
 
     void tableWritesTheScansColumns()

@@ -164,6 +164,8 @@ private slots:
     void everySettingPassesTheControls();
     void loadFileCancelledDoesNothing();
     void unreadableFileAppendsNothing();
+    void fileWithoutMeasurementDataWarns_data();
+    void fileWithoutMeasurementDataWarns();
     void removeShowsFirstEntry();
     void removeOnlyEntryResetsAndEmptyListRaises();
     void newEmptiesListAndResets();
@@ -676,6 +678,39 @@ void TestMainForm::unreadableFileAppendsNothing()
     QCOMPARE(form->XasList->Xas(0).Settings().NormPreRangeA,
              12.0L); // stored before the file was read
     QCOMPARE(Edit("PreAEdit")->text(), u"12"_s);
+}
+
+void TestMainForm::fileWithoutMeasurementDataWarns_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("warning"); // %1 the file's name
+    QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x02X", 20)
+                             << u"Die Datei %1 enthält keine Messdaten (keine Spalten, keine "
+                                u"Messzeilen)."_s;
+    QTest::newRow("columns without rows")
+        << QByteArray("%c\nx\n%d\nCol 1 E eV\nCol 2 I0 c\n# E I0\n")
+        << u"Die Datei %1 enthält keine Messdaten (keine Messzeilen)."_s;
+    QTest::newRow("measurement") << QByteArray("%d\nCol 1 E eV\nCol 2 I0 c\n# E I0\n1 2\n")
+                                 << QString();
+}
+
+// The file is loaded as any file is; one without data is said, naming it.
+void TestMainForm::fileWithoutMeasurementDataWarns()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, warning);
+    const QString file = QString::fromStdString(TestSupport::WriteFile(*dir, u"bild.png"_s, text));
+    Load(file);
+    QCOMPARE(form->XasList->Count(), 1);
+    QCOMPARE(ObjectComboBox()->currentText(), u"bild.png"_s);
+    if (warning.isEmpty()) {
+        QVERIFY(dialogs->messageBoxes.isEmpty());
+        return;
+    }
+    QCOMPARE(dialogs->messageBoxes.size(), 1);
+    QCOMPARE(dialogs->messageBoxes.front().caption, u"Warnung"_s);
+    QCOMPARE(dialogs->messageBoxes.front().icon, QMessageBox::Warning);
+    QCOMPARE(dialogs->messageBoxes.front().text, warning.arg(file));
 }
 
 void TestMainForm::removeShowsFirstEntry()

@@ -3,6 +3,7 @@
 #include "CliUsageError.h"
 #include "CsvField.h"
 #include "StreamedFits.h"
+#include "model/MissingDataWarning.h"
 #include "model/PlotPictureFile.h"
 #include "model/ProjectFile.h"
 #include "model/ScanFiles.h"
@@ -171,9 +172,19 @@ void CliRunner::Edges(TXasObjList &list) const
 void CliRunner::Scans(const CliOptions &options) const
 {
     m_out << "scan,points,columns,title\n";
-    for (const TScanInfo &scan : ScanFiles::ListScans(options.project))
+    for (const TScanInfo &scan : ScanFiles::ListScans(options.project)) {
         m_out << CsvField(scan.Key) << ',' << scan.Points << ',' << scan.Columns << ','
               << CsvField(scan.Title) << '\n';
+        WarnMissingData(options.project, scan.Key, scan.Columns, scan.Points);
+    }
+}
+
+void CliRunner::WarnMissingData(const std::string &fileName, const std::string &scanKey,
+                                size_t columns, size_t rows) const
+{
+    const std::string warning = MissingDataWarning::For(fileName, scanKey, columns, rows);
+    if (!warning.empty())
+        m_err << "ondulis-cli: " << warning << "\n";
 }
 
 // A file of several scans needs the key: taking the first one silently would hide the others.
@@ -188,6 +199,7 @@ void CliRunner::Table(const CliOptions &options) const
     }
     const TScan scan = ScanFiles::ReadScan(options.project, options.scanKey);
     const TXasData &data = *scan.Data;
+    WarnMissingData(options.project, scan.Key, data.Columns.size(), data.Values.RowCount());
     for (size_t c = 0; c < data.Columns.size(); ++c)
         m_out << (c > 0 ? "," : "") << CsvField(TColumn::FromEntry(data.Columns[c]).Name);
     m_out << '\n';

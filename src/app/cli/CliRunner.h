@@ -30,6 +30,9 @@ private:
     void Edges(TXasObjList &list) const;
     void Scans(const CliOptions &options) const;
     void Table(const CliOptions &options) const;
+    // A file or scan without columns or rows is said on err; the command goes on.
+    void WarnMissingData(const std::string &fileName, const std::string &scanKey, size_t columns,
+                         size_t rows) const;
 
     CliOutput &m_out;
     std::ostream &m_err;
