@@ -5,35 +5,32 @@
 
 #include "platform/Exceptions.h"
 
-namespace {
+namespace MergedSpectrum {
 
-SpectrumMerge::Member MemberOf(const TXasObject &xas)
+TSpectrumPoints PointsOf(const TXasObject &xas, Energies energies)
 {
-    SpectrumMerge::Member member;
+    TSpectrumPoints points;
     // As TXasObjList::SpectrumName names a spectrum in an error (the list includes the project
     // file, which includes this).
-    member.Name = "Spektrum " + xas.DisplayName();
-    const size_t points = xas.HasPoints() ? xas.PointCount() : 0;
-    member.Energies.resize(points);
-    member.Values.resize(points);
-    NamingWhere<EMathError>(member.Name, [&] {
-        for (size_t i = 0; i < points; ++i) {
-            member.Energies[i] = xas.Energy(i);
-            member.Values[i] = xas.UnnormalisedValue(i);
+    points.Name = "Spektrum " + xas.DisplayName();
+    const size_t count = xas.HasPoints() ? xas.PointCount() : 0;
+    points.Energies.resize(count);
+    points.Values.resize(count);
+    NamingWhere<EMathError>(points.Name, [&] {
+        for (size_t i = 0; i < count; ++i) {
+            points.Energies[i] =
+                energies == Energies::Shifted ? xas.Energy(i) : xas.Data->Values[i][0];
+            points.Values[i] = xas.UnnormalisedValue(i);
         }
     });
-    return member;
+    return points;
 }
-
-} // namespace
-
-namespace MergedSpectrum {
 
 std::unique_ptr<TXasData> Table(const std::vector<TXasObject *> &members)
 {
     std::vector<SpectrumMerge::Member> inputs;
     for (const TXasObject *xas : members)
-        inputs.push_back(MemberOf(*xas));
+        inputs.push_back(PointsOf(*xas));
     const SpectrumMerge::Result merged = SpectrumMerge::Merge(inputs);
     auto data = std::make_unique<TXasData>();
     data->Columns = {TColumn{"energy", "Energie"}.Entry(), TColumn{"mittel", "Mittelwert"}.Entry(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSpectrumPoints.h"
 #include "TXasData.h"
 #include "TXasObject.h"
 
@@ -9,6 +10,10 @@
 // "Mitteln": a spectrum derived from others, the mean of their values before normalisation
 // (SpectrumMerge) in the columns energy, "mittel" and "streuung".
 namespace MergedSpectrum {
+
+// The spectrum's points: energies with or without its shift, values before normalisation.
+enum class Energies { Shifted, Unshifted };
+TSpectrumPoints PointsOf(const TXasObject &xas, Energies energies = Energies::Shifted);
 
 // The merge's table from the members as they are now.
 std::unique_ptr<TXasData> Table(const std::vector<TXasObject *> &members);

@@ -11,37 +11,18 @@ using FloatMath::Finite;
 
 namespace {
 
-std::string Names(const std::vector<const SpectrumMerge::Member *> &members)
-{
-    std::string names;
-    for (const SpectrumMerge::Member *member : members)
-        names += (names.empty() ? "" : ", ") + member->Name;
-    return names;
-}
-
-bool StrictlyAscends(const std::vector<long double> &energies)
-{
-    return std::adjacent_find(energies.begin(), energies.end(), [](long double a, long double b) {
-               return !(a < b);
-           }) == energies.end();
-}
-
-void RequireAscendingEnergies(const std::vector<SpectrumMerge::Member> &members)
-{
-    std::vector<const SpectrumMerge::Member *> falling;
-    for (const SpectrumMerge::Member &member : members)
-        if (!StrictlyAscends(member.Energies))
-            falling.push_back(&member);
-    if (!falling.empty())
-        throw EOndulisError("Die Energien steigen nicht an in " + Names(falling));
-}
-
-[[noreturn]] void RaiseNoOverlap(const std::vector<SpectrumMerge::Member> &members)
+std::vector<const SpectrumMerge::Member *> All(const std::vector<SpectrumMerge::Member> &members)
 {
     std::vector<const SpectrumMerge::Member *> all;
     for (const SpectrumMerge::Member &member : members)
         all.push_back(&member);
-    throw EOndulisError("Kein gemeinsamer Energiebereich von " + Names(all));
+    return all;
+}
+
+[[noreturn]] void RaiseNoOverlap(const std::vector<SpectrumMerge::Member> &members)
+{
+    throw EOndulisError("Kein gemeinsamer Energiebereich von " +
+                        TSpectrumPoints::Names(All(members)));
 }
 
 // Walks a member's points along ascending energies that lie within its first and last.
@@ -75,7 +56,7 @@ namespace SpectrumMerge {
 
 Result Merge(const std::vector<Member> &members)
 {
-    RequireAscendingEnergies(members);
+    TSpectrumPoints::RequireAscending(All(members));
     long double low = 0.0L;
     long double high = 0.0L;
     for (size_t m = 0; m < members.size(); ++m) {

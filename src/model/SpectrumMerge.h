@@ -1,6 +1,7 @@
 #pragma once
 
-#include <string>
+#include "TSpectrumPoints.h"
+
 #include <vector>
 
 // The mean of several spectra on the first one's energies: the rule of "Mitteln". A free function
@@ -8,12 +9,7 @@
 namespace SpectrumMerge {
 
 // One spectrum to merge: its energies (shift added) and its values before any normalisation.
-struct Member
-{
-    std::string Name; // how the messages name it
-    std::vector<long double> Energies;
-    std::vector<long double> Values;
-};
+using Member = TSpectrumPoints;
 
 struct Result
 {

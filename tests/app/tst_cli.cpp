@@ -128,6 +128,43 @@ private slots:
                                    "0,2,1,0,0,0\n"));
     }
 
+    // The index column keeps the file's row numbers, so removed rows leave gaps.
+    void exportIndexIsTheRowOfTheFile()
+    {
+        const auto project =
+            WriteProject(Section(0, m_spectrum, "Selected=1\r\nZSelected=2\r\nRemoved=0,3,4\r\n"));
+        const CliResult r = RunCli({"export", project});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QByteArray("spectrum,index,energy,value\n0,1,2,5\n0,2,3,7\n0,5,6,30\n"));
+    }
+
+    void alignWritesEverySelectedShiftAndTheProject()
+    {
+        const std::string foil = ONDULIS_TEST_DATA "/fe_k_foil.txt";
+        const QByteArray settings = "ZSelected=4\r\nNSelected=2\r\nln=1\r\n";
+        const auto project =
+            WriteProject(Section(0, foil, "Selected=1\r\nShift=2.5\r\n" + settings) +
+                         Section(1, foil, "Selected=0\r\n" + settings) +
+                         Section(2, foil, "Selected=1\r\nShift=-9\r\n" + settings));
+        const QString aligned = m_dir.filePath("aligned.xas");
+        const CliResult r = RunCli({"align", project, "--reference", "0", "-o", aligned});
+        QCOMPARE(r.exitCode, 0);
+        const QList<QByteArray> lines = r.out.split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QByteArray("spectrum,Shift"));
+        QCOMPARE(lines[1], QByteArray("0,2.5"));
+        QVERIFY(lines[2].startsWith("2,"));
+        QVERIFY(std::fabs(lines[2].mid(2).toDouble() - 2.5) < 0.005);
+        const QByteArray written = TestSupport::ReadFile(aligned);
+        QVERIFY(written.contains("[1]\r\nFileName=" + QByteArray(foil.c_str())));
+        QVERIFY(written.contains("Shift=" + lines[2].mid(2, 6)));
+        QCOMPARE(written.count("Shift=0\r\n"), 1);
+
+        const CliResult noReference = RunCli({"align", project});
+        QCOMPARE(noReference.exitCode, 2);
+        QVERIFY(noReference.err.contains("align braucht --reference N"));
+    }
+
     void exportWritesEveryPointAsCsv()
     {
         const auto project = WriteProject(

@@ -19,6 +19,8 @@ CliOptions::Command CommandNamed(const std::string &name)
         return CliOptions::Command::Scans;
     if (name == "table")
         return CliOptions::Command::Table;
+    if (name == "align")
+        return CliOptions::Command::Align;
     throw CliUsageError("unbekannter Befehl '" + name + "'");
 }
 
@@ -38,6 +40,16 @@ SpectrumExport::Format ExportFormatNamed(const std::string &name)
     if (name == "xdi")
         return SpectrumExport::Format::Xdi;
     throw CliUsageError("--format nimmt nor oder xdi");
+}
+
+// A section number of the project: 0, 1, …
+int SectionNumber(const std::string &text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0)
+        throw CliUsageError("--reference erwartet die Nummer eines Spektrums (0, 1, …)");
+    return value;
 }
 
 } // namespace
@@ -75,6 +87,8 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         } else if (arg == "--scan") {
             options.scanKey = value();
             scanGiven = true;
+        } else if (arg == "--reference") {
+            options.reference = SectionNumber(value());
         } else if (arg == "--decimal-separator") {
             const std::string &separator = value();
             if (separator != "," && separator != ".")
@@ -99,6 +113,8 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         throw CliUsageError(positional[0] + " schreibt nur in die Standardausgabe");
     if (options.command != Command::Table && scanGiven)
         throw CliUsageError("--scan gilt nur für table");
+    if ((options.command == Command::Align) != (options.reference >= 0))
+        throw CliUsageError("align braucht --reference N, und nur align nimmt es");
     if (options.command != Command::Render && zoomGiven)
         throw CliUsageError("--zoom gilt nur für render");
     if (formatGiven && (options.command != Command::Export || options.output.empty()))
@@ -125,6 +141,10 @@ std::string CliOptions::UsageText()
            "  ondulis-cli edges PROJEKT.xas\n"
            "      Schreibt je ausgewähltem Spektrum die Kantenenergie E0, den Kantensprung und\n"
            "      die verwendeten Bereiche und die Ordnung der Kantensprung-Normierung als CSV.\n"
+           "  ondulis-cli align PROJEKT.xas --reference N [-o NEU.xas]\n"
+           "      Richtet die ausgewählten Spektren an Spektrum N aus und schreibt je Spektrum\n"
+           "      seine Verschiebung als CSV spectrum,Shift; mit -o das Projekt mit diesen\n"
+           "      Verschiebungen in NEU.xas.\n"
            "  ondulis-cli scans DATEI\n"
            "      Listet die Scans einer Messdatei als CSV: scan,points,columns,title.\n"
            "  ondulis-cli table DATEI [--scan SCHLÜSSEL]\n"

@@ -7,6 +7,7 @@
 #include "model/PlotPictureFile.h"
 #include "model/ProjectFile.h"
 #include "model/ScanFiles.h"
+#include "model/SpectrumAlignment.h"
 #include "model/SpectrumExport.h"
 #include "model/SpectrumTasks.h"
 #include "model/TColumn.h"
@@ -86,6 +87,8 @@ void CliRunner::RunCommand(const CliOptions &options)
         Render(options, list);
     else if (options.command == CliOptions::Command::Edges)
         Edges(list);
+    else if (options.command == CliOptions::Command::Align)
+        Align(options, list);
     else
         Export(options, list);
 }
@@ -127,6 +130,28 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
         });
     }
     prepared.Precomputed.Raise();
+}
+
+// Every selected spectrum's row, the reference's with its own shift; the project written whole
+// with those shifts, its relative file names leading to the same files from its new folder.
+void CliRunner::Align(const CliOptions &options, TXasObjList &list) const
+{
+    const TXasObject &reference = list.Xas(options.reference);
+    std::vector<TXasObject *> selected;
+    std::vector<int> indices;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Xas(i).Selected) {
+            selected.push_back(&list.Xas(i));
+            indices.push_back(i);
+        }
+    const std::vector<long double> shifts = SpectrumAlignment::Shifts(selected, reference);
+    m_out << "spectrum,Shift\n";
+    for (size_t k = 0; k < selected.size(); ++k) {
+        m_out << indices[k] << ',' << NumberText::FormatExact(shifts[k]) << '\n';
+        selected[k]->Set(&TSpectrumSettings::Shift, shifts[k]);
+    }
+    if (!options.output.empty())
+        ProjectFile::SaveAs(list.Spectra(), options.output, options.project);
 }
 
 // Each spectrum is held only until its coefficients are known (StreamedFits); a merge needs its

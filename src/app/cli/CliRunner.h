@@ -26,6 +26,7 @@ private:
     void Render(const CliOptions &options, TXasObjList &list) const;
     void Export(const CliOptions &options, TXasObjList &list) const;
     void Fits(const CliOptions &options) const;
+    void Align(const CliOptions &options, TXasObjList &list) const;
     static std::string FittedRows(const TIniFile &project);
     void Edges(TXasObjList &list) const;
     void Scans(const CliOptions &options) const;

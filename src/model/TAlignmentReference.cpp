@@ -1,0 +1,131 @@
+#include "TAlignmentReference.h"
+
+#include "platform/Exceptions.h"
+#include "platform/FloatMath.h"
+
+#include <algorithm>
+
+using FloatMath::Divide;
+using FloatMath::Finite;
+
+namespace {
+
+const TSpectrumPoints &Checked(const TSpectrumPoints &spectrum)
+{
+    TSpectrumPoints::RequireAscending({&spectrum});
+    if (spectrum.Energies.size() < 2)
+        throw EOndulisError(spectrum.Name + " hat zum Ausrichten zu wenige Punkte");
+    return spectrum;
+}
+
+} // namespace
+
+TAlignmentReference::TInterpolatedDerivative::TInterpolatedDerivative(
+    const TSpectrumPoints &spectrum)
+    : Energies(spectrum.Energies), Values(TAlignmentReference::Derivative(spectrum)),
+      m_slopes(Energies.size() - 1)
+{
+    for (size_t i = 0; i + 1 < Energies.size(); ++i)
+        m_slopes[i] =
+            Divide(Finite(Values[i + 1] - Values[i]), Finite(Energies[i + 1] - Energies[i]));
+}
+
+// Linear between the points: the slope of each stretch is kept, so that a sum of squares costs
+// one multiplication per point.
+long double
+TAlignmentReference::TInterpolatedDerivative::SquaredDistance(const TInterpolatedDerivative &other,
+                                                              Span span, long double shift) const
+{
+    const size_t lastStretch = Energies.size() - 2;
+    size_t k = 0;
+    long double sum = 0.0L;
+    for (size_t j = span.first; j < span.last; ++j) {
+        const long double x = other.Energies[j] + shift;
+        while (k < lastStretch && Energies[k + 1] <= x)
+            ++k;
+        const long double d = other.Values[j] - (Values[k] + m_slopes[k] * (x - Energies[k]));
+        sum += d * d;
+    }
+    return Finite(sum);
+}
+
+// The points of `of` that stay within the energies of `within` at every shift up to MaxShift.
+TAlignmentReference::Span
+TAlignmentReference::TInterpolatedDerivative::Within(const TInterpolatedDerivative &within) const
+{
+    const auto first =
+        std::lower_bound(Energies.begin(), Energies.end(), within.Energies.front() + MaxShift);
+    const auto last = std::upper_bound(first, Energies.end(), within.Energies.back() - MaxShift);
+    return {size_t(first - Energies.begin()), size_t(last - Energies.begin())};
+}
+
+TAlignmentReference::TAlignmentReference(const TSpectrumPoints &reference)
+    : m_name(Checked(reference).Name), m_derivative(reference)
+{
+}
+
+std::vector<long double> TAlignmentReference::Derivative(const TSpectrumPoints &points)
+{
+    const std::vector<long double> &e = points.Energies;
+    const std::vector<long double> &v = points.Values;
+    const size_t n = e.size();
+    std::vector<long double> d(n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t before = i == 0 ? 0 : i - 1;
+        const size_t after = i + 1 == n ? i : i + 1;
+        d[i] = Divide(Finite(v[after] - v[before]), Finite(e[after] - e[before]));
+    }
+    return d;
+}
+
+long double TAlignmentReference::BestShift(const TSpectrumPoints &spectrum) const
+{
+    const TInterpolatedDerivative derivative(Checked(spectrum));
+    const Span ownPoints = m_derivative.Within(derivative);
+    const Span itsPoints = derivative.Within(m_derivative);
+    if (ownPoints.last - ownPoints.first < 3 || itsPoints.last - itsPoints.first < 3)
+        throw EOndulisError("Zu wenig gemeinsamer Energiebereich zum Ausrichten von " + m_name +
+                            ", " + spectrum.Name);
+    // Both ways: each spectrum's points against the other's interpolated derivative, so that
+    // neither grid's interpolation favours a side.
+    const auto distance = [&](long double shift) {
+        return Finite(derivative.SquaredDistance(m_derivative, ownPoints, -shift) +
+                      m_derivative.SquaredDistance(derivative, itsPoints, shift));
+    };
+
+    const int steps = static_cast<int>(2.0L * MaxShift / CoarseStep + 0.5L);
+    long double best = -MaxShift;
+    long double least = distance(best);
+    for (int m = 1; m <= steps; ++m) {
+        const long double shift = -MaxShift + m * CoarseStep;
+        const long double d = distance(shift);
+        if (d < least) {
+            least = d;
+            best = shift;
+        }
+    }
+    // Golden section search between the grid's neighbours of the best shift.
+    const long double ratio = 0.6180339887498948482045868343656381L;
+    long double a = std::max(-MaxShift, best - CoarseStep);
+    long double b = std::min(MaxShift, best + CoarseStep);
+    long double c = b - ratio * (b - a);
+    long double e = a + ratio * (b - a);
+    long double dc = distance(c);
+    long double de = distance(e);
+    while (b - a > Resolution) {
+        if (dc <= de) {
+            b = e;
+            e = c;
+            de = dc;
+            c = b - ratio * (b - a);
+            dc = distance(c);
+        } else {
+            a = c;
+            c = e;
+            dc = de;
+            e = a + ratio * (b - a);
+            de = distance(e);
+        }
+    }
+    return (a + b) / 2.0L;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "TSpectrumPoints.h"
+
+#include <string>
+#include <vector>
+
+// The reference of "Ausrichten": a spectrum whose derivative others are shifted to match. The
+// derivative of a spectrum's values is taken between each point's neighbours (one-sided at the
+// ends); the shift s of a spectrum (derivative d at energies e_i) minimises the sum of squares
+//   Σ_j (D(E_j) − d(E_j − s))² + Σ_i (d(e_i) − D(e_i + s))²
+// of the reference's derivative D at its energies E_j and the spectrum's at its own, each side
+// interpolated linearly at the other's points: both ways, so that neither grid's interpolation
+// pulls the shift. The sums run over the points that every shift within ±MaxShift keeps inside
+// the other's energies: a fixed set, so that no shift wins by leaving the edge out of the
+// comparison. The minimum is found on a grid of CoarseStep and then by golden section search
+// around the best grid shift down to Resolution.
+class TAlignmentReference
+{
+public:
+    static constexpr long double MaxShift = 20.0L;
+    static constexpr long double CoarseStep = 0.2L;
+    static constexpr long double Resolution = 0.0005L;
+
+    // Energies with the reference's shift. Raises when they do not ascend.
+    explicit TAlignmentReference(const TSpectrumPoints &reference);
+
+    // The shift to give the spectrum, whose energies are given without a shift. Raises when its
+    // energies do not ascend, or when too few reference points lie within its range.
+    long double BestShift(const TSpectrumPoints &spectrum) const;
+
+    // dv/dE at each point: (v[i+1] − v[i−1]) / (E[i+1] − E[i−1]), one-sided at both ends.
+    static std::vector<long double> Derivative(const TSpectrumPoints &points);
+
+private:
+    // Points first … last − 1.
+    struct Span
+    {
+        size_t first = 0;
+        size_t last = 0;
+    };
+
+    // A spectrum's derivative, linear between its points.
+    class TInterpolatedDerivative
+    {
+    public:
+        explicit TInterpolatedDerivative(const TSpectrumPoints &spectrum);
+        // Σ (other's derivative at its point j − this one's at that point's energy + shift)²
+        // over the span of other's points, which lie within this one's energies.
+        long double SquaredDistance(const TInterpolatedDerivative &other, Span span,
+                                    long double shift) const;
+        // This one's points that every shift up to MaxShift keeps within the other's energies.
+        Span Within(const TInterpolatedDerivative &other) const;
+
+        std::vector<long double> Energies;
+        std::vector<long double> Values;
+
+    private:
+        std::vector<long double> m_slopes;
+    };
+
+    std::string m_name;
+    TInterpolatedDerivative m_derivative;
+};
