@@ -96,28 +96,58 @@ private:
 };
 
 // Some schedulers start a new thread on its starter's core and leave it queued there behind the
-// starter until the next tick, although other cores are idle: the helper is sent elsewhere at once.
-void KeepOffStartersCore(std::jthread &helper)
+// starter until the next tick, although other cores are idle (the million-row reading took half as
+// long again unplaced): a helper is sent off its starter's core at once. Once it runs elsewhere it
+// takes back every core its starter may use, so that it, and the helpers it starts in turn, may
+// run on the core of a caller that waits for them.
+class THelperPlacement
 {
+public:
+    // By the starter, once the helper exists.
+    void SendOff([[maybe_unused]] std::jthread &helper)
+    {
 #if defined(__linux__)
-    const int starter = ::sched_getcpu();
-    cpu_set_t set;
-    if (starter < 0 || ::sched_getaffinity(0, sizeof set, &set) != 0 || !CPU_ISSET(starter, &set) ||
-        CPU_COUNT(&set) < 2)
-        return;
-    CPU_CLR(starter, &set);
-    ::pthread_setaffinity_np(helper.native_handle(), sizeof set, &set);
-#else
-    (void)helper;
+        const int starter = ::sched_getcpu();
+        if (starter >= 0 && ::sched_getaffinity(0, sizeof m_cores, &m_cores) == 0 &&
+            CPU_ISSET(starter, &m_cores) && CPU_COUNT(&m_cores) >= 2) {
+            cpu_set_t elsewhere = m_cores;
+            CPU_CLR(starter, &elsewhere);
+            m_sentOff =
+                ::pthread_setaffinity_np(helper.native_handle(), sizeof elsewhere, &elsewhere) == 0;
+        }
 #endif
-}
+        m_placed.store(true, std::memory_order_release);
+    }
 
-// Starts helpers up to `wanted` while cores are idle and tasks are left for them.
-void StartHelpers(TaskQueue &queue, std::vector<std::jthread> &helpers, std::size_t wanted)
+    // By the helper, before its first task.
+    void TakeBackCores()
+    {
+        while (!m_placed.load(std::memory_order_acquire))
+            std::this_thread::yield();
+#if defined(__linux__)
+        if (m_sentOff)
+            ::pthread_setaffinity_np(::pthread_self(), sizeof m_cores, &m_cores);
+#endif
+    }
+
+private:
+#if defined(__linux__)
+    cpu_set_t m_cores;
+#endif
+    bool m_sentOff = false;
+    std::atomic<bool> m_placed{false};
+};
+
+// Starts helpers up to `wanted` while cores are idle and tasks are left for them. A placement
+// per helper stays where it is while the helper reads it: the list never grows past `wanted`.
+void StartHelpers(TaskQueue &queue, std::vector<std::jthread> &helpers,
+                  std::vector<THelperPlacement> &placements, std::size_t wanted)
 {
     while (helpers.size() < wanted && queue.AnyLeft() && TakeIdleCore()) {
+        THelperPlacement &placement = placements[helpers.size()];
         try {
-            helpers.emplace_back([&queue] {
+            helpers.emplace_back([&queue, &placement] {
+                placement.TakeBackCores();
                 queue.RunUntilEmpty();
                 GiveBackCore();
             });
@@ -125,7 +155,7 @@ void StartHelpers(TaskQueue &queue, std::vector<std::jthread> &helpers, std::siz
             GiveBackCore(); // no thread to be had: the work stays on this one
             return;
         }
-        KeepOffStartersCore(helpers.back());
+        placement.SendOff(helpers.back());
     }
 }
 
@@ -169,11 +199,12 @@ Outcome RunToFirstError(std::size_t count, const Task &task, std::size_t points)
     TaskQueue queue(count, task);
     const std::size_t wanted =
         WorthHelpers(points) && count > 1 ? std::min<std::size_t>(MaxHelpers(), count - 1) : 0;
+    std::vector<THelperPlacement> placements(wanted);
     std::vector<std::jthread> helpers;
     helpers.reserve(wanted);
-    StartHelpers(queue, helpers, wanted);
+    StartHelpers(queue, helpers, placements, wanted);
     for (std::size_t k = queue.Take(); k < count; k = queue.Take()) {
-        StartHelpers(queue, helpers, wanted);
+        StartHelpers(queue, helpers, placements, wanted);
         queue.RunTask(k);
     }
     if (!helpers.empty()) {

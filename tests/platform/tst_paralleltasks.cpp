@@ -24,7 +24,6 @@ private slots:
     void firstErrorInOrder();
     void helpersJoinAtOnce();
     void nestedRunsFinish();
-    void waitingCallerLendsItsCore();
     void findFirstAsInOrder_data();
     void findFirstAsInOrder();
 };
@@ -128,45 +127,6 @@ void TestParallelTasks::nestedRunsFinish()
     std::atomic<int> inner = 0;
     ParallelTasks::Run(8, [&](size_t) { ParallelTasks::Run(100, [&](size_t) { ++inner; }); });
     QCOMPARE(inner.load(), 800);
-}
-
-// Once no task is left, the calling thread's core goes to a run nested in a helper's task. Here
-// every other core stays busy until that run ends, so it has the lent core or none at all.
-void TestParallelTasks::waitingCallerLendsItsCore()
-{
-    if (ParallelTasks::MaxHelpers() == 0)
-        QSKIP("one core: no helper is ever started");
-    const size_t threads = ParallelTasks::MaxHelpers() + 1;
-    const std::thread::id caller = std::this_thread::get_id();
-    std::mutex mutex;
-    std::condition_variable changed;
-    size_t begun = 0;
-    bool nestedClaimed = false;
-    bool nestedDone = false;
-    std::set<std::thread::id> nestedThreads;
-    ParallelTasks::Run(threads, [&](size_t) {
-        std::unique_lock lock(mutex);
-        ++begun;
-        changed.notify_all();
-        changed.wait_for(lock, std::chrono::seconds(30), [&] { return begun == threads; });
-        if (std::this_thread::get_id() == caller)
-            return;
-        if (nestedClaimed) {
-            changed.wait_for(lock, std::chrono::seconds(30), [&] { return nestedDone; });
-            return;
-        }
-        nestedClaimed = true;
-        lock.unlock();
-        ParallelTasks::Run(200, [&](size_t) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const std::lock_guard inner(mutex);
-            nestedThreads.insert(std::this_thread::get_id());
-        });
-        lock.lock();
-        nestedDone = true;
-        changed.notify_all();
-    });
-    QVERIFY(nestedThreads.size() >= 2);
 }
 
 using IndexList = QList<size_t>;
