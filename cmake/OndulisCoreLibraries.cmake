@@ -4,7 +4,8 @@
 find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)
 # Debian's libhdf5 (C API, package libhdf5-dev) reads HDF5 and NeXus scan files, in the reader
-# program only (src/hdf5), which loads it by its soname; tests that write HDF5 files link it.
+# program only (src/hdf5), which links it; tests that write HDF5 files link it too. The core names
+# its soname in the message for a missing library.
 find_path(ONDULIS_HDF5_INCLUDE_DIR hdf5.h PATH_SUFFIXES hdf5/serial REQUIRED)
 find_library(ONDULIS_HDF5_LIBRARY NAMES hdf5_serial hdf5 PATH_SUFFIXES hdf5/serial REQUIRED)
 file(REAL_PATH "${ONDULIS_HDF5_LIBRARY}" ondulis_hdf5_file)
@@ -61,9 +62,8 @@ function(ondulis_link_core_libraries target)
     endif()
 endfunction()
 
-# The HDF5 reader's code (src/hdf5) compiles against libhdf5's header and loads the library.
+# The HDF5 reader's code (src/hdf5) compiles against libhdf5's header and links the library.
 function(ondulis_use_hdf5 target)
     target_include_directories(${target} PRIVATE ${ONDULIS_HDF5_INCLUDE_DIR})
-    target_compile_definitions(${target} PRIVATE ONDULIS_HDF5_SONAME="${ONDULIS_HDF5_SONAME}")
-    target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+    target_link_libraries(${target} PRIVATE ${ONDULIS_HDF5_LIBRARY})
 endfunction()

@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "model/Hdf5ReaderLookup.h"
 
 #include <csignal>
 #include <iostream>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     sigaddset(&pipeSignal, SIGPIPE);
     sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
 
+    Hdf5ReaderLookup::AddRunningProgramFolder();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     CliOutput out(STDOUT_FILENO);
     return CliRunner(out, std::cerr).Run(arguments);

@@ -1,3 +1,4 @@
+#include "model/Hdf5ReaderLookup.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/DesktopShell.h"
 #include "ui/LocaleSeparator.h"
@@ -10,6 +11,7 @@
 // The arguments left after Qt's own options are files to open, as the file manager passes them.
 int main(int argc, char *argv[])
 {
+    Hdf5ReaderLookup::AddRunningProgramFolder();
     TQtDialogs dialogs;
     TApplication app(argc, argv, dialogs);
     QApplication::setApplicationName(QStringLiteral("Ondulis"));

@@ -11,20 +11,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <hdf5.h>
 #include <map>
 #include <type_traits>
 
 static_assert(std::is_same_v<hid_t, std::int64_t>);
 
 namespace {
-
-// H5F_ACC_RDONLY, whose macro calls into the library for a version check.
-constexpr unsigned ReadOnly = 0x0000u;
-
-const Hdf5Library &Hdf5()
-{
-    return Hdf5Library::Get();
-}
 
 // An HDF5 identifier closed with its kind's close function.
 class THandle
@@ -69,14 +62,14 @@ herr_t CollectLink(hid_t, const char *name, const H5L_info_t *info, void *data)
 std::vector<Link> LinksOf(hid_t group)
 {
     H5_index_t index = H5_INDEX_NAME;
-    const THandle plist(Hdf5().H5Gget_create_plist(group), Hdf5().H5Pclose);
+    const THandle plist(H5Gget_create_plist(group), H5Pclose);
     unsigned flags = 0;
-    if (plist.Valid() && Hdf5().H5Pget_link_creation_order(plist.Id(), &flags) >= 0 &&
+    if (plist.Valid() && H5Pget_link_creation_order(plist.Id(), &flags) >= 0 &&
         (flags & H5P_CRT_ORDER_INDEXED))
         index = H5_INDEX_CRT_ORDER;
     std::vector<Link> links;
     hsize_t position = 0;
-    if (Hdf5().H5Literate(group, index, H5_ITER_INC, &position, CollectLink, &links) < 0)
+    if (H5Literate(group, index, H5_ITER_INC, &position, CollectLink, &links) < 0)
         return {};
     return links;
 }
@@ -84,30 +77,30 @@ std::vector<Link> LinksOf(hid_t group)
 // The text of a string dataset or attribute: every element for an array of strings.
 template <typename Read> std::vector<std::string> ReadStrings(hid_t type, hid_t space, Read read)
 {
-    if (Hdf5().H5Tget_class(type) != H5T_STRING)
+    if (H5Tget_class(type) != H5T_STRING)
         return {};
-    const hssize_t count = Hdf5().H5Sget_simple_extent_npoints(space);
+    const hssize_t count = H5Sget_simple_extent_npoints(space);
     if (count <= 0 || count > 4096)
         return {};
     std::vector<std::string> strings;
-    const THandle memoryType(Hdf5().H5Tcopy(Hdf5().CString), Hdf5().H5Tclose);
-    Hdf5().H5Tset_cset(memoryType.Id(),
-                       Hdf5().H5Tget_cset(type)); // HDF5 converts no character sets
-    if (Hdf5().H5Tis_variable_str(type) > 0) {
-        Hdf5().H5Tset_size(memoryType.Id(), H5T_VARIABLE);
+    const THandle memoryType(H5Tcopy(H5T_C_S1), H5Tclose);
+    H5Tset_cset(memoryType.Id(),
+                H5Tget_cset(type)); // HDF5 converts no character sets
+    if (H5Tis_variable_str(type) > 0) {
+        H5Tset_size(memoryType.Id(), H5T_VARIABLE);
         std::vector<char *> texts(static_cast<size_t>(count), nullptr);
         if (read(memoryType.Id(), texts.data()) < 0)
             return {};
         for (char *text : texts)
             strings.emplace_back(text ? text : "");
-        Hdf5().H5Dvlen_reclaim(memoryType.Id(), space, H5P_DEFAULT, texts.data());
+        H5Dvlen_reclaim(memoryType.Id(), space, H5P_DEFAULT, texts.data());
         return strings;
     }
-    const size_t size = Hdf5().H5Tget_size(type);
+    const size_t size = H5Tget_size(type);
     if (size == 0)
         return {};
-    Hdf5().H5Tset_size(memoryType.Id(), size);
-    Hdf5().H5Tset_strpad(memoryType.Id(), H5T_STR_NULLPAD);
+    H5Tset_size(memoryType.Id(), size);
+    H5Tset_strpad(memoryType.Id(), H5T_STR_NULLPAD);
     std::string buffer(size * static_cast<size_t>(count), '\0');
     if (read(memoryType.Id(), buffer.data()) < 0)
         return {};
@@ -121,15 +114,15 @@ template <typename Read> std::vector<std::string> ReadStrings(hid_t type, hid_t 
 
 std::vector<std::string> AttributeStrings(hid_t object, const char *name)
 {
-    if (Hdf5().H5Aexists(object, name) <= 0)
+    if (H5Aexists(object, name) <= 0)
         return {};
-    const THandle attribute(Hdf5().H5Aopen(object, name, H5P_DEFAULT), Hdf5().H5Aclose);
+    const THandle attribute(H5Aopen(object, name, H5P_DEFAULT), H5Aclose);
     if (!attribute.Valid())
         return {};
-    const THandle type(Hdf5().H5Aget_type(attribute.Id()), Hdf5().H5Tclose);
-    const THandle space(Hdf5().H5Aget_space(attribute.Id()), Hdf5().H5Sclose);
+    const THandle type(H5Aget_type(attribute.Id()), H5Tclose);
+    const THandle space(H5Aget_space(attribute.Id()), H5Sclose);
     return ReadStrings(type.Id(), space.Id(), [&](hid_t memoryType, void *buffer) {
-        return Hdf5().H5Aread(attribute.Id(), memoryType, buffer);
+        return H5Aread(attribute.Id(), memoryType, buffer);
     });
 }
 
@@ -142,16 +135,16 @@ std::string AttributeString(hid_t object, const char *name)
 // The group's "title" string dataset, if it has one.
 std::string TitleOf(hid_t group)
 {
-    if (Hdf5().H5Lexists(group, "title", H5P_DEFAULT) <= 0)
+    if (H5Lexists(group, "title", H5P_DEFAULT) <= 0)
         return {};
-    const THandle dataset(Hdf5().H5Dopen2(group, "title", H5P_DEFAULT), Hdf5().H5Dclose);
+    const THandle dataset(H5Dopen2(group, "title", H5P_DEFAULT), H5Dclose);
     if (!dataset.Valid())
         return {};
-    const THandle type(Hdf5().H5Dget_type(dataset.Id()), Hdf5().H5Tclose);
-    const THandle space(Hdf5().H5Dget_space(dataset.Id()), Hdf5().H5Sclose);
+    const THandle type(H5Dget_type(dataset.Id()), H5Tclose);
+    const THandle space(H5Dget_space(dataset.Id()), H5Sclose);
     const std::vector<std::string> strings =
         ReadStrings(type.Id(), space.Id(), [&](hid_t memoryType, void *buffer) {
-            return Hdf5().H5Dread(dataset.Id(), memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer);
+            return H5Dread(dataset.Id(), memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer);
         });
     return strings.size() == 1 ? strings[0] : std::string();
 }
@@ -159,17 +152,17 @@ std::string TitleOf(hid_t group)
 // The length of a one-dimensional integer or float dataset; -1 for any other object.
 hssize_t ColumnLength(hid_t group, const std::string &name)
 {
-    const THandle object(Hdf5().H5Oopen(group, name.c_str(), H5P_DEFAULT), Hdf5().H5Oclose);
-    if (!object.Valid() || Hdf5().H5Iget_type(object.Id()) != H5I_DATASET)
+    const THandle object(H5Oopen(group, name.c_str(), H5P_DEFAULT), H5Oclose);
+    if (!object.Valid() || H5Iget_type(object.Id()) != H5I_DATASET)
         return -1;
-    const THandle type(Hdf5().H5Dget_type(object.Id()), Hdf5().H5Tclose);
-    const H5T_class_t typeClass = Hdf5().H5Tget_class(type.Id());
+    const THandle type(H5Dget_type(object.Id()), H5Tclose);
+    const H5T_class_t typeClass = H5Tget_class(type.Id());
     if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT)
         return -1;
-    const THandle space(Hdf5().H5Dget_space(object.Id()), Hdf5().H5Sclose);
-    if (Hdf5().H5Sget_simple_extent_ndims(space.Id()) != 1)
+    const THandle space(H5Dget_space(object.Id()), H5Sclose);
+    if (H5Sget_simple_extent_ndims(space.Id()) != 1)
         return -1;
-    return Hdf5().H5Sget_simple_extent_npoints(space.Id());
+    return H5Sget_simple_extent_npoints(space.Id());
 }
 
 // The datasets of the most common length (the first such length in link order on a tie).
@@ -217,18 +210,18 @@ std::vector<std::string> AxisNames(hid_t object)
 // Older NeXus files mark the signal dataset itself: "signal" = 1, with its "axes" beside it.
 bool IsOldStyleSignal(hid_t group, const std::string &name)
 {
-    const THandle dataset(Hdf5().H5Dopen2(group, name.c_str(), H5P_DEFAULT), Hdf5().H5Dclose);
-    if (!dataset.Valid() || Hdf5().H5Aexists(dataset.Id(), "signal") <= 0)
+    const THandle dataset(H5Dopen2(group, name.c_str(), H5P_DEFAULT), H5Dclose);
+    if (!dataset.Valid() || H5Aexists(dataset.Id(), "signal") <= 0)
         return false;
-    const THandle attribute(Hdf5().H5Aopen(dataset.Id(), "signal", H5P_DEFAULT), Hdf5().H5Aclose);
-    const THandle type(Hdf5().H5Aget_type(attribute.Id()), Hdf5().H5Tclose);
-    const THandle space(Hdf5().H5Aget_space(attribute.Id()), Hdf5().H5Sclose);
-    if (Hdf5().H5Tget_class(type.Id()) == H5T_STRING)
+    const THandle attribute(H5Aopen(dataset.Id(), "signal", H5P_DEFAULT), H5Aclose);
+    const THandle type(H5Aget_type(attribute.Id()), H5Tclose);
+    const THandle space(H5Aget_space(attribute.Id()), H5Sclose);
+    if (H5Tget_class(type.Id()) == H5T_STRING)
         return AttributeString(dataset.Id(), "signal") == "1";
     std::int64_t value = 0;
-    return Hdf5().H5Tget_class(type.Id()) == H5T_INTEGER &&
-           Hdf5().H5Sget_simple_extent_npoints(space.Id()) == 1 &&
-           Hdf5().H5Aread(attribute.Id(), Hdf5().NativeInt64, &value) >= 0 && value == 1;
+    return H5Tget_class(type.Id()) == H5T_INTEGER &&
+           H5Sget_simple_extent_npoints(space.Id()) == 1 &&
+           H5Aread(attribute.Id(), H5T_NATIVE_INT64, &value) >= 0 && value == 1;
 }
 
 // The axes and the signal of an NXdata group, as the group names them or, in older files, as
@@ -243,8 +236,7 @@ std::vector<std::string> AxesAndSignal(hid_t group, const std::vector<std::strin
     }
     for (const std::string &name : columns)
         if (IsOldStyleSignal(group, name)) {
-            const THandle dataset(Hdf5().H5Dopen2(group, name.c_str(), H5P_DEFAULT),
-                                  Hdf5().H5Dclose);
+            const THandle dataset(H5Dopen2(group, name.c_str(), H5P_DEFAULT), H5Dclose);
             names = AxisNames(dataset.Id());
             names.push_back(name);
             break;
@@ -280,8 +272,7 @@ bool ReadColumnAs(hid_t dataset, hid_t memoryType, size_t points, size_t column,
 {
     static_assert(sizeof(Number) <= sizeof(long double));
     Number *const numbers = reinterpret_cast<Number *>(buffer.data());
-    if (points > 0 &&
-        Hdf5().H5Dread(dataset, memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, numbers) < 0)
+    if (points > 0 && H5Dread(dataset, memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, numbers) < 0)
         return false;
     for (size_t row = 0; row < points; ++row) {
         const long double value = static_cast<long double>(numbers[row]);
@@ -293,17 +284,17 @@ bool ReadColumnAs(hid_t dataset, hid_t memoryType, size_t points, size_t column,
 bool ReadColumn(hid_t dataset, size_t points, size_t column, TValueTable &table,
                 LargeArray<unsigned char> &buffer)
 {
-    const THandle type(Hdf5().H5Dget_type(dataset), Hdf5().H5Tclose);
-    if (Hdf5().H5Tget_class(type.Id()) == H5T_FLOAT) {
-        if (Hdf5().H5Tget_size(type.Id()) > sizeof(double))
-            return ReadColumnAs<long double>(dataset, Hdf5().NativeLongDouble, points, column,
-                                             table, buffer);
-        return ReadColumnAs<double>(dataset, Hdf5().NativeDouble, points, column, table, buffer);
+    const THandle type(H5Dget_type(dataset), H5Tclose);
+    if (H5Tget_class(type.Id()) == H5T_FLOAT) {
+        if (H5Tget_size(type.Id()) > sizeof(double))
+            return ReadColumnAs<long double>(dataset, H5T_NATIVE_LDOUBLE, points, column, table,
+                                             buffer);
+        return ReadColumnAs<double>(dataset, H5T_NATIVE_DOUBLE, points, column, table, buffer);
     }
-    if (Hdf5().H5Tget_sign(type.Id()) == H5T_SGN_NONE)
-        return ReadColumnAs<std::uint64_t>(dataset, Hdf5().NativeUInt64, points, column, table,
+    if (H5Tget_sign(type.Id()) == H5T_SGN_NONE)
+        return ReadColumnAs<std::uint64_t>(dataset, H5T_NATIVE_UINT64, points, column, table,
                                            buffer);
-    return ReadColumnAs<std::int64_t>(dataset, Hdf5().NativeInt64, points, column, table, buffer);
+    return ReadColumnAs<std::int64_t>(dataset, H5T_NATIVE_INT64, points, column, table, buffer);
 }
 
 std::string ChildPath(const std::string &path, const std::string &name)
@@ -315,17 +306,18 @@ std::string ChildPath(const std::string &path, const std::string &name)
 
 THdf5File::THdf5File(const std::string &fileName) : m_fileName(fileName)
 {
-    m_file = Hdf5().H5Fopen(fileName.c_str(), ReadOnly, H5P_DEFAULT);
+    Hdf5Library::Open();
+    m_file = H5Fopen(fileName.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
     if (m_file < 0)
         RaiseUnreadable();
     // A failed constructor runs no destructor: the file is closed here.
     try {
-        const THandle root(Hdf5().H5Gopen2(m_file, "/", H5P_DEFAULT), Hdf5().H5Gclose);
+        const THandle root(H5Gopen2(m_file, "/", H5P_DEFAULT), H5Gclose);
         if (!root.Valid())
             RaiseUnreadable();
         VisitGroup(root.Id(), "/", TitleOf(root.Id()));
     } catch (...) {
-        Hdf5().H5Fclose(m_file);
+        H5Fclose(m_file);
         throw;
     }
 }
@@ -333,7 +325,7 @@ THdf5File::THdf5File(const std::string &fileName) : m_fileName(fileName)
 THdf5File::~THdf5File()
 {
     if (m_file >= 0)
-        Hdf5().H5Fclose(m_file);
+        H5Fclose(m_file);
 }
 
 void THdf5File::VisitGroup(std::int64_t group, const std::string &path, const std::string &title)
@@ -341,10 +333,10 @@ void THdf5File::VisitGroup(std::int64_t group, const std::string &path, const st
     std::vector<std::string> datasets;
     std::vector<Link> groups;
     for (Link &link : LinksOf(group)) {
-        const THandle object(Hdf5().H5Oopen_by_addr(group, link.address), Hdf5().H5Oclose);
+        const THandle object(H5Oopen_by_addr(group, link.address), H5Oclose);
         if (!object.Valid())
             continue;
-        const H5I_type_t type = Hdf5().H5Iget_type(object.Id());
+        const H5I_type_t type = H5Iget_type(object.Id());
         if (type == H5I_DATASET)
             datasets.push_back(std::move(link.name));
         else if (type == H5I_GROUP && m_visitedGroups.insert(link.address).second)
@@ -352,8 +344,7 @@ void THdf5File::VisitGroup(std::int64_t group, const std::string &path, const st
     }
     AddScanIfAny(group, path, title, datasets);
     for (const Link &link : groups) {
-        const THandle child(Hdf5().H5Gopen2(group, link.name.c_str(), H5P_DEFAULT),
-                            Hdf5().H5Gclose);
+        const THandle child(H5Gopen2(group, link.name.c_str(), H5P_DEFAULT), H5Gclose);
         if (!child.Valid())
             continue;
         const std::string childTitle = TitleOf(child.Id());
@@ -379,7 +370,7 @@ void THdf5File::AddScanIfAny(std::int64_t group, const std::string &path, const 
     PutNexusOrder(group, columnNames);
     std::vector<Column> columns;
     for (const std::string &name : columnNames) {
-        const THandle dataset(Hdf5().H5Dopen2(group, name.c_str(), H5P_DEFAULT), Hdf5().H5Dclose);
+        const THandle dataset(H5Dopen2(group, name.c_str(), H5P_DEFAULT), H5Dclose);
         columns.push_back({ChildPath(path, name), AttributeString(dataset.Id(), "units")});
     }
     TScanInfo scan;
@@ -403,8 +394,7 @@ void THdf5File::ReadScan(size_t index, TXasData &data) const
     LargeArray<unsigned char> buffer(scan.Points * sizeof(long double));
     for (size_t c = 0; c < m_columns[index].size(); ++c) {
         const Column &column = m_columns[index][c];
-        const THandle dataset(Hdf5().H5Dopen2(m_file, column.Name.c_str(), H5P_DEFAULT),
-                              Hdf5().H5Dclose);
+        const THandle dataset(H5Dopen2(m_file, column.Name.c_str(), H5P_DEFAULT), H5Dclose);
         if (!dataset.Valid() ||
             ColumnLength(m_file, column.Name) != static_cast<hssize_t>(scan.Points))
             RaiseUnreadable();
@@ -438,17 +428,17 @@ void THdf5File::RaiseUnreadable() const
 // A dataset compressed with a filter this HDF5 lacks is named as such; anything else is damage.
 void THdf5File::RaiseReadError(std::int64_t dataset) const
 {
-    const THandle plist(Hdf5().H5Dget_create_plist(dataset), Hdf5().H5Pclose);
-    const int filters = plist.Valid() ? Hdf5().H5Pget_nfilters(plist.Id()) : 0;
+    const THandle plist(H5Dget_create_plist(dataset), H5Pclose);
+    const int filters = plist.Valid() ? H5Pget_nfilters(plist.Id()) : 0;
     for (int k = 0; k < filters; ++k) {
         unsigned flags = 0;
         size_t valueCount = 0;
         char name[256] = {};
         unsigned config = 0;
         const H5Z_filter_t filter =
-            Hdf5().H5Pget_filter2(plist.Id(), static_cast<unsigned>(k), &flags, &valueCount,
-                                  nullptr, sizeof name, name, &config);
-        if (filter >= 0 && Hdf5().H5Zfilter_avail(filter) <= 0)
+            H5Pget_filter2(plist.Id(), static_cast<unsigned>(k), &flags, &valueCount, nullptr,
+                           sizeof name, name, &config);
+        if (filter >= 0 && H5Zfilter_avail(filter) <= 0)
             throw EInOutError(
                 "Die HDF5-Datei " + m_fileName + " braucht den Filter " + std::to_string(filter) +
                     (name[0] ? " (" + std::string(name) + ")" : "") + ", der hier fehlt",

@@ -1,57 +1,33 @@
 #include "Hdf5Reader.h"
 
+#include "Hdf5ReaderLookup.h"
+
 #include "platform/ChildProcess.h"
-#include "platform/FileErrors.h"
 #include "platform/PhysicalMemory.h"
+#include "platform/ProcessLimits.h"
 #include "platform/TextFileReader.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr const char *kReaderName = "ondulis-hdf5-reader";
-
-[[noreturn]] void RaiseMissingReader(int errorCode)
-{
-    throw EInOutError(std::string("Die HDF5-Bibliothek ") + ONDULIS_HDF5_SONAME + " fehlt: " +
-                          kReaderName + ": " + FileErrors::SystemReason(errorCode, kReaderName),
-                      errorCode);
-}
-
-std::string RunningProgramFolder()
-{
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return {};
-    const std::string program(path, static_cast<std::size_t>(length));
-    return program.substr(0, program.rfind('/'));
-}
-
-std::string FindReader()
-{
-    const std::string candidates[] = {RunningProgramFolder() + "/" + kReaderName,
-                                      ONDULIS_INSTALLED_HDF5_READER, ONDULIS_BUILT_HDF5_READER};
-    for (const std::string &candidate : candidates)
-        if (!candidate.empty() && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    return {};
-}
+// The loader's words when a library the reader links is missing; it then exits with 127.
+constexpr std::string_view kLoaderFailure = "error while loading shared libraries: ";
 
 // libhdf5 looping on a damaged file is stopped by the CPU limit, allocating without end by the
-// address space, a reply without end by the output's size. All stay far above what reading a
-// sound file takes: 20 s and 1 s per 10 MB, and the machine's memory (a table beyond it is
-// refused anyway), with room for the libraries in the address space.
-// Sanitizers reserve terabytes of address space for their shadow memory, so there the address
-// space stays free.
-ChildProcess::TLimits LimitsFor(const std::string &fileName)
+// address space, a reply without end by the output's size: no table larger than the machine's
+// memory is taken anyway. All stay far above what reading a sound file takes: 20 s and 1 s per
+// 10 MB, with room for the libraries in the address space. Sanitizers reserve terabytes of
+// address space for their shadow memory, so there the address space stays free.
+ProcessLimits::TLimits LimitsFor(const std::string &fileName)
 {
     struct stat status = {};
     ::stat(fileName.c_str(), &status);
-    ChildProcess::TLimits limits;
+    ProcessLimits::TLimits limits;
     limits.CpuSeconds = 20 + static_cast<rlim_t>(std::max<off_t>(status.st_size, 0) / 10'000'000);
     limits.OutputBytes = PhysicalMemory::Bytes();
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -60,9 +36,70 @@ ChildProcess::TLimits LimitsFor(const std::string &fileName)
     return limits;
 }
 
+// The program holds the reader to the same reply size, and to a wall time that a reader
+// blocked without using CPU time (a hung network file system) also meets: three times its
+// CPU time.
+ChildProcess::TBounds BoundsFor(const ProcessLimits::TLimits &limits)
+{
+    ChildProcess::TBounds bounds;
+    bounds.WallTime = std::chrono::seconds(3 * limits.CpuSeconds);
+    bounds.OutputBytes = limits.OutputBytes;
+    return bounds;
+}
+
+// The library the loader could not find, as it names it ("libhdf5_serial.so.103: cannot open
+// shared object file: ..."), when that is why the reader ended.
+std::string MissingLibrary(const ChildProcess::TResult &result)
+{
+    if (result.ExitStatus() != 127)
+        return {};
+    const std::size_t found = result.ErrorOutput.find(kLoaderFailure);
+    if (found == std::string::npos)
+        return {};
+    std::string reason = result.ErrorOutput.substr(found + kLoaderFailure.size());
+    reason.resize(std::min(reason.find('\n'), reason.size()));
+    return reason;
+}
+
+[[noreturn]] void RaiseFailure(const ChildProcess::TResult &result, const std::string &reader,
+                               const std::string &fileName, const ChildProcess::TBounds &bounds)
+{
+    using ChildProcess::TEnding;
+    switch (result.Ending) {
+    case TEnding::NotStarted:
+        Hdf5ReaderLookup::RaiseMissing(reader, result.StartError);
+    case TEnding::TimedOut:
+        throw EInOutError("Das Lesen der HDF5-Datei " + fileName + " wurde nach " +
+                              std::to_string(bounds.WallTime.count() / 1000) + " s abgebrochen",
+                          ETIMEDOUT);
+    case TEnding::OutputTooLarge:
+        throw EOutOfMemory();
+    case TEnding::StatusLost:
+        throw EInOutError("Das Ende des HDF5-Leseprogramms für " + fileName +
+                              " ging verloren: ein anderer Teil des Prozesses hat auf das "
+                              "Programm gewartet",
+                          ECHILD);
+    case TEnding::OutputUnsafe:
+    case TEnding::Ended:
+        break;
+    }
+    if (const std::string library = MissingLibrary(result); !library.empty())
+        throw EInOutError(std::string("Die HDF5-Bibliothek ") + ONDULIS_HDF5_SONAME +
+                              " fehlt: " + library,
+                          ENOENT);
+    if (result.Signal() == SIGXFSZ)
+        throw EOutOfMemory();
+    if (result.ExitStatus() == ProcessLimits::RefusedExitStatus)
+        throw EInOutError("Das HDF5-Leseprogramm " + reader +
+                              " kann seine Grenzen für Rechenzeit, Speicher und Ausgabe nicht "
+                              "setzen",
+                          EPERM);
+    throw Hdf5Stream::DamagedFile(fileName);
+}
+
 Hdf5Stream::TReply RunReader(const std::vector<std::string> &arguments, const std::string &fileName)
 {
-    return Hdf5Reader::Run(Hdf5Reader::ReaderPath(), arguments, fileName);
+    return Hdf5Reader::Run(Hdf5ReaderLookup::ReaderPath(), arguments, fileName);
 }
 
 } // namespace
@@ -101,22 +138,16 @@ std::string Description(const std::string &fileName, const std::string &key)
     return RunReader({"describe", fileName, key}, fileName).Description;
 }
 
-std::string ReaderPath()
-{
-    static const std::string path = FindReader();
-    if (path.empty())
-        RaiseMissingReader(ENOENT);
-    return path;
-}
-
 Hdf5Stream::TReply Run(const std::string &reader, const std::vector<std::string> &arguments,
                        const std::string &fileName)
 {
-    const ChildProcess::TResult result = ChildProcess::Run(reader, arguments, LimitsFor(fileName));
-    if (result.StartError != 0)
-        RaiseMissingReader(result.StartError);
+    const ProcessLimits::TLimits limits = LimitsFor(fileName);
+    std::vector<std::string> options = ProcessLimits::Options(limits);
+    options.insert(options.end(), arguments.begin(), arguments.end());
+    const ChildProcess::TBounds bounds = BoundsFor(limits);
+    const ChildProcess::TResult result = ChildProcess::Run(reader, options, bounds);
     if (!result.ExitedCleanly())
-        throw Hdf5Stream::DamagedFile(fileName);
+        RaiseFailure(result, reader, fileName, bounds);
     return Hdf5Stream::Decode(result.Output(), fileName);
 }
 

@@ -9,10 +9,10 @@
 
 class TextFileReader;
 
-// HDF5 files are read by a program of their own, ondulis-hdf5-reader: libhdf5 can crash or loop
-// on a damaged file, and a user's file must never end the program. Each call here is one run of
-// the reader; a reader that dies, runs out of its limits or answers nonsense gives the message of
-// a damaged file.
+// HDF5 files are read by a program of their own, ondulis-hdf5-reader (Hdf5ReaderLookup finds
+// it): libhdf5 can crash or loop on a damaged file, and a user's file must never end the program.
+// Each call here is one run of the reader; a reader that dies, runs out of its CPU time or
+// answers nonsense gives the message of a damaged file.
 namespace Hdf5Reader {
 
 // Whether the reader's file starts with the HDF5 signature (at 0 or after a user block).
@@ -24,11 +24,10 @@ std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std:
 // The scan's path, title, columns with units and points; empty for a file without scans.
 std::string Description(const std::string &fileName, const std::string &key);
 
-// The reader program: beside the running program, else where it is installed, else where the
-// build made it. Raises "Die HDF5-Bibliothek ... fehlt" when there is none.
-std::string ReaderPath();
-
-// One run of the reader program at reader with the arguments, for fileName; its reply.
+// One run of the reader program at reader with the arguments, for fileName; its reply. The
+// reader is given its limits, and held to a wall time and a reply size. A missing reader, a
+// missing libhdf5 (the reader stopped by the loader), a reader that hangs, a reply larger than
+// the machine's memory and a lost exit status each have their own message.
 Hdf5Stream::TReply Run(const std::string &reader, const std::vector<std::string> &arguments,
                        const std::string &fileName);
 

@@ -1,27 +1,37 @@
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
-extern char **environ;
-
 namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// Of the child's standard error only the start is kept: the loader's message fits in it.
+constexpr std::size_t kErrorOutputBytes = 4096;
+// How often the output's size is looked at while the child runs; its end is seen at once.
+constexpr milliseconds kCheckInterval{20};
 
 class TSpawnSetup
 {
 public:
-    explicit TSpawnSetup(int outputFd)
+    TSpawnSetup(int outputFd, int errorFd)
     {
         ::posix_spawn_file_actions_init(&m_actions);
         ::posix_spawn_file_actions_addopen(&m_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         ::posix_spawn_file_actions_adddup2(&m_actions, outputFd, STDOUT_FILENO);
+        ::posix_spawn_file_actions_adddup2(&m_actions, errorFd, STDERR_FILENO);
         ::posix_spawn_file_actions_addclosefrom_np(&m_actions, STDERR_FILENO + 1);
         ::posix_spawnattr_init(&m_attributes);
         sigset_t signals;
@@ -29,7 +39,9 @@ public:
         ::posix_spawnattr_setsigmask(&m_attributes, &signals);
         sigfillset(&signals);
         ::posix_spawnattr_setsigdefault(&m_attributes, &signals);
-        ::posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        ::posix_spawnattr_setpgroup(&m_attributes, 0);
+        ::posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                                      POSIX_SPAWN_SETPGROUP);
     }
     TSpawnSetup(const TSpawnSetup &) = delete;
     TSpawnSetup &operator=(const TSpawnSetup &) = delete;
@@ -39,6 +51,7 @@ public:
         ::posix_spawn_file_actions_destroy(&m_actions);
     }
 
+    // The child gets no variable of ours: nothing of the user's settings reaches it.
     int Spawn(pid_t &pid, const std::string &program, const std::vector<std::string> &arguments)
     {
         std::vector<char *> argv;
@@ -46,8 +59,9 @@ public:
         for (const std::string &argument : arguments)
             argv.push_back(const_cast<char *>(argument.c_str()));
         argv.push_back(nullptr);
+        char *environment[] = {nullptr};
         return ::posix_spawn(&pid, program.c_str(), &m_actions, &m_attributes, argv.data(),
-                             environ);
+                             environment);
     }
 
 private:
@@ -55,32 +69,130 @@ private:
     posix_spawnattr_t m_attributes;
 };
 
-// Set right after the start: a limit set a moment late still counts the time used before it.
-void ApplyLimits(pid_t pid, const ChildProcess::TLimits &limits)
+// A file in memory for one of the child's outputs.
+class TMemoryFile
 {
-    const rlimit noCore = {0, 0};
-    ::prlimit(pid, RLIMIT_CORE, &noCore, nullptr);
-    if (limits.CpuSeconds > 0) {
-        // SIGXCPU at the soft limit, SIGKILL a second later should it be caught.
-        const rlimit cpu = {limits.CpuSeconds, limits.CpuSeconds + 1};
-        ::prlimit(pid, RLIMIT_CPU, &cpu, nullptr);
+public:
+    explicit TMemoryFile(const char *name)
+        : m_fd(::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING)), m_error(errno)
+    {
     }
-    if (limits.AddressSpaceBytes > 0) {
-        const rlimit space = {limits.AddressSpaceBytes, limits.AddressSpaceBytes};
-        ::prlimit(pid, RLIMIT_AS, &space, nullptr);
+    TMemoryFile(const TMemoryFile &) = delete;
+    TMemoryFile &operator=(const TMemoryFile &) = delete;
+    ~TMemoryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    if (limits.OutputBytes > 0) {
-        const rlimit output = {limits.OutputBytes, limits.OutputBytes};
-        ::prlimit(pid, RLIMIT_FSIZE, &output, nullptr);
-    }
-}
 
-int WaitFor(pid_t pid)
-{
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    int Fd() const { return m_fd; }
+    int CreateError() const { return m_fd < 0 ? m_error : 0; }
+
+    std::size_t Size() const
+    {
+        struct stat status = {};
+        return ::fstat(m_fd, &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
     }
-    return status;
+
+    // After this no process can write, shrink or grow the file; fails while one maps it writable.
+    bool Seal() const
+    {
+        return ::fcntl(m_fd, F_ADD_SEALS,
+                       F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+    }
+
+    std::string Start(std::size_t bytes) const
+    {
+        std::string text(std::min(bytes, Size()), '\0');
+        const ssize_t read = ::pread(m_fd, text.data(), text.size(), 0);
+        text.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+        return text;
+    }
+
+private:
+    int m_fd;
+    int m_error;
+};
+
+// The started child. Waited for by its own id only, so a host that reaps children of its own
+// (a Python interpreter) takes nothing of ours; its group is killed and the child reaped on every
+// way out.
+class TRunningChild
+{
+public:
+    // Through syscall: Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage.
+    explicit TRunningChild(pid_t pid)
+        : m_pid(pid), m_pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)))
+    {
+    }
+    TRunningChild(const TRunningChild &) = delete;
+    TRunningChild &operator=(const TRunningChild &) = delete;
+    ~TRunningChild()
+    {
+        if (!m_reaped) {
+            EndGroup();
+            int status = 0;
+            Reap(status);
+        }
+        if (m_pidfd >= 0)
+            ::close(m_pidfd);
+    }
+
+    // Whether the child has ended (left unreaped, so that its id still names its group), or can
+    // no longer be waited for.
+    bool HasEnded() const
+    {
+        siginfo_t info = {};
+        if (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) < 0)
+            return errno != EINTR;
+        return info.si_pid != 0;
+    }
+
+    // Returns when the child ends, or after at most duration.
+    void Wait(milliseconds duration) const
+    {
+        pollfd ended = {m_pidfd, POLLIN, 0};
+        ::poll(&ended, m_pidfd >= 0 ? 1 : 0, static_cast<int>(duration.count()));
+    }
+
+    // Kills whatever of the child's group still runs.
+    void EndGroup() const { ::kill(-m_pid, SIGKILL); }
+
+    ChildProcess::TEnding Reap(int &status)
+    {
+        m_reaped = true;
+        for (;;) {
+            if (::waitpid(m_pid, &status, 0) == m_pid)
+                return ChildProcess::TEnding::Ended;
+            if (errno != EINTR)
+                return ChildProcess::TEnding::StatusLost;
+        }
+    }
+
+private:
+    pid_t m_pid;
+    int m_pidfd;
+    bool m_reaped = false;
+};
+
+ChildProcess::TEnding Watch(const TRunningChild &child, const TMemoryFile &output,
+                            const ChildProcess::TBounds &bounds)
+{
+    const steady_clock::time_point deadline = steady_clock::now() + bounds.WallTime;
+    for (;;) {
+        if (child.HasEnded())
+            return ChildProcess::TEnding::Ended;
+        if (bounds.OutputBytes > 0 && output.Size() > bounds.OutputBytes)
+            return ChildProcess::TEnding::OutputTooLarge;
+        milliseconds wait = kCheckInterval;
+        if (bounds.WallTime.count() > 0) {
+            const steady_clock::time_point now = steady_clock::now();
+            if (now >= deadline)
+                return ChildProcess::TEnding::TimedOut;
+            wait = std::min(wait, std::chrono::ceil<milliseconds>(deadline - now));
+        }
+        child.Wait(wait);
+    }
 }
 
 } // namespace
@@ -88,8 +200,8 @@ int WaitFor(pid_t pid)
 namespace ChildProcess {
 
 TResult::TResult(TResult &&other) noexcept
-    : StartError(other.StartError), Status(other.Status),
-      m_output(std::exchange(other.m_output, nullptr)),
+    : Ending(other.Ending), StartError(other.StartError), Status(other.Status),
+      ErrorOutput(std::move(other.ErrorOutput)), m_output(std::exchange(other.m_output, nullptr)),
       m_outputBytes(std::exchange(other.m_outputBytes, 0))
 {
 }
@@ -102,7 +214,17 @@ TResult::~TResult()
 
 bool TResult::ExitedCleanly() const
 {
-    return StartError == 0 && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    return ExitStatus() == 0;
+}
+
+int TResult::ExitStatus() const
+{
+    return Ending == TEnding::Ended && WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+int TResult::Signal() const
+{
+    return Ending == TEnding::Ended && WIFSIGNALED(Status) ? WTERMSIG(Status) : 0;
 }
 
 void TResult::MapOutput(int fd)
@@ -119,22 +241,35 @@ void TResult::MapOutput(int fd)
 }
 
 TResult Run(const std::string &program, const std::vector<std::string> &arguments,
-            const TLimits &limits)
+            const TBounds &bounds)
 {
     TResult result;
-    const int output = ::memfd_create("ondulis-child-output", MFD_CLOEXEC);
-    if (output < 0) {
-        result.StartError = errno;
+    const TMemoryFile output("ondulis-child-output");
+    const TMemoryFile errors("ondulis-child-errors");
+    result.StartError = output.CreateError() ? output.CreateError() : errors.CreateError();
+    if (result.StartError != 0)
         return result;
-    }
     pid_t pid = 0;
-    result.StartError = TSpawnSetup(output).Spawn(pid, program, arguments);
-    if (result.StartError == 0) {
-        ApplyLimits(pid, limits);
-        result.Status = WaitFor(pid);
-        result.MapOutput(output);
+    result.StartError = TSpawnSetup(output.Fd(), errors.Fd()).Spawn(pid, program, arguments);
+    if (result.StartError != 0)
+        return result;
+    {
+        TRunningChild child(pid);
+        result.Ending = Watch(child, output, bounds);
+        child.EndGroup();
+        const TEnding reaped = child.Reap(result.Status);
+        if (result.Ending == TEnding::Ended)
+            result.Ending = reaped;
     }
-    ::close(output);
+    result.ErrorOutput = errors.Start(kErrorOutputBytes);
+    if (result.Ending != TEnding::Ended)
+        return result;
+    if (!output.Seal())
+        result.Ending = TEnding::OutputUnsafe;
+    else if (bounds.OutputBytes > 0 && output.Size() > bounds.OutputBytes)
+        result.Ending = TEnding::OutputTooLarge;
+    else
+        result.MapOutput(output.Fd());
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -30,6 +31,13 @@
 
 // Small helpers shared by the tests.
 namespace TestSupport {
+
+#ifdef ONDULIS_HDF5_READER_FOR_TESTS
+// The tests read HDF5 files with the build tree's reader, run by ctest or by hand; a test may
+// name another.
+inline const bool hdf5ReaderNamed =
+    ::setenv("ONDULIS_HDF5_READER", ONDULIS_HDF5_READER_FOR_TESTS, 0) == 0;
+#endif
 
 // Writes bytes to dir/name and returns the full path as std::string.
 inline std::string WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)

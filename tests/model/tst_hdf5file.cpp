@@ -1,8 +1,10 @@
 #include "model/Hdf5Reader.h"
+#include "model/Hdf5ReaderLookup.h"
 #include "model/ScanFiles.h"
 #include "model/TXasData.h"
 #include "platform/ChildProcess.h"
 #include "platform/Exceptions.h"
+#include "platform/PhysicalMemory.h"
 
 #include "TableSupport.h"
 #include "TestSupport.h"
@@ -12,6 +14,7 @@
 
 #include <hdf5.h>
 
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -341,10 +344,9 @@ private slots:
         bytes[offset] = static_cast<char>(value);
         const std::string path = TestSupport::WriteFile(dir, "crashing.h5", bytes);
         // Bounded as the program bounds it, should the library loop here instead of dying.
-        ChildProcess::TLimits limits;
-        limits.CpuSeconds = 20;
-        QVERIFY(
-            !ChildProcess::Run(Hdf5Reader::ReaderPath(), {"list", path}, limits).ExitedCleanly());
+        QVERIFY(!ChildProcess::Run(Hdf5ReaderLookup::ReaderPath(),
+                                   {"--cpu-seconds=20", "list", path}, {})
+                     .ExitedCleanly());
         QCOMPARE(TestSupport::RaisedMessage([&] { ScanFiles::ListScans(path); }),
                  DamagedMessage(path));
     }
@@ -359,6 +361,10 @@ private slots:
         QTest::newRow("exit status") << QByteArray("printf Z; exit 3");
         QTest::newRow("no reply") << QByteArray("exit 0");
         QTest::newRow("nonsense") << QByteArray("printf 'Scan 1.1'");
+        QTest::newRow("truncates its reply")
+            << QByteArray("printf 'L\\0\\0\\0\\0\\0\\0\\0\\0Z'; truncate -s 3 /dev/fd/1");
+        QTest::newRow("exit status 127 without the loader")
+            << QByteArray("echo 'not found' >&2; exit 127");
     }
     void readerEndingBadlyIsAnError()
     {
@@ -373,39 +379,109 @@ private slots:
                  DamagedMessage(path));
     }
 
-    // An endless loop of libhdf5 ends at the CPU limit: 20 s and 1 s per 10 MB of the file. The
-    // limits are set just after the start, so the stand-in waits for them.
-    void readerRunsUnderCpuLimit_data()
+    // The reader is told its CPU limit: 20 s and 1 s per 10 MB, and no more output than the
+    // machine's memory.
+    void readerIsGivenItsLimits_data()
     {
         QTest::addColumn<qint64>("fileBytes");
-        QTest::addColumn<QByteArray>("limits");
-        QTest::newRow("small file") << qint64(12000) << QByteArray("20 0\n");
-        QTest::newRow("25 MB") << qint64(25'000'000) << QByteArray("22 0\n");
+        QTest::addColumn<QByteArray>("cpuLimit");
+        QTest::newRow("small file") << qint64(12000) << QByteArray("--cpu-seconds=20");
+        QTest::newRow("25 MB") << qint64(25'000'000) << QByteArray("--cpu-seconds=22");
     }
-    void readerRunsUnderCpuLimit()
+    void readerIsGivenItsLimits()
     {
         QFETCH(qint64, fileBytes);
-        QFETCH(QByteArray, limits);
+        QFETCH(QByteArray, cpuLimit);
         QTemporaryDir dir;
         QFile file(dir.filePath("big.h5"));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(fileBytes));
         file.close();
-        const std::string reader = StandInReader(
-            dir, "i=0; while [ \"$(ulimit -t)\" = unlimited ] && [ $i -lt 10000 ]; do i=$((i+1)); "
-                 "done; echo $(ulimit -t) $(ulimit -c) > \"$0.limits\"; printf Z");
+        const std::string reader = StandInReader(dir, "echo \"$@\" > \"$0.arguments\"; printf Z");
         const std::string path = file.fileName().toStdString();
         Hdf5Reader::Run(reader, {"list", path}, path);
-        QCOMPARE(TestSupport::ReadFile(QString::fromStdString(reader + ".limits")), limits);
+        const QList<QByteArray> arguments =
+            TestSupport::ReadFile(QString::fromStdString(reader + ".arguments"))
+                .trimmed()
+                .split(' ');
+        QCOMPARE(arguments.front(), cpuLimit);
+        QVERIFY(arguments.contains("--output-bytes=" +
+                                   QByteArray::number(qulonglong(PhysicalMemory::Bytes()))));
+        QCOMPARE(arguments.mid(arguments.size() - 2), QList<QByteArray>({"list", path.c_str()}));
+    }
+
+    // The reader sets its limits itself before it opens the file, and ends when one cannot be
+    // set.
+    void readerKeepsItsOwnLimits_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("exitStatus");
+        QTest::newRow("output limit") << "--output-bytes=40" << int(SIGXFSZ) << -1;
+        QTest::newRow("malformed limit") << "--cpu-seconds=20s" << 0 << 125;
+    }
+    void readerKeepsItsOwnLimits()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, signal);
+        QFETCH(int, exitStatus);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("scans.h5").toStdString();
+        WriteBothLayouts(path);
+        const ChildProcess::TResult result =
+            ChildProcess::Run(Hdf5ReaderLookup::ReaderPath(),
+                              {option.toStdString(), "read", path, "/1.1/measurement"}, {});
+        QCOMPARE(result.Signal(), signal);
+        QCOMPARE(result.ExitStatus(), exitStatus);
+    }
+
+    // A reply larger than the program takes is too little memory: the reader is stopped at it.
+    void replyOverTheCapIsTooLittleMemory()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("scans.h5").toStdString();
+        WriteBothLayouts(path);
+        const std::string reader = StandInReader(dir, "head -c 100000 /dev/zero; sleep 30");
+        PhysicalMemory::PretendBytes(40);
+        const QString message = TestSupport::RaisedMessage([&] {
+            Hdf5Reader::Run(reader, {"read", path, "/1.1/measurement"}, path);
+        });
+        PhysicalMemory::PretendBytes(0);
+        QCOMPARE(message, QString::fromStdString(EOutOfMemory().what()));
+    }
+
+    // libhdf5 missing stops the reader in the loader, which names the library; that is said,
+    // as is a missing reader.
+    void missingLibraryIsNamed()
+    {
+        QTemporaryDir dir;
+        const std::string reader = StandInReader(
+            dir, "echo \"$0: error while loading shared libraries: libhdf5_serial.so.103: cannot "
+                 "open shared object file: No such file or directory\" >&2; exit 127");
+        const QString message = TestSupport::RaisedMessage([&] {
+            Hdf5Reader::Run(reader, {"list", "a.h5"}, "a.h5");
+        });
+        QVERIFY2(message.startsWith("Die HDF5-Bibliothek ") &&
+                     message.endsWith(" fehlt: libhdf5_serial.so.103: cannot open shared object "
+                                      "file: No such file or directory"),
+                 qPrintable(message));
     }
 
     void missingReaderIsNamed()
     {
-        const QString message = TestSupport::RaisedMessage([] {
-            Hdf5Reader::Run("/nonexistent/ondulis-hdf5-reader", {"list", "a.h5"}, "a.h5");
-        });
-        QVERIFY2(message.startsWith("Die HDF5-Bibliothek ") &&
-                     message.endsWith(" fehlt: ondulis-hdf5-reader: Datei nicht gefunden"),
-                 qPrintable(message));
+        QTemporaryDir dir;
+        const QString reader = dir.filePath("ondulis-hdf5-reader");
+        QCOMPARE(TestSupport::RaisedMessage([&] {
+                     Hdf5Reader::Run(reader.toStdString(), {"list", "a.h5"}, "a.h5");
+                 }),
+                 "Das HDF5-Leseprogramm " + reader +
+                     " kann nicht gestartet werden. Datei nicht gefunden");
+        const QByteArray named = qgetenv(Hdf5ReaderLookup::PathVariable);
+        qputenv(Hdf5ReaderLookup::PathVariable, reader.toUtf8());
+        QCOMPARE(TestSupport::RaisedMessage(
+                     [&] { ScanFiles::ListScans(TestSupport::RealData("writer_1_3.h5")); }),
+                 "Das HDF5-Leseprogramm " + reader +
+                     " kann nicht gestartet werden. Datei nicht gefunden");
+        qputenv(Hdf5ReaderLookup::PathVariable, named);
     }
 };
 
