@@ -15,15 +15,18 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -64,14 +67,26 @@ TPlotForm::TPlotForm(ZoomRequest onZoom, IDialogs &dialogs, QWidget *parent)
     Splitter1->addWidget(CreateScrollBox());
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({137, 499});
+    Splitter1->setSizes({137, 1000});
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);
 
     SetTabOrder();
-    resize(639, 514);
+    resize(FittingSize());
+}
+
+// Large enough to show the picture at 100 % (600 × 400) beside the panel without scroll bars,
+// within the screen's free area.
+QSize TPlotForm::FittingSize() const
+{
+    const int frame = 2 * ScrollBox->frameWidth();
+    QSize size(137 + Splitter1->handleWidth() + frame + ImageMargin + 600,
+               std::max(514, frame + ImageMargin + 400));
+    if (const QScreen *shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size());
+    return size;
 }
 
 TPlotForm::~TPlotForm() = default;
@@ -118,6 +133,11 @@ QWidget *TPlotForm::CreatePanel1()
     ZoomEdit = new QLineEdit(Panel1);
     ZoomEdit->setObjectName(QStringLiteral("ZoomEdit"));
     ZoomEdit->setGeometry(44, 11, 39, 21);
+    // A typed zoom takes effect on Enter or when the field is left; a text that is no zoom is
+    // put back, so the field always shows the picture's zoom.
+    connect(ZoomEdit, &QLineEdit::editingFinished, this,
+            m_errorGuard.Guarded([this] { ZoomEditExit(); }));
+    ZoomEdit->installEventFilter(this);
     Label1 = CreateLabel("Label1", QStringLiteral("Zoom:"), 0, 14, Panel1);
 
     ZoomUpDown = new TUpDown(m_errorGuard, Panel1);
@@ -240,6 +260,36 @@ void TPlotForm::ZoomUpDownChangingEx(TUpDown *, bool &, int newValue, UpDownDire
     }
 }
 
+void TPlotForm::ZoomEditExit()
+{
+    bool isNumber = false;
+    const int typed = ZoomEdit->text().trimmed().toInt(&isNumber);
+    if (!isNumber || typed == ZoomUpDown->Position()) {
+        ShowZoom();
+        return;
+    }
+    RequestZoom(std::clamp(typed, ZoomUpDown->Min(), ZoomUpDown->Max()));
+}
+
+// Setting the position shows it in the field.
+void TPlotForm::ShowZoom()
+{
+    ZoomUpDown->SetPosition(ZoomUpDown->Position());
+}
+
+// As the arrows ask for a zoom: the control takes the zoom also when the render fails.
+void TPlotForm::RequestZoom(int percent)
+{
+    bool allowChange = true;
+    try {
+        ZoomUpDownChangingEx(ZoomUpDown, allowChange, percent, UpDownDirection::None);
+    } catch (...) {
+        ZoomUpDown->SetPosition(percent);
+        throw;
+    }
+    ZoomUpDown->SetPosition(percent);
+}
+
 // The format follows the name's extension (the dialog gives a name typed without one the
 // extension of the chosen filter); BMP for any other. A failure goes on to the error box.
 void TPlotForm::SaveBtnClick()
@@ -275,6 +325,11 @@ bool TPlotForm::eventFilter(QObject *watched, QEvent *event)
     return m_errorGuard.RunHandler([&] {
         if (watched == ListView && event->type() == QEvent::FocusIn) {
             ListViewEnter();
+            return true;
+        }
+        if (watched == ZoomEdit && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            ShowZoom();
             return true;
         }
         return QWidget::eventFilter(watched, event);

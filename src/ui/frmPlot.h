@@ -70,6 +70,10 @@ private:
     QScrollArea *CreateScrollBox();
     QLineEdit *CreateReadOutEdit(const char *name, int y, QWidget *parent);
     void SetTabOrder();
+    QSize FittingSize() const;
+    void ZoomEditExit();
+    void ShowZoom();
+    void RequestZoom(int percent);
 
     IDialogs &m_dialogs;
     TErrorGuard m_errorGuard;

@@ -244,15 +244,35 @@ load_project() {
         fail "no screenshot of the main window"
 }
 
+# window_size WINDOW: "WIDTH HEIGHT"
+window_size() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$1")
+    echo "$(sed -n 's/^WIDTH=//p' <<<"$geometry") $(sed -n 's/^HEIGHT=//p' <<<"$geometry")"
+}
+
+window_has_size() {
+    [ "$(window_size "$1")" = "$2 $3" ]
+}
+
 plot_project() {
     press_until F5 "Ondulis - Grafikausgabe" 60 || {
         fail_on_error_box
         fail "F5 did not show the plot window \"Ondulis - Grafikausgabe\""
     }
     plot_window=$(visible_window "Ondulis - Grafikausgabe")
+    # It opens large enough for the picture at 100 % beside the legend panel, and it can be made
+    # larger.
+    local opened
+    opened=$(window_size "$plot_window")
+    [ "${opened% *}" -ge 745 ] && [ "${opened#* }" -ge 514 ] ||
+        fail "the plot window opened at $opened, too small for the picture at 100 %"
+    echo "plot window opened at $opened"
     # Without a window manager the size is set at once; the screenshot wait covers the repaint.
     xdotool windowsize "$plot_window" "${plot_window_size[@]}"
     xdotool windowmove "$plot_window" "${plot_window_place[@]}"
+    wait_until 10 window_has_size "$plot_window" "${plot_window_size[@]}" ||
+        fail "the plot window could not be resized to ${plot_window_size[*]}: $(window_size "$plot_window")"
     if ! wait_until 60 screenshot_matches "$artifacts/smoke-plot-100.png" "${plot_size_100[@]}"; then
         fail_on_error_box
         fail "the plot at 100 % is wrong: $(cat "$work/check.txt")" \

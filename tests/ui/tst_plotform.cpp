@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -91,6 +92,9 @@ private slots:
     void readOutWaitsForTheFirstRender();
     void zoomArrowRendersAtTheNewSize();
     void failedZoomIsShownAndTheControlMovesOn();
+    void typedZoomTakesEffectOrIsReset_data();
+    void typedZoomTakesEffectOrIsReset();
+    void windowFitsThePicture();
     void saveWritesTheCurrentPictureInTheFormatOfItsName_data();
     void saveWritesTheCurrentPictureInTheFormatOfItsName();
     void saveIntoMissingFolderShowsTheError();
@@ -107,7 +111,7 @@ void TestPlotForm::controlsAtTheirPlaces_data()
     QTest::newRow("Panel") << "Panel" << QRect(0, 0, 137, 514);
     QTest::newRow("Panel1") << "Panel1" << QRect(8, 0, 129, 177);
     QTest::newRow("ListView") << "ListView" << QRect(8, 177, 129, 337);
-    QTest::newRow("ScrollBox") << "ScrollBox" << QRect(140, 0, 499, 514);
+    QTest::newRow("ScrollBox") << "ScrollBox" << QRect(140, 0, 605, 514);
     QTest::newRow("Image") << "Image" << QRect(3, 3, 105, 105);
     QTest::newRow("ZoomEdit") << "ZoomEdit" << QRect(44, 11, 39, 21);
     QTest::newRow("ZoomUpDown") << "ZoomUpDown" << QRect(83, 11, 15, 21);
@@ -142,7 +146,7 @@ void TestPlotForm::captionsSettingsAndTabOrder()
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
     QCOMPARE(form.windowTitle(), "Ondulis - Grafikausgabe");
-    QCOMPARE(form.size(), QSize(639, 514));
+    QCOMPARE(form.size(), QSize(745, 514));
     QCOMPARE(form.font().family(), "Tahoma");
     QCOMPARE(form.font().pixelSize(), 11);
     QCOMPARE(form.findChild<QLabel *>("Label1")->text(), "Zoom:");
@@ -273,6 +277,70 @@ void TestPlotForm::failedZoomIsShownAndTheControlMovesOn()
     QCOMPARE(plotted.Child<TUpDown>("ZoomUpDown")->Position(), 125);
     QCOMPARE(plotted.plot.PlotState().PlotWidth, 750);
     QCOMPARE(BitmapImage(form.Bitmap()).size(), QSize(600, 400));
+}
+
+void TestPlotForm::typedZoomTakesEffectOrIsReset_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key"); // that ends the typing; Tab leaves the field
+    QTest::addColumn<int>("zoom");
+
+    QTest::newRow("Enter") << "200" << int(Qt::Key_Return) << 200;
+    QTest::newRow("leaving the field") << "130" << int(Qt::Key_Tab) << 130;
+    QTest::newRow("beyond 500") << "1000" << int(Qt::Key_Return) << 500;
+    QTest::newRow("below 50") << "30" << int(Qt::Key_Tab) << 50;
+    QTest::newRow("no number") << "zwei" << int(Qt::Key_Return) << 100;
+    QTest::newRow("empty") << "" << int(Qt::Key_Tab) << 100;
+    QTest::newRow("Escape") << "300" << int(Qt::Key_Escape) << 100;
+}
+
+// The field never shows a zoom the picture does not have.
+void TestPlotForm::typedZoomTakesEffectOrIsReset()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, zoom);
+    TFakeDialogs dialogs;
+    PlottedList plotted(dialogs);
+    TPlotForm &form = plotted.PlotRamp(7000, 8000);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *field = plotted.Child<QLineEdit>("ZoomEdit");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key(key));
+
+    QCOMPARE(field->text(), QString::number(zoom));
+    QCOMPARE(plotted.Child<TUpDown>("ZoomUpDown")->Position(), zoom);
+    QCOMPARE(plotted.plot.PlotState().PlotWidth, 6 * zoom);
+    QCOMPARE(BitmapImage(form.Bitmap()).size(), QSize(6 * zoom, 4 * zoom));
+    QVERIFY(dialogs.messageBoxes.isEmpty());
+}
+
+// At 100 % the picture fits without scroll bars; a larger one scrolls until the window is made
+// large enough.
+void TestPlotForm::windowFitsThePicture()
+{
+    TFakeDialogs dialogs;
+    PlottedList plotted(dialogs);
+    TPlotForm &form = plotted.PlotRamp(7000, 8000);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *scrollBox = plotted.Child<QScrollArea>("ScrollBox");
+    const auto scrolls = [scrollBox] {
+        return scrollBox->horizontalScrollBar()->isVisible() ||
+               scrollBox->verticalScrollBar()->isVisible();
+    };
+    QVERIFY(!scrolls());
+    QVERIFY(plotted.Child<QWidget>("Image")->visibleRegion().boundingRect().size() ==
+            QSize(600, 400));
+
+    plotted.plot.Zoom(200);
+    QCoreApplication::processEvents();
+    QVERIFY(scrolls());
+    form.resize(1400, 900);
+    QTRY_COMPARE(form.size(), QSize(1400, 900));
+    QTRY_VERIFY(!scrolls());
 }
 
 void TestPlotForm::saveWritesTheCurrentPictureInTheFormatOfItsName_data()
