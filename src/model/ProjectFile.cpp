@@ -158,11 +158,7 @@ std::vector<size_t> ReadRemovedRows(const TIniFile &ini, const std::string &sect
 void ReadSettings(const TIniFile &ini, const std::string &section, TXasObject &xas)
 {
     xas.Selected = ReadBool(ini, section, "Selected");
-    TSpectrumSettings settings;
-    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
-        if (field.kind != SpectrumSettingsTable::Kind::Coefficient)
-            ReadSetting(ini, section, field, settings);
-    xas.SetSettings(settings);
+    xas.SetSettings(ProjectFile::ReadSectionSettings(ini, section));
     xas.SetRemovedRows(ReadRemovedRows(ini, section));
 }
 
@@ -282,14 +278,29 @@ void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &secti
     } else {
         ini.WriteString(section, "Merge", NumberList(mergeSections));
     }
-    ini.WriteString(section, "Selected", BoolText(xas.Selected));
-    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
-        if (field.kind != SpectrumSettingsTable::Kind::Coefficient &&
-            SpectrumSettingsTable::Written(field, xas.Settings()))
-            ini.WriteString(section, field.key,
-                            SpectrumSettingsTable::Text(field, xas.Settings(), RealText));
+    WriteSettings(xas.Selected, xas.Settings(), ini, section);
     if (!xas.RemovedRows().empty())
         ini.WriteString(section, "Removed", NumberList(xas.RemovedRows()));
+}
+
+void WriteSettings(bool selected, const TSpectrumSettings &settings, TIniFile &ini,
+                   const std::string &section)
+{
+    ini.WriteString(section, "Selected", BoolText(selected));
+    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
+        if (field.kind != SpectrumSettingsTable::Kind::Coefficient &&
+            SpectrumSettingsTable::Written(field, settings))
+            ini.WriteString(section, field.key,
+                            SpectrumSettingsTable::Text(field, settings, RealText));
+}
+
+TSpectrumSettings ReadSectionSettings(const TIniFile &ini, const std::string &section)
+{
+    TSpectrumSettings settings;
+    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
+        if (field.kind != SpectrumSettingsTable::Kind::Coefficient)
+            ReadSetting(ini, section, field, settings);
+    return settings;
 }
 
 std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section,

@@ -8,6 +8,7 @@
 
 class TIniFile;
 class TXasObject;
+struct TSpectrumSettings;
 
 // The project file: one INI section "0", "1", … per spectrum with its measurement file and
 // its 15 settings keys; "Scan" after "FileName" names the scan of a file of several. Measurement
@@ -19,6 +20,12 @@ namespace ProjectFile {
 // are removed.
 void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &section,
                   const std::vector<std::size_t> &mergeSections = {});
+
+// Writes "Selected" and the settings' keys into the section.
+void WriteSettings(bool selected, const TSpectrumSettings &settings, TIniFile &ini,
+                   const std::string &section);
+// The settings a section sets, read without its measurement file.
+TSpectrumSettings ReadSectionSettings(const TIniFile &ini, const std::string &section);
 
 // Where a measurement file named in a project is read from. A relative name that does not exist
 // from the current folder but does beside the project file is taken from the project's folder,

@@ -4,6 +4,7 @@
 
 #include "model/PlotPictureFile.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectTemplate.h"
 #include "model/SpectrumExport.h"
 #include "model/TPlotSession.h"
 #include "platform/FileErrors.h"
@@ -39,6 +40,30 @@ SpectraHolderPointer Load(const py::object &path, const std::optional<std::strin
             [&](std::unique_ptr<TXasObject> xas) { holder->List.Append(std::move(xas)); });
     });
     holder->ProjectFile = fileName;
+    return holder;
+}
+
+// As ondulis-cli project, then loaded; written to output too when it is given.
+SpectraHolderPointer FromTemplate(const py::object &templateProject, const py::list &files,
+                                  const py::object &output,
+                                  const std::optional<std::string> &separator)
+{
+    const std::string templateName = PyText::Path(templateProject);
+    std::vector<std::string> fileNames;
+    for (const py::handle file : files)
+        fileNames.push_back(PyText::Path(file));
+    const std::string outputName = output.is_none() ? std::string() : PyText::Path(output);
+    auto holder = std::make_shared<TSpectraHolder>();
+    holder->DecimalSeparator = SeparatorOf(separator);
+    holder->Run([&] {
+        TIniFile project = TIniFile::Empty(outputName);
+        ProjectTemplate::Fill(templateName, fileNames, project);
+        if (!outputName.empty())
+            project.UpdateFile();
+        ProjectFile::Load(
+            project, [&](std::unique_ptr<TXasObject> xas) { holder->List.Append(std::move(xas)); });
+    });
+    holder->ProjectFile = outputName;
     return holder;
 }
 
@@ -124,6 +149,12 @@ void BindProject(py::module_ &module)
                     "from beside the project too). decimal_separator (\",\" or \".\") is that of "
                     "the reals save writes and of the picture's labels; by default the user's "
                     "locale's. A missing project file is an error.")
+        .def_static("from_template", &FromTemplate, py::arg("template"), py::arg("files"),
+                    py::arg("output") = py::none(), py::arg("decimal_separator") = py::none(),
+                    "A project of every file, and every scan of a file of several, each selected "
+                    "and with the settings of the template project's first spectrum, as "
+                    "ondulis-cli project makes it; written to output too when given (names "
+                    "relative to its folder), otherwise the names stay as given.")
         .def_property_readonly(
             "file_name",
             [](const TSpectraHolder &h) -> py::object {

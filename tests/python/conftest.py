@@ -11,6 +11,7 @@ import pytest
 DATA = pathlib.Path(os.environ.get("ONDULIS_TEST_DATA",
                                    pathlib.Path(__file__).resolve().parents[1] / "data"))
 CLI = os.environ.get("ONDULIS_CLI", "ondulis-cli")
+CLI = os.path.abspath(CLI) if os.sep in CLI else CLI
 
 
 def run_cli(*arguments, cwd=None):

@@ -21,6 +21,8 @@ CliOptions::Command CommandNamed(const std::string &name)
         return CliOptions::Command::Table;
     if (name == "align")
         return CliOptions::Command::Align;
+    if (name == "project")
+        return CliOptions::Command::Project;
     throw CliUsageError("unbekannter Befehl '" + name + "'");
 }
 
@@ -100,9 +102,17 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
             positional.push_back(arg);
         }
     }
-    if (positional.size() != 2)
+    if (positional.empty())
         throw CliUsageError("erwartet werden ein Befehl und eine Datei");
     options.command = CommandNamed(positional[0]);
+    if (options.command == Command::Project) {
+        if (positional.size() < 3 || options.output.empty())
+            throw CliUsageError(
+                "project braucht VORLAGE.xas, mindestens eine Messdatei und -o NEU.xas");
+        options.files.assign(positional.begin() + 2, positional.end());
+    } else if (positional.size() != 2) {
+        throw CliUsageError("erwartet werden ein Befehl und eine Datei");
+    }
     options.project = positional[1];
     if (options.command == Command::Render && options.output.empty())
         throw CliUsageError("render braucht -o AUSGABE");
@@ -145,6 +155,10 @@ std::string CliOptions::UsageText()
            "      Richtet die ausgewählten Spektren an Spektrum N aus und schreibt je Spektrum\n"
            "      seine Verschiebung als CSV spectrum,Shift; mit -o das Projekt mit diesen\n"
            "      Verschiebungen in NEU.xas.\n"
+           "  ondulis-cli project VORLAGE.xas MESSDATEI... -o NEU.xas\n"
+           "      Schreibt ein Projekt mit einem ausgewählten Spektrum je Messdatei und je Scan\n"
+           "      einer Datei mit mehreren Scans, alle mit den Einstellungen des ersten Spektrums\n"
+           "      der Vorlage.\n"
            "  ondulis-cli scans DATEI\n"
            "      Listet die Scans einer Messdatei als CSV: scan,points,columns,title.\n"
            "  ondulis-cli table DATEI [--scan SCHLÜSSEL]\n"

@@ -9,12 +9,14 @@
 // What the user asked ondulis-cli to do.
 struct CliOptions
 {
-    enum class Command { Render, Export, Fits, Edges, Scans, Table, Align, Help, Version };
+    enum class Command { Render, Export, Fits, Edges, Scans, Table, Align, Project, Help, Version };
 
     Command command = Command::Help;
-    std::string project; // the project file, or the measurement file of scans and table
-    std::string scanKey; // --scan of table
-    std::string output;  // -o: picture file (render), folder (export) or project (align)
+    std::string project; // the project file (the template of project), or the measurement file
+                         // of scans and table
+    std::vector<std::string> files; // the measurement files of project
+    std::string scanKey;            // --scan of table
+    std::string output; // -o: picture file (render), folder (export), project (align, project)
     int zoomPercent = 100;
     int reference = -1; // --reference of align: the reference spectrum's section
     SpectrumExport::Format exportFormat = SpectrumExport::Format::Normalised;

@@ -6,6 +6,7 @@
 #include "model/MissingDataWarning.h"
 #include "model/PlotPictureFile.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectTemplate.h"
 #include "model/ScanFiles.h"
 #include "model/SpectrumAlignment.h"
 #include "model/SpectrumExport.h"
@@ -76,6 +77,10 @@ void CliRunner::RunCommand(const CliOptions &options)
         NumberText::InitDecimalSeparatorFromLocale();
     if (options.command == CliOptions::Command::Fits) {
         Fits(options);
+        return;
+    }
+    if (options.command == CliOptions::Command::Project) {
+        Project(options);
         return;
     }
     TXasObjList list;
@@ -152,6 +157,14 @@ void CliRunner::Align(const CliOptions &options, TXasObjList &list) const
     }
     if (!options.output.empty())
         ProjectFile::SaveAs(list.Spectra(), options.output, options.project);
+}
+
+// The new project is written in one step once every file's scans are known.
+void CliRunner::Project(const CliOptions &options)
+{
+    TIniFile project = TIniFile::Empty(options.output);
+    ProjectTemplate::Fill(options.project, options.files, project);
+    project.UpdateFile();
 }
 
 // Each spectrum is held only until its coefficients are known (StreamedFits); a merge needs its

@@ -34,6 +34,7 @@ private:
     // A file or scan without columns or rows is said on err; the command goes on.
     void WarnMissingData(const std::string &fileName, const std::string &scanKey, size_t columns,
                          size_t rows) const;
+    static void Project(const CliOptions &options);
 
     CliOutput &m_out;
     std::ostream &m_err;
