@@ -1,6 +1,6 @@
 // Reading the tokens of a measurement file's data rows, as the loader does: one
 // LeadingDataToken per token of rows such as "6900.0011 1.210169e+05 9.90664e+04 1.5e+03".
-// Reported as time per token.
+// Reported as time per token. Also writing numbers with 21 significant digits, per number.
 
 #include "platform/NumberText.h"
 #include "platform/PackedLongDouble.h"
@@ -84,6 +84,55 @@ void LeadingDataTokenColumn(benchmark::State &state)
         static_cast<double>(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(LeadingDataTokenColumn)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// Writing exported numbers: energies and logarithms of ratios as an export holds them, 21
+// significant digits each, against printf's "%.21Lg" of the same numbers.
+std::vector<long double> ExportedNumbers()
+{
+    std::vector<long double> numbers;
+    for (size_t i = 0; i < kRows; ++i) {
+        volatile long double x = static_cast<long double>(i);
+        numbers.push_back(6900.0011L + 1.1L * x);
+        numbers.push_back(std::log(1.21e5L / (1.1e5L + 7.7L * x)));
+    }
+    return numbers;
+}
+
+void AppendExactNumbers(benchmark::State &state)
+{
+    const std::vector<long double> numbers = ExportedNumbers();
+    std::string text;
+    size_t count = 0;
+    for (auto _ : state) {
+        text.clear();
+        for (const long double number : numbers)
+            NumberText::AppendExact(text, number);
+        benchmark::DoNotOptimize(text.data());
+        count += numbers.size();
+    }
+    state.counters["per number"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(AppendExactNumbers)->Unit(benchmark::kMicrosecond);
+
+void PrintfExactNumbers(benchmark::State &state)
+{
+    const std::vector<long double> numbers = ExportedNumbers();
+    std::string text;
+    size_t count = 0;
+    char buffer[64];
+    for (auto _ : state) {
+        text.clear();
+        for (const long double number : numbers)
+            text.append(buffer, static_cast<size_t>(
+                                    std::snprintf(buffer, sizeof buffer, "%.21Lg", number)));
+        benchmark::DoNotOptimize(text.data());
+        count += numbers.size();
+    }
+    state.counters["per number"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(PrintfExactNumbers)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "NumberText.h"
 
+#include "ExactDigits.h"
 #include "Exceptions.h"
 #include "PackedLongDouble.h"
 
@@ -440,9 +441,18 @@ std::string FormatFixed4(long double value)
 
 std::string FormatExact(long double value)
 {
+    std::string text;
+    AppendExact(text, value);
+    return text;
+}
+
+void AppendExact(std::string &text, long double value)
+{
     char buffer[64];
-    const int n = FormatC(buffer, sizeof buffer, "%.21Lg", value);
-    return std::string(buffer, static_cast<size_t>(n));
+    size_t n = ExactDigits::Write(value, buffer);
+    if (n == 0)
+        n = static_cast<size_t>(FormatC(buffer, sizeof buffer, "%.21Lg", value));
+    text.append(buffer, n);
 }
 
 bool ParseDataToken(std::string_view token, long double &value)

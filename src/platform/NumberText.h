@@ -45,6 +45,8 @@ std::string FormatFixed4(long double value);
 // 21 significant digits with "." whatever the locale, as printf's "%.21Lg" writes them: enough
 // to read the 80-bit value back exactly.
 std::string FormatExact(long double value);
+// FormatExact's text appended to text.
+void AppendExact(std::string &text, long double value);
 
 // Reads one token of a measurement file's data row: "." as separator whatever the locale,
 // optional sign, digits with optional fraction, optional exponent. Correctly rounded to 80 bits.

@@ -91,6 +91,17 @@ std::string RandomShortToken(std::mt19937_64 &random)
     return token;
 }
 
+// printf's "%.21Lg" in the C locale: the reference for FormatExact.
+std::string ReferenceExact(long double value)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t previous = uselocale(cLocale);
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.21Lg", value);
+    uselocale(previous);
+    return std::string(buffer, static_cast<size_t>(n));
+}
+
 // Sets the process's C locale for numbers to a German one, if the system has one.
 bool SetGermanNumericLocale()
 {
@@ -130,6 +141,7 @@ private slots:
     void shortTokensRoundExactly_data();
     void shortTokensRoundExactly();
     void shortTokensRoundLikeStrtold();
+    void formatExactWritesAsPrintf();
 };
 
 void TestNumberText::cleanup()
@@ -553,6 +565,52 @@ void TestNumberText::shortTokensRoundLikeStrtold()
             QFAIL((token + ": " + TestSupport::ExactText(actual).toStdString() + ", expected " +
                    TestSupport::ExactText(expected).toStdString())
                       .c_str());
+    }
+}
+
+// Numbers of every magnitude, half of them random bits near the quick range's ends; halfway
+// cases (an odd 64-bit significand over 2^1 … 2^12 ends in 5 at the 22nd digit) and the
+// numbers whose rounding carries into a new first digit.
+void TestNumberText::formatExactWritesAsPrintf()
+{
+    std::vector<long double> values{0.0L,
+                                    -0.0L,
+                                    1.0L,
+                                    1e-7L,
+                                    1e-5L,
+                                    1e-4L,
+                                    0.0001L - 1e-25L,
+                                    1e20L,
+                                    1e21L,
+                                    1e21L - 65536.0L,
+                                    std::numeric_limits<long double>::max(),
+                                    std::numeric_limits<long double>::min(),
+                                    std::numeric_limits<long double>::denorm_min(),
+                                    std::numeric_limits<long double>::infinity(),
+                                    -std::numeric_limits<long double>::infinity(),
+                                    std::numeric_limits<long double>::quiet_NaN()};
+    for (long double nines = 9.99999999999999999999L; nines < 1e22L; nines *= 10)
+        values.insert(values.end(), {nines, std::nextafter(nines, 0.0L),
+                                     std::nextafter(nines, 1e30L), 1 / nines});
+    std::mt19937_64 random(20270105);
+    for (int n = 0; n < 20000; ++n) {
+        const std::uint64_t odd = random() | 1 | (std::uint64_t(1) << 63);
+        values.push_back(std::ldexp(static_cast<long double>(odd), -static_cast<int>(n % 12) - 1));
+    }
+    for (int n = 0; n < 60000; ++n) {
+        const std::uint64_t significand = random() | (std::uint64_t(1) << 63);
+        const int exponent = n % 2 ? static_cast<int>(random() % 120) - 90
+                                   : static_cast<int>(random() % 32000) - 16000;
+        const long double value = std::ldexp(static_cast<long double>(significand), exponent - 63);
+        values.push_back(n % 3 ? value : -value);
+    }
+    for (const long double value : values) {
+        const std::string expected = ReferenceExact(value);
+        if (FormatExact(value) != expected)
+            QFAIL((FormatExact(value) + ", expected " + expected).c_str());
+        std::string appended = "x";
+        AppendExact(appended, value);
+        QCOMPARE(appended, "x" + expected);
     }
 }
 
