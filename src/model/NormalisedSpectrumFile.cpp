@@ -1,5 +1,6 @@
 #include "NormalisedSpectrumFile.h"
 
+#include "ExportLines.h"
 #include "ValueDescription.h"
 
 #include "SpectrumSettingsTable.h"
@@ -7,7 +8,6 @@
 #include "TXasObject.h"
 #include "platform/NumberText.h"
 
-#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -22,9 +22,9 @@ void WriteSourceColumns(std::ostringstream &text, const TXasObject &xas)
 {
     for (size_t c = 0; c < xas.Data->Columns.size(); ++c) {
         const TColumn column = TColumn::FromEntry(xas.Data->Columns[c]);
-        text << "# source column " << c + 1 << ": " << column.Name;
+        text << "# source column " << c + 1 << ": " << ExportLines::OneLine(column.Name);
         if (!column.Description.empty())
-            text << " (" << column.Description << ")";
+            text << " (" << ExportLines::OneLine(column.Description) << ")";
         text << "\n";
     }
 }
@@ -49,11 +49,11 @@ void WriteSettings(std::ostringstream &text, const TXasObject &xas)
 void WriteHeader(std::ostringstream &text, const TXasObject &xas)
 {
     text << "# Ondulis normalised spectrum\n"
-         << "# source: " << xas.FileName << "\n";
+         << "# source: " << ExportLines::OneLine(xas.FileName) << "\n";
     if (!xas.ScanKey.empty())
-        text << "# scan: " << xas.ScanKey << "\n";
+        text << "# scan: " << ExportLines::OneLine(xas.ScanKey) << "\n";
     WriteSourceColumns(text, xas);
-    text << "# value: " << ValueDescription(xas) << "\n"
+    text << "# value: " << ExportLines::OneLine(ValueDescription(xas)) << "\n"
          << "# Selected=" << xas.Selected;
     WriteSettings(text, xas);
     text << "#------------------------\n"
@@ -67,18 +67,23 @@ namespace NormalisedSpectrumFile {
 
 std::string Text(TXasObject &xas)
 {
-    std::ostringstream text;
-    WriteHeader(text, xas);
+    std::ostringstream header;
+    WriteHeader(header, xas);
+    std::string text = header.str();
+    const bool pre = xas.Settings().PlotNormPre;
+    const bool post = xas.Settings().PlotNormPost;
+    text.reserve(text.size() + ExportLines::RowBytes(xas.PointCount(), 2 + pre + post));
     for (size_t i = 0; i < xas.PointCount(); ++i) {
         const long double energy = xas.Energy(i);
-        text << Exact(energy) << ' ' << Exact(xas.Value(i));
-        if (xas.Settings().PlotNormPre)
-            text << ' ' << Exact(xas.PreLine(energy));
-        if (xas.Settings().PlotNormPost)
-            text << ' ' << Exact(xas.PostCurve(energy));
-        text << '\n';
+        long double row[4] = {energy, xas.Value(i)};
+        size_t count = 2;
+        if (pre)
+            row[count++] = xas.PreLine(energy);
+        if (post)
+            row[count++] = xas.PostCurve(energy);
+        ExportLines::AppendRow(text, std::span(row, count));
     }
-    return text.str();
+    return text;
 }
 
 } // namespace NormalisedSpectrumFile

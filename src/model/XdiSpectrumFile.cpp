@@ -1,5 +1,6 @@
 #include "XdiSpectrumFile.h"
 
+#include "ExportLines.h"
 #include "ValueDescription.h"
 
 #include "SpectrumSettingsTable.h"
@@ -14,15 +15,6 @@ namespace {
 std::string Exact(long double value)
 {
     return NumberText::FormatExact(value);
-}
-
-// A header value is one line: a control character in a file name would end it early.
-std::string OneLine(std::string text)
-{
-    for (char &c : text)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = '?';
-    return text;
 }
 
 // Normalised by both the pre-edge line and the post-edge curve, the value is what XDI calls
@@ -51,16 +43,20 @@ std::string Text(TXasObject &xas)
     text << "# XDI/1.0 Ondulis/" << ProgramVersion::ProgramVersionNumber() << "\n"
          << "# Column.1: energy eV\n"
          << "# Column.2: " << value << "\n"
-         << "# Ondulis.source: " << OneLine(xas.FileName) << "\n";
+         << "# Ondulis.source: " << ExportLines::OneLine(xas.FileName) << "\n";
     if (!xas.ScanKey.empty())
-        text << "# Ondulis.scan: " << OneLine(xas.ScanKey) << "\n";
-    text << "# Ondulis.value: " << OneLine(ValueDescription(xas)) << "\n";
+        text << "# Ondulis.scan: " << ExportLines::OneLine(xas.ScanKey) << "\n";
+    text << "# Ondulis.value: " << ExportLines::OneLine(ValueDescription(xas)) << "\n";
     WriteSettings(text, xas);
     text << "#----\n"
          << "# energy " << value << "\n";
-    for (size_t i = 0; i < xas.PointCount(); ++i)
-        text << Exact(xas.Energy(i)) << ' ' << Exact(xas.Value(i)) << '\n';
-    return text.str();
+    std::string file = text.str();
+    file.reserve(file.size() + ExportLines::RowBytes(xas.PointCount(), 2));
+    for (size_t i = 0; i < xas.PointCount(); ++i) {
+        const long double row[2] = {xas.Energy(i), xas.Value(i)};
+        ExportLines::AppendRow(file, row);
+    }
+    return file;
 }
 
 } // namespace XdiSpectrumFile
