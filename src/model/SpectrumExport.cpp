@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,18 +80,25 @@ std::string FileName(const TXasObject &xas, int index, Format format, std::set<s
 void IntoFolder(TXasObjList &list, const std::string &folder, Format format)
 {
     const TPrepared prepared = Prepare(list);
-    std::vector<std::pair<std::string, std::string>> files;
+    const std::vector<TXasObject *> spectra = Spectra(list, prepared.Indices);
+    std::vector<std::string> names;
     std::set<std::string> used;
-    for (int i : prepared.Indices) {
-        TXasObject &xas = list.Xas(i);
-        files.emplace_back(FileName(xas, i, format, used),
-                           NamingWhere<EMathError>(TXasObjList::SpectrumName(xas),
-                                                   [&] { return Text(xas, format); }));
-    }
+    for (size_t k = 0; k < spectra.size(); ++k)
+        names.push_back(FileName(*spectra[k], prepared.Indices[k], format, used));
+    std::vector<std::string> texts(spectra.size());
+    ParallelTasks::Run(
+        spectra.size(),
+        [&](size_t k) {
+            texts[k] = NamingWhere<EMathError>(TXasObjList::SpectrumName(*spectra[k]),
+                                               [&] { return Text(*spectra[k], format); });
+        },
+        SpectrumTasks::Points(spectra));
     prepared.Precomputed.Raise();
     MakeFolder(folder);
-    for (const auto &[name, text] : files)
-        AtomicFile::WriteFile(PathInFolder(folder, name), text, FileErrors::CannotCreateMessage);
+    std::vector<AtomicFile::TNamedContent> files;
+    for (size_t k = 0; k < texts.size(); ++k)
+        files.push_back({PathInFolder(folder, names[k]), texts[k]});
+    AtomicFile::WriteFiles(files, FileErrors::CannotCreateMessage);
 }
 
 } // namespace SpectrumExport

@@ -1,11 +1,18 @@
 #include "AtomicFile.h"
 
 #include "Exceptions.h"
+#include "ParallelTasks.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string_view>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -20,11 +27,33 @@ constexpr unsigned NewFileMode = 0666; // narrowed by the umask, as for any new 
 std::atomic<unsigned> g_temporaryCount{0};
 
 constexpr int MaxLinksFollowed = 40; // as the system's own limit (ELOOP)
+constexpr std::size_t MaxHostNamePart = 64;
+constexpr std::size_t FileWaitPoints = 1024; // a file's sync, as points of work
+constexpr std::size_t FilesPerGroup = 256;   // far below the usual limit of open files
 
-// Unique within the folder for this process; O_EXCL catches any other holder of the name.
+// This machine's name as it stands in a temporary file's name: letters, digits, "-" and "."
+// kept, anything else "_". A folder shared by several machines holds their temporary files
+// side by side, and each judges only its own.
+const std::string &HostNamePart()
+{
+    static const std::string part = [] {
+        char name[256] = {};
+        if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+            return std::string("localhost");
+        std::string text(name);
+        for (char &c : text)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.')
+                c = '_';
+        return text.substr(0, MaxHostNamePart);
+    }();
+    return part;
+}
+
+// "<path>.~<host>-<pid>-<n>": unique for this process; O_EXCL catches any other holder.
 std::string TemporaryName(const std::string &path)
 {
-    return path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_temporaryCount++);
+    return path + ".~" + HostNamePart() + "-" + std::to_string(::getpid()) + "-" +
+           std::to_string(g_temporaryCount++);
 }
 
 // The path with its symbolic links followed, also a dangling one; a relative link counts from
@@ -43,50 +72,90 @@ std::string LinksFollowed(std::string path)
     return path;
 }
 
-// Whether name is a temporary file of path, "<path>.~<pid>-<n>", left by a process that no longer
-// runs: one killed while it wrote. The names of running processes, this one among them, are kept.
-bool IsStaleTemporary(const std::string &name, const std::string &prefix)
+bool AllDigits(std::string_view text)
 {
-    if (!name.starts_with(prefix))
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether name is a temporary file that this machine's process of that id left, and that
+// process no longer runs: it was killed while it wrote. Running processes' files are kept, this
+// one's among them, and so are other machines' and names of any other form.
+bool IsStaleTemporary(const std::string &name)
+{
+    const std::string marker = ".~" + HostNamePart() + "-";
+    const auto at = name.rfind(marker);
+    if (at == std::string::npos || at == 0)
         return false;
-    const std::string rest = name.substr(prefix.size());
+    const std::string_view rest = std::string_view(name).substr(at + marker.size());
     const auto dash = rest.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() ||
-        rest.find_first_not_of("0123456789-") != std::string::npos ||
-        rest.find('-', dash + 1) != std::string::npos)
+    if (dash == std::string_view::npos || !AllDigits(rest.substr(0, dash)) ||
+        !AllDigits(rest.substr(dash + 1)))
         return false;
-    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    const long pid = std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
     return pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
            errno == ESRCH;
 }
 
-// A later save of the same file removes what an interrupted one left; failures change nothing.
+std::filesystem::path FolderOf(const std::string &path)
+{
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// Whether this run has not yet cleaned folder; a forked child is a run of its own.
+bool FirstReplacementIn(const std::filesystem::path &folder)
+{
+    static std::mutex mutex;
+    static std::set<std::string> cleaned;
+    static pid_t cleanedBy = 0;
+    std::error_code error;
+    const std::string key = std::filesystem::absolute(folder, error).lexically_normal().string();
+    const std::lock_guard lock(mutex);
+    if (cleanedBy != ::getpid()) {
+        cleaned.clear();
+        cleanedBy = ::getpid();
+    }
+    return cleaned.insert(key).second;
+}
+
+// The first replacement of a run in a folder removes what interrupted writers left there;
+// once, so that writing many files into one folder stays linear. Failures change nothing.
 void RemoveStaleTemporaries(const std::string &path)
 {
-    const std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    const std::string prefix = target.filename().string() + ".~";
+    const std::filesystem::path folder = FolderOf(path);
+    if (!FirstReplacementIn(folder))
+        return;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
-        if (IsStaleTemporary(entry->path().filename().string(), prefix))
+        if (IsStaleTemporary(entry->path().filename().string()))
             ::unlink(entry->path().c_str());
+}
+
+void SyncFolder(const std::filesystem::path &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 // The rename reaches the disk with the folder's entry; a failure here changes nothing that could
 // be undone, the file itself is already complete.
 void SyncFolderOf(const std::string &target)
 {
-    std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    if (folder.empty())
-        folder = ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    SyncFolder(FolderOf(target));
+}
+
+// The work of writing the files as ParallelTasks counts it: writing text costs about a point per
+// TextBytesPerPoint bytes.
+std::size_t ContentPoints(const std::vector<AtomicFile::TNamedContent> &files)
+{
+    std::size_t bytes = 0;
+    for (const AtomicFile::TNamedContent &file : files)
+        bytes += file.Content.size();
+    return bytes / ParallelTasks::TextBytesPerPoint;
 }
 
 } // namespace
@@ -125,10 +194,7 @@ int AtomicFile::ReplaceRefusal(const std::string &path)
         return EACCES;
     if (::access(path.c_str(), W_OK) != 0)
         return errno;
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty())
-        folder = ".";
-    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+    return ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 AtomicFile::~AtomicFile()
@@ -185,9 +251,24 @@ void AtomicFile::WriteOut(std::string_view bytes)
 
 void AtomicFile::Commit()
 {
+    Replace();
+    if (!m_intoTarget)
+        SyncFolderOf(m_path);
+}
+
+void AtomicFile::StartWriteBack()
+{
     WriteOut(m_buffer);
     m_buffer.clear();
-    if (!m_intoTarget && ::fsync(m_fd) != 0)
+    if (!m_intoTarget)
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: the sync checks
+}
+
+void AtomicFile::Replace()
+{
+    WriteOut(m_buffer);
+    m_buffer.clear();
+    if (!m_intoTarget && !m_synced && ::fsync(m_fd) != 0)
         Fail(errno);
     const int fd = m_fd;
     m_fd = -1;
@@ -198,7 +279,6 @@ void AtomicFile::Commit()
     if (::rename(m_temporary.c_str(), m_path.c_str()) != 0)
         Fail(errno);
     m_temporary.clear();
-    SyncFolderOf(m_path);
     RemoveStaleTemporaries(m_path);
 }
 
@@ -208,6 +288,48 @@ void AtomicFile::WriteFile(const std::string &target, std::string_view content,
     AtomicFile file(target, failureMessage);
     file.Write(content);
     file.Commit();
+}
+
+// A group's files are written and their write-back started before they are synced, so that the
+// disk takes their data together; a group bounds the files held open at once.
+void AtomicFile::WriteFiles(const std::vector<TNamedContent> &files, FailureMessage failureMessage)
+{
+    std::set<std::filesystem::path> folders;
+    for (std::size_t first = 0; first < files.size(); first += FilesPerGroup) {
+        const std::vector<TNamedContent> group(
+            files.begin() + static_cast<std::ptrdiff_t>(first),
+            files.begin() +
+                static_cast<std::ptrdiff_t>(std::min(files.size(), first + FilesPerGroup)));
+        std::vector<std::unique_ptr<AtomicFile>> written(group.size());
+        const ParallelTasks::Outcome writing = ParallelTasks::RunToFirstError(
+            group.size(),
+            [&](std::size_t k) {
+                auto file = std::make_unique<AtomicFile>(group[k].Target, failureMessage);
+                file->Write(group[k].Content);
+                file->StartWriteBack();
+                written[k] = std::move(file);
+            },
+            ContentPoints(group));
+        // One sync of the file system for all of them; should it fail, each file's own sync
+        // tells which failed.
+        if (writing.FailedTask > 0 && ::syncfs(written[0]->m_fd) == 0)
+            for (std::size_t k = 0; k < writing.FailedTask; ++k)
+                written[k]->m_synced = true;
+        // As in order: the files before the first that failed are replaced, none after it.
+        const ParallelTasks::Outcome replacing = ParallelTasks::RunToFirstError(
+            writing.FailedTask, [&](std::size_t k) { written[k]->Replace(); },
+            group.size() * FileWaitPoints);
+        for (std::size_t k = 0; k < replacing.FailedTask; ++k)
+            if (!written[k]->m_intoTarget)
+                folders.insert(FolderOf(written[k]->m_path));
+        if (replacing.Failed() || writing.Failed()) {
+            for (const std::filesystem::path &folder : folders)
+                SyncFolder(folder);
+            (replacing.Failed() ? replacing : writing).Raise();
+        }
+    }
+    for (const std::filesystem::path &folder : folders)
+        SyncFolder(folder);
 }
 
 void AtomicFile::Fail(int error)

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Writes a file so that it is replaced whole or not at all: the bytes go to a temporary file in
 // the target's folder, every write checked; Commit flushes and syncs it and renames it over the
@@ -12,8 +13,9 @@
 // the system's error number. An existing target that may not be replaced (ReplaceRefusal) is not;
 // a symbolic link is followed, so the file it points to is replaced and the link stays. A device
 // or a pipe as the target (/dev/stdout, a FIFO) is no file that could be replaced: the bytes go
-// into it directly, every write checked. A process killed while it writes leaves its temporary
-// file; the next successful replacement of the same target removes it.
+// into it directly, every write checked. The temporary file is "<target>.~<host>-<pid>-<n>"; a
+// process killed while it writes leaves it, and a later run's first successful replacement in
+// that folder removes every such file of this machine whose process no longer runs.
 class AtomicFile
 {
 public:
@@ -32,6 +34,17 @@ public:
     static void WriteFile(const std::string &target, std::string_view content,
                           FailureMessage failureMessage);
 
+    // Several files, each replaced whole or not at all as WriteFile does, written side by side
+    // and synced after their data went to the disk together; the folders' entries are synced
+    // once at the end. Raises the error that writing them in order meets first; a file after it
+    // is replaced only when its replacing had begun before the error.
+    struct TNamedContent
+    {
+        std::string Target;
+        std::string_view Content;
+    };
+    static void WriteFiles(const std::vector<TNamedContent> &files, FailureMessage failureMessage);
+
     // Why an existing file may not be replaced or deleted: EISDIR for a folder, EACCES for a
     // read-only file, or the error that refuses writing the file or its folder; 0 when it may
     // be, or when there is no such file.
@@ -41,6 +54,10 @@ private:
     void CreateTemporary(unsigned mode);
     void OpenTarget();
     void WriteOut(std::string_view bytes);
+    // Writes out what is buffered and lets the system start writing it to the disk.
+    void StartWriteBack();
+    // Commit without syncing the folder.
+    void Replace();
     [[noreturn]] void Fail(int error);
     void Discard() noexcept;
 
@@ -49,6 +66,7 @@ private:
     FailureMessage m_failureMessage;
     std::string m_temporary;
     bool m_intoTarget = false; // written directly, not replaced
+    bool m_synced = false;     // its file system synced since the last write
     int m_fd = -1;
     std::string m_buffer;
 };

@@ -72,7 +72,7 @@ QStringList Temporaries(const QTemporaryDir &dir)
 } // namespace
 
 // A writer killed at any moment leaves the target as the complete old or the complete new file;
-// its temporary file goes with the next save.
+// its temporary file goes with a later run's first save in that folder.
 class TestKilledWriter : public QObject
 {
     Q_OBJECT
@@ -138,7 +138,13 @@ private:
         }
         qInfo("%d of %d writes completed before the kill, %d temporary files left", completed,
               Kills, int(Temporaries(m_dir).size()));
-        write(1 - held);
+        // This process listed the folder at its first save already: a later run cleans it.
+        const pid_t laterRun = ::fork();
+        if (laterRun == 0) {
+            write(1 - held);
+            ::_exit(0);
+        }
+        QCOMPARE(::waitpid(laterRun, nullptr, 0), laterRun);
         QCOMPARE(Temporaries(m_dir), QStringList());
     }
 

@@ -45,6 +45,7 @@ private slots:
     void replacesTheTargetWithItsPermissions();
     void abandonedWriteLeavesTheOldFile();
     void replacingRemovesWhatKilledWritersLeft();
+    void writingManyFilesStopsWhereWritingInOrderWould();
     void symbolicLinkIsFollowed_data();
     void symbolicLinkIsFollowed();
     void targetThatCannotBeAFile_data();
@@ -92,30 +93,96 @@ void TestAtomicFile::abandonedWriteLeavesTheOldFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
 }
 
-// A writer killed mid-way leaves its temporary file; only those of processes that no longer run
-// are taken away, and only beside their own target.
+// A writer killed mid-way leaves its temporary file "<target>.~<host>-<pid>-<n>". A run's first
+// replacement in a folder takes away those of this machine's processes that no longer run, of
+// every target there; files of running processes and of other machines stay, and so do other
+// names. Later replacements in the same run list the folder no more.
 void TestAtomicFile::replacingRemovesWhatKilledWritersLeft()
 {
     QTemporaryDir dir;
+    QStringList written;
+    {
+        AtomicFile probe(dir.filePath("probe").toStdString(), FileErrors::CannotCreateMessage);
+        written = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    }
+    char hostName[256] = {};
+    QCOMPARE(::gethostname(hostName, sizeof hostName - 1), 0);
+    const QByteArray host(hostName);
+    const QByteArray ownPid = QByteArray::number(::getpid());
+    QCOMPARE(written.size(), 1);
+    QVERIFY2(written[0].startsWith("probe.~" + host + "-" + ownPid + "-"), qPrintable(written[0]));
+
     const pid_t ended = ::fork();
     if (ended == 0)
         ::_exit(0);
     QCOMPARE(::waitpid(ended, nullptr, 0), ended);
-    const QByteArray deadPid = QByteArray::number(ended);
-    const QByteArray ownPid = QByteArray::number(::getpid());
-    const QStringList left{"out.txt.~" + deadPid + "-0", "out.txt.~" + deadPid + "-12"};
-    const QStringList kept{"out.txt.~" + ownPid + "-99", "out.txt.~" + deadPid,
-                           "out.txt.~x" + deadPid + "-1", "other.txt.~" + deadPid + "-0"};
+    const QByteArray dead = host + "-" + QByteArray::number(ended);
+    const QStringList left{"out.txt.~" + dead + "-0", "out.txt.~" + dead + "-12",
+                           "other.txt.~" + dead + "-0"};
+    const QStringList kept{"out.txt.~" + host + "-" + ownPid + "-99",
+                           "out.txt.~" + dead,
+                           "out.txt.~" + dead + "-1-2",
+                           "out.txt.~other" + dead + "-1",
+                           "out.txt.~" + QByteArray::number(ended) + "-0",
+                           ".~" + dead + "-0"};
     for (const QString &name : left + kept)
         TestSupport::WriteFile(dir, name, "part");
+    const auto files = [&dir] {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    const std::string target = dir.filePath("out.txt").toStdString();
 
-    AtomicFile::WriteFile(dir.filePath("out.txt").toStdString(), "new",
-                          FileErrors::CannotCreateMessage);
-
+    AtomicFile::WriteFile(target, "new", FileErrors::CannotCreateMessage);
     QStringList expected = kept;
     expected << "out.txt";
     expected.sort();
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QCOMPARE(files(), expected);
+
+    TestSupport::WriteFile(dir, left[0], "part");
+    AtomicFile::WriteFile(target, "newer", FileErrors::CannotCreateMessage);
+    QVERIFY(files().contains(left[0]));
+    const pid_t laterRun = ::fork();
+    if (laterRun == 0) {
+        AtomicFile::WriteFile(target, "newest", FileErrors::CannotCreateMessage);
+        ::_exit(0);
+    }
+    QCOMPARE(::waitpid(laterRun, nullptr, 0), laterRun);
+    QCOMPARE(files(), expected);
+}
+
+// Files written side by side end as writing them one after the other would: those before the
+// first that fails are replaced, it and those after it keep their old bytes, and no temporary
+// file stays behind. More files than are written at once, so that a later group fails.
+void TestAtomicFile::writingManyFilesStopsWhereWritingInOrderWould()
+{
+    QTemporaryDir dir;
+    std::vector<std::string> targets;
+    std::vector<std::string> contents;
+    for (int i = 0; i < 300; ++i) {
+        targets.push_back(TestSupport::WriteFile(dir, QString::number(i), "old"));
+        contents.push_back("new " + std::to_string(i) + std::string(i * 10, 'x'));
+    }
+    const int refusing = 280;
+    QCOMPARE(::chmod(targets[refusing].c_str(), 0444), 0);
+    std::vector<AtomicFile::TNamedContent> files;
+    for (size_t i = 0; i < targets.size(); ++i)
+        files.push_back({targets[i], contents[i]});
+    try {
+        AtomicFile::WriteFiles(files, FileErrors::CannotCreateMessage);
+        QFAIL("no error");
+    } catch (const EInOutError &error) {
+        QCOMPARE(std::string(error.what()),
+                 FileErrors::CannotCreateMessage(targets[refusing], EACCES));
+    }
+    for (size_t i = 0; i < targets.size(); ++i)
+        QCOMPARE(TestSupport::ReadFile(QString::fromStdString(targets[i])).toStdString(),
+                 i < refusing ? contents[i] : std::string("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 300);
+
+    files.erase(files.begin() + refusing);
+    AtomicFile::WriteFiles(files, FileErrors::CannotCreateMessage);
+    QCOMPARE(TestSupport::ReadFile(QString::fromStdString(targets.back())).toStdString(),
+             contents.back());
 }
 
 void TestAtomicFile::symbolicLinkIsFollowed_data()
