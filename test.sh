@@ -45,3 +45,9 @@ if [ "${ONDULIS_SKIP_SANITIZE:-0}" != 1 ]; then
     cmake --build build-tsan -j"$jobs" --target platform_tests model_tests ondulis-manual
     ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L "platform|model"
 fi
+
+# The Debian package: built, checked by lintian, installed into a throwaway Debian root, run there
+# and purged (about a minute on 2 cores, most of it the package's own build).
+if [ "${ONDULIS_SKIP_PACKAGE_TEST:-0}" != 1 ]; then
+    tests/package/package_test.sh build-package
+fi
