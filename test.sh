@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through ctest; then runs the
 # tests again in a separate AddressSanitizer + UndefinedBehaviorSanitizer build, and the tests
-# of the core (platform and model, where the threads are) in a ThreadSanitizer build.
+# of the core (platform and model, where the threads are) in a ThreadSanitizer build, and beside
+# those the Debian package in a throwaway Debian root (ONDULIS_SKIP_PACKAGE_TEST=1 leaves it out).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
@@ -34,6 +35,16 @@ configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$optimised_lines" "$strict" "
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# The Debian package (tests/package/package_test.sh): built, checked by lintian, installed into a
+# throwaway Debian root, run there and purged. It runs beside the sanitizer builds, as much of its
+# time goes to waiting for Debian's mirror.
+package_test=
+if [ "${ONDULIS_SKIP_PACKAGE_TEST:-0}" != 1 ]; then
+    mkdir -p build-package
+    tests/package/package_test.sh build-package >build-package/test.log 2>&1 &
+    package_test=$!
+fi
+
 if [ "${ONDULIS_SKIP_SANITIZE:-0}" != 1 ]; then
     configure build-asan -DCMAKE_BUILD_TYPE=Debug "$debug_lines" -DONDULIS_SANITIZE=ON -DONDULIS_BUILD_BENCH=OFF "$strict" \
         "${linker[@]}"
@@ -46,8 +57,10 @@ if [ "${ONDULIS_SKIP_SANITIZE:-0}" != 1 ]; then
     ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L "platform|model"
 fi
 
-# The Debian package: built, checked by lintian, installed into a throwaway Debian root, run there
-# and purged (about a minute on 2 cores, most of it the package's own build).
-if [ "${ONDULIS_SKIP_PACKAGE_TEST:-0}" != 1 ]; then
-    tests/package/package_test.sh build-package
+if [ -n "$package_test" ]; then
+    if ! wait "$package_test"; then
+        cat build-package/test.log
+        exit 1
+    fi
+    tail -n 1 build-package/test.log
 fi

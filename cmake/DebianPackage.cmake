@@ -49,6 +49,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # in the HDF5 reader, the window and viewer fonts and Qt's German texts for its dialogs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libcairo2, libhdf5-103-1, fonts-wine, fonts-dejavu-core, qt6-translations-l10n")
+# The Python module is built for one interpreter version (its file name says which) and hands out
+# numpy arrays.
+if(TARGET ondulis_python)
+    get_target_property(ondulis_python_suffix ondulis_python SUFFIX)
+    if(ondulis_python_suffix MATCHES "cpython-([0-9])([0-9]+)")
+        set(ondulis_python3 "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
+        math(EXPR ondulis_python_next "${CMAKE_MATCH_2} + 1")
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", python3 (>= ${ondulis_python3}), "
+            "python3 (<< ${CMAKE_MATCH_1}.${ondulis_python_next}), python3-numpy")
+    endif()
+endif()
 # The manual and the about box's links are opened by the desktop's programs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ

@@ -106,6 +106,13 @@ expect_same "scans of an HDF5 file" "$("$cli" scans tests/data/writer_1_3.h5)" \
     "$(in_root ondulis-cli scans /tmp/writer_1_3.h5)"
 in_root ondulis-cli render /usr/share/doc/ondulis/examples/example.xas -o /tmp/example.pdf
 [ "$(head -c 5 "$root/tmp/example.pdf")" = "%PDF-" ] || fail "no PDF picture from the installed tool"
+# The Python module, with the interpreter and the numpy the package brings.
+if [ -d "$build/python" ]; then
+    read_h5='import ondulis, sys; print(ondulis.scans(sys.argv[1])); print(repr(ondulis.table(sys.argv[1]).values.sum()))'
+    expect_same "the Python module" \
+        "$(PYTHONPATH="$build/python" /usr/bin/python3 -c "$read_h5" tests/data/writer_1_3.h5)" \
+        "$(in_root python3 -c "$read_h5" /tmp/writer_1_3.h5)"
+fi
 # The program starts with the example project and keeps running, with its fonts and libraries.
 status=0
 in_root env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp timeout 3 ondulis \
