@@ -45,10 +45,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${ONDULIS_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the programs load or read at run time rather than link: cairo for PDF pictures, libhdf5
-# in the HDF5 reader, the window and viewer fonts and Qt's German texts for its dialogs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libcairo2, libhdf5-103-1, fonts-wine, fonts-dejavu-core, qt6-translations-l10n")
+# What the programs load or read at run time rather than link: cairo for PDF pictures, the window
+# and viewer fonts and Qt's German texts for its dialogs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcairo2, fonts-wine, fonts-dejavu-core, qt6-translations-l10n")
 # The Python module is built for one interpreter version (its file name says which) and hands out
 # numpy arrays.
 if(TARGET ondulis_python)

@@ -110,7 +110,8 @@ in_root ondulis-cli render /usr/share/doc/ondulis/examples/example.xas -o /tmp/e
 if [ -d "$build/python" ]; then
     read_h5='import ondulis, sys; print(ondulis.scans(sys.argv[1])); print(repr(ondulis.table(sys.argv[1]).values.sum()))'
     expect_same "the Python module" \
-        "$(PYTHONPATH="$build/python" /usr/bin/python3 -c "$read_h5" tests/data/writer_1_3.h5)" \
+        "$(PYTHONPATH="$build/python" ONDULIS_HDF5_READER="$build/src/app/ondulis-hdf5-reader" \
+            /usr/bin/python3 -c "$read_h5" tests/data/writer_1_3.h5)" \
         "$(in_root python3 -c "$read_h5" /tmp/writer_1_3.h5)"
 fi
 # The program starts with the example project and keeps running, with its fonts and libraries.
