@@ -1,5 +1,7 @@
 #include "TAlignmentReference.h"
 
+#include "Derivative.h"
+
 #include "platform/Exceptions.h"
 #include "platform/FloatMath.h"
 
@@ -22,7 +24,7 @@ const TSpectrumPoints &Checked(const TSpectrumPoints &spectrum)
 
 TAlignmentReference::TInterpolatedDerivative::TInterpolatedDerivative(
     const TSpectrumPoints &spectrum)
-    : Energies(spectrum.Energies), Values(TAlignmentReference::Derivative(spectrum)),
+    : Energies(spectrum.Energies), Values(Derivative::Of(spectrum.Energies, spectrum.Values)),
       m_slopes(Energies.size() - 1)
 {
     for (size_t i = 0; i + 1 < Energies.size(); ++i)
@@ -62,20 +64,6 @@ TAlignmentReference::TInterpolatedDerivative::Within(const TInterpolatedDerivati
 TAlignmentReference::TAlignmentReference(const TSpectrumPoints &reference)
     : m_name(Checked(reference).Name), m_derivative(reference)
 {
-}
-
-std::vector<long double> TAlignmentReference::Derivative(const TSpectrumPoints &points)
-{
-    const std::vector<long double> &e = points.Energies;
-    const std::vector<long double> &v = points.Values;
-    const size_t n = e.size();
-    std::vector<long double> d(n);
-    for (size_t i = 0; i < n; ++i) {
-        const size_t before = i == 0 ? 0 : i - 1;
-        const size_t after = i + 1 == n ? i : i + 1;
-        d[i] = Divide(Finite(v[after] - v[before]), Finite(e[after] - e[before]));
-    }
-    return d;
 }
 
 long double TAlignmentReference::BestShift(const TSpectrumPoints &spectrum) const

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-// The reference of "Ausrichten": a spectrum whose derivative others are shifted to match. The
-// derivative of a spectrum's values is taken between each point's neighbours (one-sided at the
-// ends); the shift s of a spectrum (derivative d at energies e_i) minimises the sum of squares
+// The reference of "Ausrichten": a spectrum whose derivative (Derivative::Of) others are shifted
+// to match. The shift s of a spectrum (derivative d at energies e_i) minimises the sum of squares
 //   Σ_j (D(E_j) − d(E_j − s))² + Σ_i (d(e_i) − D(e_i + s))²
 // of the reference's derivative D at its energies E_j and the spectrum's at its own, each side
 // interpolated linearly at the other's points: both ways, so that neither grid's interpolation
@@ -28,9 +27,6 @@ public:
     // The shift to give the spectrum, whose energies are given without a shift. Raises when its
     // energies do not ascend, or when too few reference points lie within its range.
     long double BestShift(const TSpectrumPoints &spectrum) const;
-
-    // dv/dE at each point: (v[i+1] − v[i−1]) / (E[i+1] − E[i−1]), one-sided at both ends.
-    static std::vector<long double> Derivative(const TSpectrumPoints &points);
 
 private:
     // Points first … last − 1.

@@ -64,13 +64,6 @@ private slots:
         QCOMPARE(double(shifts[1]), referenceShift);
     }
 
-    void derivativeBetweenNeighbours()
-    {
-        const TSpectrumPoints points{"a", {1, 2, 4, 8}, {0, 1, 5, 9}};
-        QCOMPARE(TAlignmentReference::Derivative(points),
-                 (std::vector<long double>{1, 5.0L / 3.0L, 8.0L / 6.0L, 1}));
-    }
-
     void tooLittleCommonRange()
     {
         const TAlignmentReference reference(
