@@ -5,6 +5,9 @@
 
 #include "platform/Exceptions.h"
 
+#include <functional>
+#include <set>
+
 namespace MergedSpectrum {
 
 TSpectrumPoints PointsOf(const TXasObject &xas, Energies energies)
@@ -58,6 +61,20 @@ std::unique_ptr<TXasObject> Create(const std::vector<TXasObject *> &members)
 void Recompute(TXasObject &merge)
 {
     merge.ReplaceSource(Table(merge.MergeMembers));
+}
+
+void RecomputeAll(const std::vector<TXasObject *> &spectra)
+{
+    std::set<const TXasObject *> done;
+    const std::function<void(TXasObject &)> recompute = [&](TXasObject &xas) {
+        if (xas.MergeMembers.empty() || !done.insert(&xas).second)
+            return;
+        for (TXasObject *member : xas.MergeMembers)
+            recompute(*member);
+        Recompute(xas);
+    };
+    for (TXasObject *xas : spectra)
+        recompute(*xas);
 }
 
 } // namespace MergedSpectrum

@@ -23,5 +23,7 @@ std::unique_ptr<TXasObject> Create(const std::vector<TXasObject *> &members);
 
 // Computes the merge's table again from its members, whose settings may have changed.
 void Recompute(TXasObject &merge);
+// Every merge among the spectra, each after the merges among its members.
+void RecomputeAll(const std::vector<TXasObject *> &spectra);
 
 } // namespace MergedSpectrum

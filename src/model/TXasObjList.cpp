@@ -4,6 +4,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <iterator>
 
 TXasObject &TXasObjList::Xas(long long i) const
@@ -32,9 +33,15 @@ void TXasObjList::AppendAll(TXasObjList &other)
     other.m_items.clear();
 }
 
+// A merge keeps its members: removing one would change the merge or leave it without data.
 void TXasObjList::RemoveAt(long long i)
 {
-    Xas(i); // raises for an index outside the list
+    const TXasObject &removed = Xas(i); // raises for an index outside the list
+    for (const auto &xas : m_items)
+        if (std::find(xas->MergeMembers.begin(), xas->MergeMembers.end(), &removed) !=
+            xas->MergeMembers.end())
+            throw EOndulisError(removed.DisplayName() + " gehört zu " + xas->DisplayName() +
+                                " und bleibt: zuerst das Mittel entfernen");
     m_items.erase(m_items.begin() + i);
 }
 

@@ -22,6 +22,7 @@ public:
     void Append(std::unique_ptr<TXasObject> xas);
     // Moves the spectra of other, in their order, to the end of this list; other is left empty.
     void AppendAll(TXasObjList &other);
+    // Refuses, naming both, to remove a member of a merge in the list.
     void RemoveAt(long long i);
     void Clear();
     // Empties names, then appends each spectrum's DisplayName in list order.

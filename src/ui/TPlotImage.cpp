@@ -22,3 +22,13 @@ void TPlotImage::mouseMoveEvent(QMouseEvent *event)
     const QPoint position = event->position().toPoint();
     emit MouseMoved(position.x(), position.y());
 }
+
+void TPlotImage::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ControlModifier)) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint position = event->position().toPoint();
+    emit PointClicked(position.x(), position.y());
+}

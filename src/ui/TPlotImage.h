@@ -16,10 +16,13 @@ public:
 signals:
     // In the widget's pixels; a receiver that can fail connects through its error guard.
     void MouseMoved(int x, int y);
+    // A click with Ctrl held: the user removes the point there.
+    void PointClicked(int x, int y);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     const TBitmap &m_bitmap;

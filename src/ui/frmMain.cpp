@@ -16,9 +16,12 @@
 #include "UiFonts.h"
 #include "frmPlot.h"
 #include "frmSource.h"
+#include "model/MergedSpectrum.h"
 #include "model/MissingDataWarning.h"
+#include "model/PointPicking.h"
 #include "model/ProjectFile.h"
 #include "model/ScanFiles.h"
+#include "model/SpectrumAlignment.h"
 #include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
 #include "platform/Exceptions.h"
@@ -316,6 +319,12 @@ void TMainForm::CreateMenus()
     AddSeparator(MessdatenMenu, "N2");
     EntfernenMenu = AddCommand(MessdatenMenu, "EntfernenMenu", u"Entfernen"_s, QKeySequence(),
                                &TMainForm::EntfernenMenuClick);
+    AddSeparator(MessdatenMenu, "N4");
+    MittelnMenu = AddCommand(MessdatenMenu, "MittelnMenu", u"Mitteln"_s,
+                             QKeySequence(Qt::CTRL | Qt::Key_M), &TMainForm::MittelnMenuClick);
+    AusrichtenMenu =
+        AddCommand(MessdatenMenu, "AusrichtenMenu", u"Ausrichten"_s,
+                   QKeySequence(Qt::CTRL | Qt::Key_R), &TMainForm::AusrichtenMenuClick);
 
     PlottenMenu = menuBar()->addMenu(u"Grafik"_s);
     PlottenMenu->setObjectName(u"PlottenMenu"_s);
@@ -445,7 +454,9 @@ void TMainForm::FormCreate()
 {
     XasList = std::make_unique<TXasObjList>();
     PlotSession = std::make_unique<TPlotSession>(*XasList);
-    PlotSession->SetPlotViewFactory(TPlotForm::Factory(m_context.dialogs));
+    PlotSession->SetPlotViewFactory(TPlotForm::Factory(
+        m_context.dialogs, {[this](int x, int y, int height) { RemovePointAt(x, y, height); },
+                            [this] { UndoPointRemoval(); }, [this] { RestorePoints(); }}));
     NeuMenuClick();
 }
 
@@ -518,6 +529,7 @@ void TMainForm::LoadProject(const std::string &fileName)
     TXasObjList read;
     read.LoadFromFile(fileName);
     XasList->Clear();
+    m_pointRemovals.Clear();
     XasList->AppendAll(read);
     ProjectFileName = fileName;
     ShowFirstSpectrum();
@@ -594,6 +606,7 @@ void TMainForm::NeuMenuClick()
     if (!MayDiscardProject())
         return;
     XasList->Clear();
+    m_pointRemovals.Clear();
     FillObjectComboBox();
     GetOptions(nullptr);
     ProjectFileName.clear();
@@ -720,7 +733,9 @@ void TMainForm::MessSourceMenuClick()
 void TMainForm::EntfernenMenuClick()
 {
     const int index = ObjectComboBox->currentIndex();
+    TXasObject &removed = XasList->Xas(index);
     XasList->RemoveAt(index);
+    m_pointRemovals.Forget(removed);
     ObjectComboBox->removeItem(index);
     if (ObjectComboBox->count() == 0) {
         GetOptions(nullptr);
@@ -736,8 +751,79 @@ void TMainForm::PlottMenuClick()
 {
     if (TXasObject *xas = SelectedXas())
         SetOptions(*xas);
+    // A merge follows its members' settings as they are now, as the project reopens it.
+    MergedSpectrum::RecomputeAll(XasList->Spectra());
     PlotSession->Plot();
     m_edgeControls->ShowUsed(SelectedXas());
+}
+
+std::vector<TXasObject *> TMainForm::PlottedSpectra() const
+{
+    std::vector<TXasObject *> plotted;
+    for (TXasObject *xas : XasList->Spectra())
+        if (xas->Selected)
+            plotted.push_back(xas);
+    return plotted;
+}
+
+void TMainForm::ShowAndPlot(int index)
+{
+    FillObjectComboBox();
+    ObjectComboBox->setCurrentIndex(index);
+    GetOptions(&XasList->Xas(index));
+    ShownIndex = index;
+    PlottMenuClick();
+}
+
+void TMainForm::MittelnMenuClick()
+{
+    if (TXasObject *xas = SelectedXas())
+        SetOptions(*xas);
+    const std::vector<TXasObject *> members = PlottedSpectra();
+    if (members.size() < 2)
+        throw EOndulisError("Zum Mitteln bei mindestens zwei Einträgen „Plotten“ ankreuzen");
+    XasList->Append(MergedSpectrum::Create(members));
+    ShowAndPlot(XasList->Count() - 1);
+}
+
+void TMainForm::AusrichtenMenuClick()
+{
+    TXasObject *reference = SelectedXas();
+    if (!reference)
+        throw EOndulisError("Zum Ausrichten die Referenz in der Liste wählen");
+    SetOptions(*reference);
+    const std::vector<TXasObject *> spectra = PlottedSpectra();
+    const std::vector<long double> shifts = SpectrumAlignment::Shifts(spectra, *reference);
+    for (size_t k = 0; k < spectra.size(); ++k)
+        spectra[k]->Set(&TSpectrumSettings::Shift, shifts[k]);
+    ShowAndPlot(ObjectComboBox->currentIndex());
+}
+
+void TMainForm::RemovePointAt(int x, int y, int height)
+{
+    TXasObject *xas = SelectedXas();
+    if (!xas || !xas->Selected)
+        throw EOndulisError("Punkte entfernen: das gezeigte Spektrum ist nicht geplottet");
+    SetOptions(*xas);
+    if (const auto point =
+            PointPicking::Nearest(*xas, PlotSession->PlotState().Transform(), height, x, y)) {
+        m_pointRemovals.Remove(*xas, *point);
+        PlottMenuClick();
+    }
+}
+
+void TMainForm::UndoPointRemoval()
+{
+    if (m_pointRemovals.UndoLast())
+        PlottMenuClick();
+}
+
+void TMainForm::RestorePoints()
+{
+    if (TXasObject *xas = SelectedXas()) {
+        m_pointRemovals.RestoreAll(*xas);
+        PlottMenuClick();
+    }
 }
 
 void TMainForm::BedienungMenuClick()

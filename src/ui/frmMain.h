@@ -3,6 +3,7 @@
 #include "TErrorGuard.h"
 #include "TSettingControls.h"
 #include "TUiContext.h"
+#include "model/TPointRemovals.h"
 #include "model/TProjectSnapshot.h"
 
 #include <QMainWindow>
@@ -72,7 +73,17 @@ public:
     void MessLadenMenuClick();
     void MessSourceMenuClick();
     void EntfernenMenuClick();
+    // "Mitteln": a new entry, the merge of the spectra with "Plotten" set, in list order.
+    void MittelnMenuClick();
+    // "Ausrichten": the spectra with "Plotten" set get the shift that aligns them to the
+    // spectrum shown, which keeps its own.
+    void AusrichtenMenuClick();
     void PlottMenuClick();
+    // "Punkte entfernen" in the plot window: the point of the spectrum shown nearest to a pixel
+    // of the picture, the last removal undone, every point of the spectrum shown back.
+    void RemovePointAt(int x, int y, int height);
+    void UndoPointRemoval();
+    void RestorePoints();
     void BedienungMenuClick();
     void InfoMenuClick();
     // The user picked an entry of the selection box.
@@ -126,6 +137,9 @@ private:
     void ResetOptions();
     void BindSettingControls();
     TXasObject *SelectedXas() const;
+    std::vector<TXasObject *> PlottedSpectra() const;
+    // Stores the controls, shows the spectrum at index and draws the plot again.
+    void ShowAndPlot(int index);
 
     // Each control and menu command carries its member's name as object name: tests find it by
     // that name.
@@ -176,6 +190,8 @@ private:
     QAction *MessLadenMenu;
     QAction *MessSourceMenu;
     QAction *EntfernenMenu;
+    QAction *MittelnMenu;
+    QAction *AusrichtenMenu;
     QMenu *PlottenMenu;
     QAction *PlotMenu;
     QMenu *HilfeMenu;
@@ -185,6 +201,7 @@ private:
     TUiContext m_context;
     TErrorGuard m_errorGuard;
     TProjectSnapshot m_savedProject;
+    TPointRemovals m_pointRemovals;
     TSettingControls m_settingControls;
     std::unique_ptr<TNumberFieldRules> m_numberFieldRules;
     std::unique_ptr<TFitBoxRules> m_fitBoxRules;

@@ -50,8 +50,10 @@ QLabel *CreateLabel(const char *name, const QString &caption, int x, int y, QWid
 
 } // namespace
 
-TPlotForm::TPlotForm(ZoomRequest onZoom, IDialogs &dialogs, QWidget *parent)
-    : QWidget(parent), m_dialogs(dialogs), m_errorGuard(dialogs), m_onZoom(std::move(onZoom))
+TPlotForm::TPlotForm(ZoomRequest onZoom, IDialogs &dialogs, QWidget *parent,
+                     TPointCommands pointCommands)
+    : QWidget(parent), m_dialogs(dialogs), m_errorGuard(dialogs), m_onZoom(std::move(onZoom)),
+      m_pointCommands(std::move(pointCommands))
 {
     setWindowTitle(QStringLiteral("Ondulis - Grafikausgabe"));
     setFont(UiFonts::WindowFont());
@@ -91,10 +93,10 @@ QSize TPlotForm::FittingSize() const
 
 TPlotForm::~TPlotForm() = default;
 
-PlotViewFactory TPlotForm::Factory(IDialogs &dialogs)
+PlotViewFactory TPlotForm::Factory(IDialogs &dialogs, TPointCommands pointCommands)
 {
-    return [&dialogs](ZoomRequest onZoom) -> std::unique_ptr<IPlotView> {
-        return std::make_unique<TPlotForm>(std::move(onZoom), dialogs);
+    return [&dialogs, pointCommands](ZoomRequest onZoom) -> std::unique_ptr<IPlotView> {
+        return std::make_unique<TPlotForm>(std::move(onZoom), dialogs, nullptr, pointCommands);
     };
 }
 
@@ -164,7 +166,27 @@ QWidget *TPlotForm::CreatePanel1()
     ValueEdit = CreateReadOutEdit("ValueEdit", 142, Panel1);
     Label2 = CreateLabel("Label2", QStringLiteral("Energie:"), 0, 80, Panel1);
     Label3 = CreateLabel("Label3", QStringLiteral("Wert:"), 0, 127, Panel1);
+    if (m_pointCommands.Remove)
+        CreatePointButtons();
     return Panel1;
+}
+
+// Below the read-out: Ctrl+click on the picture removes a point, these bring points back.
+void TPlotForm::CreatePointButtons()
+{
+    Panel1->setFixedHeight(231);
+    UndoPointBtn = new QPushButton(QStringLiteral("Punkt zurück"), Panel1);
+    UndoPointBtn->setObjectName(QStringLiteral("UndoPointBtn"));
+    UndoPointBtn->setGeometry(0, 177, 121, 19);
+    UndoPointBtn->setToolTip(QStringLiteral("Strg+Klick ins Bild entfernt den Punkt des gezeigten "
+                                            "Spektrums, der dem Mauszeiger am nächsten liegt"));
+    connect(UndoPointBtn, &QPushButton::clicked, this,
+            m_errorGuard.Guarded([this] { m_pointCommands.UndoLast(); }));
+    RestorePointsBtn = new QPushButton(QStringLiteral("Alle Punkte zurück"), Panel1);
+    RestorePointsBtn->setObjectName(QStringLiteral("RestorePointsBtn"));
+    RestorePointsBtn->setGeometry(0, 202, 121, 19);
+    connect(RestorePointsBtn, &QPushButton::clicked, this,
+            m_errorGuard.Guarded([this] { m_pointCommands.RestoreAll(); }));
 }
 
 QLineEdit *TPlotForm::CreateReadOutEdit(const char *name, int y, QWidget *parent)
@@ -192,6 +214,8 @@ QScrollArea *TPlotForm::CreateScrollBox()
     Image->setObjectName(QStringLiteral("Image"));
     connect(Image, &TPlotImage::MouseMoved, this,
             m_errorGuard.Guarded([this](int x, int y) { ImageMouseMove(x, y); }));
+    connect(Image, &TPlotImage::PointClicked, this,
+            m_errorGuard.Guarded([this](int x, int y) { ImagePointClicked(x, y); }));
     Image->setGeometry(ImageMargin, ImageMargin, 105, 105);
     ScrollContent->resize(ImageMargin + Image->width(), ImageMargin + Image->height());
     ScrollBox->setWidget(ScrollContent);
@@ -204,6 +228,10 @@ void TPlotForm::SetTabOrder()
     setTabOrder(ZoomUpDown, SaveBtn);
     setTabOrder(SaveBtn, EnergieEdit);
     setTabOrder(EnergieEdit, ValueEdit);
+    if (UndoPointBtn) {
+        setTabOrder(ValueEdit, UndoPointBtn);
+        setTabOrder(UndoPointBtn, RestorePointsBtn);
+    }
 }
 
 void TPlotForm::SetImageSize(int width, int height)
@@ -243,6 +271,12 @@ void TPlotForm::ImageMouseMove(int x, int y)
         return;
     EnergieEdit->setText(ReadOutText(m_readOut.EnergyAt(x)));
     ValueEdit->setText(ReadOutText(m_readOut.ValueAt(y, Image->height())));
+}
+
+void TPlotForm::ImagePointClicked(int x, int y)
+{
+    if (m_pointCommands.Remove && m_readOut.Invertible())
+        m_pointCommands.Remove(x, y, Image->height());
 }
 
 // The up/down control holds requests at 50 and 500, so at either end the picture is rendered

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -30,12 +31,23 @@ class TPlotForm : public QWidget, public IPlotView
     Q_OBJECT
 
 public:
+    // "Punkte entfernen", carried out by the window that knows the spectrum shown: Ctrl+click
+    // removes the point nearest to the pixel (x, y) of a picture of that height, the buttons
+    // undo the last removal and bring back all points. Unset, the window offers none.
+    struct TPointCommands
+    {
+        std::function<void(int x, int y, int height)> Remove;
+        std::function<void()> UndoLast;
+        std::function<void()> RestoreAll;
+    };
+
     // The save dialog and the error box go through the dialogs.
-    TPlotForm(ZoomRequest onZoom, IDialogs &dialogs, QWidget *parent = nullptr);
+    TPlotForm(ZoomRequest onZoom, IDialogs &dialogs, QWidget *parent = nullptr,
+              TPointCommands pointCommands = {});
     ~TPlotForm() override;
 
     // Makes plot windows for TPlotSession::SetPlotViewFactory.
-    static PlotViewFactory Factory(IDialogs &dialogs);
+    static PlotViewFactory Factory(IDialogs &dialogs, TPointCommands pointCommands = {});
 
     TBitmap &Bitmap() override { return m_bitmap; }
     void SetImageSize(int width, int height) override;
@@ -58,6 +70,7 @@ public:
     void ZoomUpDownChangingEx(TUpDown *sender, bool &allowChange, int newValue,
                               UpDownDirection direction);
     void SaveBtnClick();
+    void ImagePointClicked(int x, int y);
     void ListViewEnter();
 
 protected:
@@ -68,6 +81,7 @@ private:
     QWidget *CreatePanel();
     QWidget *CreatePanel1();
     QScrollArea *CreateScrollBox();
+    void CreatePointButtons();
     QLineEdit *CreateReadOutEdit(const char *name, int y, QWidget *parent);
     void SetTabOrder();
     QSize FittingSize() const;
@@ -78,6 +92,7 @@ private:
     IDialogs &m_dialogs;
     TErrorGuard m_errorGuard;
     ZoomRequest m_onZoom;
+    TPointCommands m_pointCommands;
     PlotPainter m_painter;
     TBitmap m_bitmap;
     TPlotTransform m_readOut;
@@ -94,6 +109,8 @@ private:
     QLabel *Label1 = nullptr;
     TUpDown *ZoomUpDown = nullptr;
     QPushButton *SaveBtn = nullptr;
+    QPushButton *UndoPointBtn = nullptr;
+    QPushButton *RestorePointsBtn = nullptr;
     QLineEdit *EnergieEdit = nullptr;
     QLineEdit *ValueEdit = nullptr;
     QLabel *Label2 = nullptr;

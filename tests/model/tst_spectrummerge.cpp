@@ -196,6 +196,24 @@ private slots:
         QCOMPARE(TestSupport::ReadFile(QString::fromStdString(project)), text);
     }
 
+    // Computed again, a merge of merges follows its members' settings as they are now.
+    void recomputedMergesFollowTheirMembers()
+    {
+        QTemporaryDir dir;
+        const std::string a = TestSupport::WriteFile(dir, "a.txt", Measurement({1, 2, 3, 4, 5}));
+        TXasObjList list;
+        list.Append(std::make_unique<TXasObject>(a));
+        list.Append(std::make_unique<TXasObject>(a));
+        list.Append(MergedSpectrum::Create({&list.Xas(0), &list.Xas(1)}));
+        list.Append(MergedSpectrum::Create({&list.Xas(2), &list.Xas(0)}));
+        list.Xas(0).Set(&TSpectrumSettings::Shift, 10);
+        list.Xas(0).Set(&TSpectrumSettings::ZSelected, 2);
+        MergedSpectrum::RecomputeAll({&list.Xas(3), &list.Xas(2)});
+        QCOMPARE(PointsOf(list.Xas(2)).energies, (Numbers{7010, 7020, 7030, 7040}));
+        QCOMPARE(PointsOf(list.Xas(2)).values, (Numbers{1, 1.5L, 2, 2.5L}));
+        QCOMPARE(PointsOf(list.Xas(3)).values, (Numbers{1, 1.75L, 2.5L, 3.25L}));
+    }
+
     // Removed rows act as if the file lacked them, wherever they stand.
     void removedRowsAreAsIfNotInTheFile_data()
     {

@@ -1,0 +1,155 @@
+#include "FakeDialogs.h"
+#include "TestApplication.h"
+#include "TestSupport.h"
+
+#include "model/TPlotSession.h"
+#include "model/TXasObjList.h"
+#include "platform/NumberText.h"
+#include "ui/TColumnControls.h"
+#include "ui/frmMain.h"
+#include "ui/frmPlot.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ln-free absorption in column 1: a step of height 1 at 7050 + shift over 7000 … 7100 in 1 eV.
+QString WriteEdge(const QTemporaryDir &dir, const QString &name, double shift)
+{
+    QByteArray text = "%d\nCol 1 E eV\nCol 2 mu\n# E mu\n";
+    for (int e = 7000; e <= 7100; ++e)
+        text += QByteArray::number(e) + ' ' +
+                QByteArray::number(1.0 / (1.0 + std::exp((7050.0 + shift - e) / 2.0)), 'g', 17) +
+                '\n';
+    return QString::fromStdString(TestSupport::WriteFile(dir, name, text));
+}
+
+void Run(QAction *command)
+{
+    command->trigger();
+    QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
+
+// "Mitteln", "Ausrichten" and "Punkte entfernen" as the user gives them: the menu commands of
+// the main window and Ctrl+click and the buttons of the plot window.
+class TestMergeCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        NumberText::SetDecimalSeparator('.');
+        dialogs = std::make_unique<TFakeDialogs>();
+        form = std::make_unique<TMainForm>(dialogs->Context());
+        for (const auto &[name, shift] : {std::pair{u"a.txt"_s, 0.0}, {u"b.txt"_s, 3.25}}) {
+            dialogs->openFileNames.push_back(WriteEdge(dir, name, shift));
+            Run(Command("MessLadenMenu"));
+            Find<QCheckBox>("PlotChkBox")->setChecked(true);
+            form->Columns->Numerator(1)->setChecked(true);
+        }
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        QVERIFY2(dialogs->messageBoxes.isEmpty(), qPrintable(dialogs->messageBoxes.value(0).text));
+        dialogs.reset();
+    }
+
+    // The merge of both plotted entries is appended, shown and drawn; its members stay, and
+    // removing one is refused.
+    void mergeAppendsTheMeanAndKeepsItsMembers()
+    {
+        Run(Command("MittelnMenu"));
+        QCOMPARE(form->XasList->Count(), 3);
+        TXasObject &merge = form->XasList->Xas(2);
+        QCOMPARE(merge.MergeMembers.size(), size_t(2));
+        QCOMPARE(Find<QComboBox>("ObjectComboBox")->currentText(), u"Mittel aus a.txt, b.txt"_s);
+        QVERIFY(form->Columns->Numerator(1)->isChecked());
+        QVERIFY(form->PlotSession->PlotForm()->IsShown());
+        QCOMPARE(merge.PointCount(), size_t(101));
+
+        Find<QComboBox>("ObjectComboBox")->setCurrentIndex(0);
+        emit Find<QComboBox>("ObjectComboBox")->activated(0);
+        Run(Command("EntfernenMenu"));
+        QCOMPARE(form->XasList->Count(), 3);
+        QCOMPARE(dialogs->messageBoxes.size(), 1);
+        QCOMPARE(dialogs->messageBoxes.takeFirst().text,
+                 u"a.txt gehört zu Mittel aus a.txt, b.txt und bleibt: zuerst das Mittel "
+                 "entfernen."_s);
+    }
+
+    // The reference is the entry shown, which keeps its shift; the other plotted one gets the
+    // shift that moves its edge onto the reference's, 3.25 higher.
+    void alignShiftsThePlottedToTheShownOne()
+    {
+        Find<QLineEdit>("ShiftEdit")->setText(u"0.5"_s);
+        Run(Command("AusrichtenMenu"));
+        QCOMPARE(double(form->XasList->Xas(1).Settings().Shift), 0.5);
+        QVERIFY(std::fabs(double(form->XasList->Xas(0).Settings().Shift) - 3.75) < 0.01);
+        QCOMPARE(Find<QLineEdit>("ShiftEdit")->text(), u"0.5"_s);
+        QVERIFY(form->PlotSession->PlotForm()->IsShown());
+    }
+
+    // Ctrl+click removes the shown spectrum's point nearest the pointer; the buttons bring back
+    // the last one, then all.
+    void ctrlClickRemovesTheNearestPoint()
+    {
+        Run(Command("PlotMenu"));
+        auto *plot = dynamic_cast<TPlotForm *>(form->PlotSession->PlotForm());
+        QVERIFY(plot);
+        TXasObject &shown = form->XasList->Xas(1);
+        const TPlotTransform transform = form->PlotSession->PlotState().Transform();
+        const int height = plot->Bitmap().Height();
+        // The places of rows 40, 60, 70 and 80 before any is removed.
+        std::map<size_t, QPoint> pixels;
+        for (size_t i : {40, 60, 70, 80})
+            pixels[i] = QPoint(int(transform.X(shown.Energy(i))),
+                               int(transform.Row(shown.Value(i), height)));
+        const auto pixelOf = [&](size_t i) { return pixels.at(i); };
+        QWidget *image = plot->findChild<QWidget *>(u"Image"_s);
+        QTest::mouseClick(image, Qt::LeftButton, Qt::ControlModifier, pixelOf(40));
+        QTest::mouseClick(image, Qt::LeftButton, Qt::ControlModifier, pixelOf(60));
+        QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, pixelOf(70));
+        QCOMPARE(shown.RemovedRows(), (std::vector<size_t>{40, 60}));
+        QCOMPARE(shown.PointCount(), size_t(99));
+        QVERIFY(form->XasList->Xas(0).RemovedRows().empty());
+
+        QTest::mouseClick(plot->findChild<QPushButton *>(u"UndoPointBtn"_s), Qt::LeftButton);
+        QCOMPARE(shown.RemovedRows(), (std::vector<size_t>{40}));
+        QTest::mouseClick(image, Qt::LeftButton, Qt::ControlModifier, pixelOf(80));
+        QTest::mouseClick(plot->findChild<QPushButton *>(u"RestorePointsBtn"_s), Qt::LeftButton);
+        QVERIFY(shown.RemovedRows().empty());
+        QTest::mouseClick(plot->findChild<QPushButton *>(u"UndoPointBtn"_s), Qt::LeftButton);
+        QVERIFY(shown.RemovedRows().empty());
+    }
+
+private:
+    template <typename Control> Control *Find(const char *name) const
+    {
+        return TestSupport::FindControl<Control>(*form, name);
+    }
+    QAction *Command(const char *name) const { return Find<QAction>(name); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TFakeDialogs> dialogs;
+    std::unique_ptr<TMainForm> form;
+};
+
+ONDULIS_WIDGET_TEST_MAIN(TestMergeCommands)
+
+#include "tst_mergecommands.moc"
