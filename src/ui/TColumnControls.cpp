@@ -8,33 +8,74 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int left = 8;
+// In the box's coordinates, as the design places them: the area starts right of the frame and
+// below the caption and ends above "negieren"; its controls stand where the design puts them.
+constexpr int areaLeft = 2;
+constexpr int areaTop = 14;
+constexpr int areaBottom = 120;
+constexpr int left = 8 - areaLeft;
+constexpr int labelTop = 16 - areaTop;
+constexpr int line1Top = 40 - areaTop;
+constexpr int numeratorTop = 48 - areaTop;
+constexpr int line2Top = 72 - areaTop;
+constexpr int denominatorTop = 80 - areaTop;
 constexpr int pitch = 21;
-constexpr int labelTop = 16;
-constexpr int numeratorTop = 48;
-constexpr int denominatorTop = 80;
+constexpr int captionGap = 8;
 constexpr int boxSize = 13;
 constexpr int leastLineWidth = 180;
 
-// The hint of a column: its name and, in brackets, its description. Decoded as a whole, so
-// that name and description are read in the same code page.
+// The name of a column and, in brackets, its description when it has one. Decoded as a whole,
+// so that name and description are read in the same code page.
 QString ColumnHint(const std::string &entry)
 {
     const TColumn column = TColumn::FromEntry(entry);
-    return AnsiText::Decode(column.Name + " (" + column.Description + ")");
+    return AnsiText::Decode(
+        column.Description.empty() ? column.Name : column.Name + " (" + column.Description + ")");
+}
+
+QString ColumnCaption(const QLabel &label, const std::string &entry)
+{
+    const QString name = AnsiText::Decode(TColumn::FromEntry(entry).Name);
+    return label.fontMetrics().elidedText(name, Qt::ElideMiddle, TColumnControls::MaxCaptionWidth);
 }
 
 } // namespace
 
 TColumnControls::TColumnControls(QGroupBox *valueBox, QFrame *line1, QFrame *line2)
-    : m_valueBox(valueBox), m_line1(line1), m_line2(line2)
+    : m_line1(line1), m_line2(line2)
 {
-    FitWidths(0);
+    CreateScrollArea(valueBox);
+    Arrange();
+}
+
+// The box keeps the width of the least bars and the design's margins, however many columns it
+// shows.
+void TColumnControls::CreateScrollArea(QGroupBox *valueBox)
+{
+    valueBox->resize(leastLineWidth + 2 * 8, valueBox->height());
+    m_scrollArea = new QScrollArea(valueBox);
+    m_scrollArea->setObjectName(QStringLiteral("ColumnScrollArea"));
+    m_scrollArea->setGeometry(areaLeft, areaTop, valueBox->width() - 2 * areaLeft,
+                              areaBottom - areaTop);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->viewport()->setAutoFillBackground(false);
+    m_area = new QWidget;
+    m_area->setObjectName(QStringLiteral("ColumnArea"));
+    m_area->setAutoFillBackground(false);
+    m_line1->setParent(m_area);
+    m_line2->setParent(m_area);
+    m_line1->move(left, line1Top);
+    m_line2->move(left, line2Top);
+    m_scrollArea->setWidget(m_area);
 }
 
 void TColumnControls::Build(int n)
@@ -42,16 +83,18 @@ void TColumnControls::Build(int n)
     const int old = Count();
     for (int i = old - 1; i >= n; --i)
         Destroy(i);
-    if (n != old)
-        FitWidths(n);
     for (int i = old; i < n; ++i)
         Create(i);
+    Arrange();
 }
 
 void TColumnControls::Show(const TXasObject &xas)
 {
     for (int i = 0; i < Count(); ++i) {
-        QString hint = ColumnHint(xas.Data->Columns.at(i));
+        const std::string &entry = xas.Data->Columns.at(i);
+        QString hint = ColumnHint(entry);
+        m_labels[i]->setText(ColumnCaption(*m_labels[i], entry));
+        m_labels[i]->adjustSize();
         m_labels[i]->setToolTip(hint);
         if (i >= TXasObject::MaxSetColumns)
             hint += QStringLiteral("\nNur die Spalten 1 bis 16 können kombiniert werden.");
@@ -60,6 +103,7 @@ void TColumnControls::Show(const TXasObject &xas)
         m_denominators[i]->setToolTip(hint);
         m_denominators[i]->setChecked(xas.IsDenominator(i));
     }
+    Arrange();
 }
 
 void TColumnControls::Store(TXasObject &xas) const
@@ -80,32 +124,47 @@ QList<QWidget *> TColumnControls::CheckBoxesInTabOrder() const
     return boxes;
 }
 
-// The bars reach from the first box's left edge to the last one's right edge.
-void TColumnControls::FitWidths(int n)
+// The bars reach from the first box's left edge to the last one's right edge, at least their
+// least width; the area is as wide as they are, with the same margin on the right.
+void TColumnControls::Arrange()
 {
-    m_line1->resize(std::max(pitch * n - left, leastLineWidth), m_line1->height());
-    m_line2->resize(m_line1->width(), m_line2->height());
-    m_valueBox->resize(m_line2->width() + 16, m_valueBox->height());
+    int x = left;
+    int lastRight = left;
+    for (int i = 0; i < Count(); ++i) {
+        m_labels[i]->move(x, labelTop);
+        m_numerators[i]->move(x, numeratorTop);
+        m_denominators[i]->move(x, denominatorTop);
+        lastRight = x + boxSize;
+        x += std::max(pitch, m_labels[i]->width() + captionGap);
+    }
+    const int lineWidth = std::max(lastRight - left, leastLineWidth);
+    m_line1->resize(lineWidth, m_line1->height());
+    m_line2->resize(lineWidth, m_line2->height());
+    m_area->resize(std::max(left + lineWidth + left, m_scrollArea->width()),
+                   denominatorTop + boxSize + 2);
 }
 
+// Until the spectrum's names are shown, a caption is the column's number.
 void TColumnControls::Create(int i)
 {
-    auto *label = new QLabel(QString::number(i + 1), m_valueBox);
-    label->move(left + pitch * i, labelTop);
+    auto *label = new QLabel(QString::number(i + 1), m_area);
     label->adjustSize();
     label->show();
     m_labels.append(label);
-    m_numerators.append(CreateBox(i, numeratorTop));
-    m_denominators.append(CreateBox(i, denominatorTop));
+    QCheckBox *numerator = CreateBox(numeratorTop);
+    QCheckBox *denominator = CreateBox(denominatorTop);
+    // Columns beyond the 16 of a column set can be shown but never combined.
+    numerator->setEnabled(i < TXasObject::MaxSetColumns);
+    denominator->setEnabled(i < TXasObject::MaxSetColumns);
+    m_numerators.append(numerator);
+    m_denominators.append(denominator);
 }
 
-// Columns beyond the 16 of a column set can be shown but never combined.
-QCheckBox *TColumnControls::CreateBox(int i, int top)
+QCheckBox *TColumnControls::CreateBox(int top)
 {
-    auto *box = new QCheckBox(m_valueBox);
-    box->setGeometry(left + pitch * i, top, boxSize, boxSize);
+    auto *box = new QCheckBox(m_area);
+    box->setGeometry(left, top, boxSize, boxSize);
     box->setCursor(Qt::PointingHandCursor);
-    box->setEnabled(i < TXasObject::MaxSetColumns);
     box->show();
     return box;
 }

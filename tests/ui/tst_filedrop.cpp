@@ -158,7 +158,7 @@ void TestFileDrop::measurementFilesLoadInDroppedOrder()
     QCOMPARE(form->Columns->Count(), 3);
     QCOMPARE(form->Columns->Label(0)->toolTip(), u"energy (eV)"_s);
     QCOMPARE(form->Columns->Numerator(1)->toolTip(), u"i0 (counts)"_s);
-    QCOMPARE(form->Columns->Denominator(2)->toolTip(), u"itrans ()"_s);
+    QCOMPARE(form->Columns->Denominator(2)->toolTip(), u"itrans"_s);
 }
 
 // As "Projekt" / "Laden...": the list is replaced by the project, its first spectrum shown.

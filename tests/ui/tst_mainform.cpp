@@ -30,6 +30,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -158,6 +160,7 @@ private slots:
     void tabOrder();
 
     void loadingFilesBuildsColumnControls();
+    void columnCaptionsNameTheColumns();
     void columnsBeyondSixteenAreDisabled();
     void switchingSpectraKeepsEachOnesSettings();
     void everySettingPassesTheControls_data();
@@ -533,20 +536,31 @@ void TestMainForm::tabOrder()
     }
 }
 
+// Column i's controls, seen from the "Werte" box while the area is not scrolled.
+QPoint InValueBox(const TMainForm &form, const QWidget *control)
+{
+    return control->mapTo(TestSupport::FindControl<QGroupBox>(form, "ValueGroupBox"), QPoint());
+}
+
 void TestMainForm::loadingFilesBuildsColumnControls()
 {
     Load(threeColumns);
+    form->show(); // the scroll area places its viewport when shown
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     const TColumnControls &columns = *form->Columns;
     QCOMPARE(columns.Count(), 3);
+    const QStringList names{u"E"_s, u"I0"_s, u"I1"_s};
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(columns.Label(i)->text(), QString::number(i + 1));
-        QCOMPARE(columns.Label(i)->pos(), QPoint(8 + 21 * i, 16));
-        QCOMPARE(columns.Numerator(i)->geometry(), QRect(8 + 21 * i, 48, 13, 13));
-        QCOMPARE(columns.Denominator(i)->geometry(), QRect(8 + 21 * i, 80, 13, 13));
+        QCOMPARE(columns.Label(i)->text(), names[i]);
+        QCOMPARE(InValueBox(*form, columns.Label(i)), QPoint(8 + 21 * i, 16));
+        QCOMPARE(InValueBox(*form, columns.Numerator(i)), QPoint(8 + 21 * i, 48));
+        QCOMPARE(InValueBox(*form, columns.Denominator(i)), QPoint(8 + 21 * i, 80));
+        QCOMPARE(columns.Numerator(i)->size(), QSize(13, 13));
         QVERIFY(!columns.Numerator(i)->isChecked() && !columns.Denominator(i)->isChecked());
         QCOMPARE(columns.Numerator(i)->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(columns.Denominator(i)->parentWidget(), GroupBox("ValueGroupBox"));
     }
+    QCOMPARE(InValueBox(*form, Find<QFrame>("Line1Bevel")), QPoint(8, 40));
+    QCOMPARE(InValueBox(*form, Find<QFrame>("Line2Bevel")), QPoint(8, 72));
     QCOMPARE(columns.Label(1)->toolTip(), u"I0 (counts)"_s);
     QCOMPARE(columns.Numerator(1)->toolTip(), u"I0 (counts)"_s);
     QCOMPARE(columns.Denominator(1)->toolTip(), u"I0 (counts)"_s);
@@ -558,18 +572,64 @@ void TestMainForm::loadingFilesBuildsColumnControls()
     Load(twelveColumns);
     QCOMPARE(columns.Count(), 12);
     QCOMPARE(columns.Label(0), firstLabel); // grown, not rebuilt
-    QCOMPARE(columns.Label(11)->pos(), QPoint(8 + 21 * 11, 16));
+    QCOMPARE(columns.Label(11)->text(), u"C12"_s);
     QCOMPARE(columns.Label(11)->toolTip(), u"C12 (counts)"_s);
-    QCOMPARE(Find<QFrame>("Line1Bevel")->width(), 244);
-    QCOMPARE(Find<QFrame>("Line2Bevel")->width(), 244);
-    QCOMPARE(GroupBox("ValueGroupBox")->width(), 260);
+    // The bars run from the first box to the last one.
+    const int lastRight = InValueBox(*form, columns.Numerator(11)).x() + 13;
+    QCOMPARE(Find<QFrame>("Line1Bevel")->width(), lastRight - 8);
+    QCOMPARE(Find<QFrame>("Line2Bevel")->width(), lastRight - 8);
+    QCOMPARE(GroupBox("ValueGroupBox")->width(), 196);
     QCOMPARE(form->ShownIndex, 1);
 
     Pick(*form, 0);
     QCOMPARE(columns.Count(), 3);
     QCOMPARE(GroupBox("ValueGroupBox")->findChildren<QCheckBox *>().size(), 3 * 2 + 2);
     QCOMPARE(Find<QFrame>("Line1Bevel")->width(), 180);
-    QCOMPARE(GroupBox("ValueGroupBox")->width(), 196);
+    QCOMPARE(columns.Label(0)->text(), u"E"_s);
+}
+
+// Each pair of boxes is captioned with its column's name, a long one shortened in the middle;
+// the tool tip has the whole name and the description, without brackets where there is none.
+// Many columns scroll inside the box, which keeps its place beside the other boxes.
+void TestMainForm::columnCaptionsNameTheColumns()
+{
+    QStringList columns{u"energy"_s, u"i0 counts"_s, u"HRMTemp5"_s,
+                        u"a_very_long_column_name_x volt"_s};
+    for (int c = 4; c < 20; ++c)
+        columns << u"C%1 counts"_s.arg(c + 1);
+    Load(WriteMeasurement(*dir, u"named.txt"_s, columns));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const TColumnControls &controls = *form->Columns;
+
+    QCOMPARE(controls.Label(0)->text(), u"energy"_s);
+    QCOMPARE(controls.Label(0)->toolTip(), u"energy"_s);
+    QCOMPARE(controls.Label(2)->toolTip(), u"HRMTemp5"_s);
+    QCOMPARE(controls.Numerator(2)->toolTip(), u"HRMTemp5"_s);
+    const QString shortened = controls.Label(3)->text();
+    QVERIFY2(shortened.startsWith(u"a_"_s) && shortened.endsWith(u"_x"_s) &&
+                 shortened.contains(u'…'),
+             qPrintable(shortened));
+    QVERIFY(controls.Label(3)->width() <= TColumnControls::MaxCaptionWidth + 2);
+    QCOMPARE(controls.Label(3)->toolTip(), u"a_very_long_column_name_x (volt)"_s);
+    for (int i = 0; i + 1 < controls.Count(); ++i) {
+        QVERIFY(controls.Label(i)->geometry().right() < controls.Label(i + 1)->x());
+        QCOMPARE(controls.Numerator(i)->x(), controls.Label(i)->x());
+    }
+
+    const QRect box = GroupBox("ValueGroupBox")->geometry();
+    QCOMPARE(box.width(), 196);
+    for (const QGroupBox *beside :
+         GroupBox("OptionsGroupBox")->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly))
+        if (beside != GroupBox("ValueGroupBox"))
+            QVERIFY2(!beside->geometry().intersects(box), qPrintable(beside->objectName()));
+    QScrollArea *area = controls.ScrollArea();
+    QVERIFY(area->horizontalScrollBar()->isVisible());
+    QVERIFY(controls.Denominator(15)->visibleRegion().isEmpty());
+    controls.Numerator(15)->setFocus();
+    QTest::keyClick(controls.Numerator(15), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), controls.Denominator(15));
+    QVERIFY(!controls.Denominator(15)->visibleRegion().isEmpty());
 }
 
 void TestMainForm::columnsBeyondSixteenAreDisabled()
@@ -582,7 +642,7 @@ void TestMainForm::columnsBeyondSixteenAreDisabled()
     QCOMPARE(columns.Label(16)->toolTip(), u"C17 (counts)"_s);
     QCOMPARE(columns.Numerator(16)->toolTip(),
              u"C17 (counts)\nNur die Spalten 1 bis 16 können kombiniert werden."_s);
-    QCOMPARE(GroupBox("ValueGroupBox")->width(), 21 * 17 - 8 + 16);
+    QCOMPARE(GroupBox("ValueGroupBox")->width(), 196);
 }
 
 void TestMainForm::switchingSpectraKeepsEachOnesSettings()
