@@ -67,9 +67,15 @@ std::string Text(TXasObject &xas, Format format)
 
 std::string FileName(const TXasObject &xas, int index, Format format, std::set<std::string> &used)
 {
-    std::string name = PathNames::NameOfPath(xas.FileName);
-    if (!xas.ScanKey.empty())
-        name += "_" + ScanNamePart(xas.ScanKey);
+    return FileName(xas.FileName, xas.ScanKey, index, format, used);
+}
+
+std::string FileName(const std::string &measurementFile, const std::string &scanKey, int index,
+                     Format format, std::set<std::string> &used)
+{
+    std::string name = PathNames::NameOfPath(measurementFile);
+    if (!scanKey.empty())
+        name += "_" + ScanNamePart(scanKey);
     name += format == Format::Xdi ? ".nor.xdi" : ".nor.txt";
     if (!used.insert(name).second)
         name = std::to_string(index) + "_" + name;

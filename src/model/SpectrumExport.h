@@ -34,6 +34,9 @@ std::string Text(TXasObject &xas, Format format);
 // "<measurement file>.nor.txt" or ".nor.xdi", with "_<scan>" after the file for a scan of a file
 // of several; a name already in used gets the list index in front. The name is added to used.
 std::string FileName(const TXasObject &xas, int index, Format format, std::set<std::string> &used);
+// The same for a spectrum known by its measurement file's name and its scan's key alone.
+std::string FileName(const std::string &measurementFile, const std::string &scanKey, int index,
+                     Format format, std::set<std::string> &used);
 
 // One file per spectrum a render would draw, in folder (made with its parents as needed), each
 // replaced whole or not at all. Every text is made before the first file is written, so a

@@ -1,3 +1,4 @@
+#include "ExportFormatChoice.h"
 #include "ModuleParts.h"
 #include "PyText.h"
 #include "TPySpectrum.h"
@@ -7,6 +8,7 @@
 #include "model/ProjectTemplate.h"
 #include "model/SpectrumExport.h"
 #include "model/TPlotSession.h"
+#include "model/TXasObjList.h"
 #include "platform/FileErrors.h"
 #include "platform/TIniFile.h"
 
@@ -14,6 +16,8 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -28,19 +32,74 @@ char SeparatorOf(const std::optional<std::string> &separator)
     return (*separator)[0];
 }
 
+// The sections at the places (counted from 0); raises IndexError for one the project lacks.
+std::vector<std::string> ChosenSections(const TIniFile &ini, const std::vector<long long> &places)
+{
+    const std::vector<std::string> all = ProjectFile::SectionsToLoad(ini);
+    std::vector<std::string> chosen;
+    for (const long long i : places) {
+        if (i < 0 || i >= static_cast<long long>(all.size()))
+            throw py::index_error("Listenindex überschreitet das Maximum (" + std::to_string(i) +
+                                  ")");
+        chosen.push_back(all[static_cast<std::size_t>(i)]);
+    }
+    return chosen;
+}
+
 // Like ondulis-cli, unlike the desktop program: a mistyped name is an error, not an empty project.
-SpectraHolderPointer Load(const py::object &path, const std::optional<std::string> &separator)
+// Chosen sections are read one after the other (no merges: those need their members).
+SpectraHolderPointer Load(const py::object &path, const std::optional<std::string> &separator,
+                          const std::optional<std::vector<long long>> &places)
 {
     const std::string fileName = PyText::Path(path);
     auto holder = std::make_shared<TSpectraHolder>();
     holder->DecimalSeparator = SeparatorOf(separator);
     holder->Run([&] {
-        ProjectFile::Load(
-            TIniFile::FromText(fileName, FileErrors::ReadWholeFile(fileName)),
-            [&](std::unique_ptr<TXasObject> xas) { holder->List.Append(std::move(xas)); });
+        const TIniFile ini = TIniFile::FromText(fileName, FileErrors::ReadWholeFile(fileName));
+        if (!places) {
+            ProjectFile::Load(
+                ini, [&](std::unique_ptr<TXasObject> xas) { holder->List.Append(std::move(xas)); });
+            return;
+        }
+        for (const std::string &section : ChosenSections(ini, *places))
+            holder->List.Append(ProjectFile::ReadSection(ini, section));
     });
     holder->ProjectFile = fileName;
     return holder;
+}
+
+// The sections Project.load reads, "0", "1", ... up to the first without a measurement file.
+std::vector<std::string> Sections(const py::object &path)
+{
+    const std::string fileName = PyText::Path(path);
+    py::gil_scoped_release free;
+    return ProjectFile::SectionsToLoad(
+        TIniFile::FromText(fileName, FileErrors::ReadWholeFile(fileName)));
+}
+
+// The rule a render picks its spectra by, over picks gathered elsewhere (Spectrum.plot_pick).
+std::vector<int> Plotted(const std::vector<py::tuple> &picks)
+{
+    std::vector<TXasObjList::TPlotPick> all;
+    for (const py::tuple &pick : picks)
+        all.push_back({pick[0].cast<bool>(), pick[1].cast<bool>(), pick[2].cast<bool>(),
+                       pick[3].cast<std::string>()});
+    return TXasObjList::PlottableIndices(all);
+}
+
+// export's file names for (list index, measurement file, scan key or None) of the drawn spectra
+// in list order.
+std::vector<std::string> ExportFileNames(const std::vector<py::tuple> &spectra,
+                                         const std::string &format)
+{
+    const SpectrumExport::Format exportFormat = ExportFormatNamed(format);
+    std::set<std::string> used;
+    std::vector<std::string> names;
+    for (const py::tuple &spectrum : spectra)
+        names.push_back(SpectrumExport::FileName(
+            PyText::Path(spectrum[1]), spectrum[2].is_none() ? "" : spectrum[2].cast<std::string>(),
+            spectrum[0].cast<int>(), exportFormat, used));
+    return names;
 }
 
 // As ondulis-cli project, then loaded; written to output too when it is given.
@@ -115,18 +174,9 @@ void Render(TSpectraHolder &holder, const py::object &path, int zoom)
     });
 }
 
-SpectrumExport::Format ExportFormat(const std::string &name)
-{
-    if (name == "nor")
-        return SpectrumExport::Format::Normalised;
-    if (name == "xdi")
-        return SpectrumExport::Format::Xdi;
-    throw py::value_error("format nimmt \"nor\" oder \"xdi\"");
-}
-
 void Export(TSpectraHolder &holder, const py::object &folder, const std::string &format)
 {
-    const SpectrumExport::Format exportFormat = ExportFormat(format);
+    const SpectrumExport::Format exportFormat = ExportFormatNamed(format);
     const std::string folderName = PyText::Path(folder);
     holder.Run([&] { SpectrumExport::IntoFolder(holder.List, folderName, exportFormat); });
 }
@@ -135,6 +185,12 @@ void Export(TSpectraHolder &holder, const py::object &folder, const std::string 
 
 void BindProject(py::module_ &module)
 {
+    module.def("plotted", &Plotted, py::arg("picks"),
+               "The list places of the spectra a render draws, from their Spectrum.plot_pick in "
+               "list order; raises the renderer's messages when there are none.");
+    module.def("export_file_names", &ExportFileNames, py::arg("spectra"), py::arg("format") = "nor",
+               "The names Project.export gives the files of the drawn spectra, from (list place, "
+               "measurement file, scan key or None) of each in list order.");
     py::class_<TSpectraHolder, SpectraHolderPointer>(
         module, "Project",
         "A list of spectra with their settings, as the desktop program's project file keeps "
@@ -145,10 +201,15 @@ void BindProject(py::module_ &module)
             return holder;
         }))
         .def_static("load", &Load, py::arg("path"), py::arg("decimal_separator") = py::none(),
+                    py::arg("sections") = py::none(),
                     "Reads a project file and every measurement file it names (relative names "
                     "from beside the project too). decimal_separator (\",\" or \".\") is that of "
                     "the reals save writes and of the picture's labels; by default the user's "
-                    "locale's. A missing project file is an error.")
+                    "locale's. A missing project file is an error. sections: the places (from 0) "
+                    "of the sections to read, for spreading a project's work; all by default.")
+        .def_static("sections", &Sections, py::arg("path"),
+                    "The sections load reads, in order: \"0\", \"1\", ... up to the first "
+                    "without a measurement file.")
         .def_static("from_template", &FromTemplate, py::arg("template"), py::arg("files"),
                     py::arg("output") = py::none(), py::arg("decimal_separator") = py::none(),
                     "A project of every file, and every scan of a file of several, each selected "

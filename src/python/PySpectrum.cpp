@@ -1,5 +1,6 @@
 #include "TPySpectrum.h"
 
+#include "ExportFormatChoice.h"
 #include "ModuleParts.h"
 #include "PyArrays.h"
 #include "PySettings.h"
@@ -83,6 +84,23 @@ py::dict Fits(const TPySpectrum &s)
     return fits;
 }
 
+// The file export writes for the spectrum, fitted first as export fits.
+std::string ExportText(const TPySpectrum &s, const std::string &format)
+{
+    const SpectrumExport::Format exportFormat = ExportFormatNamed(format);
+    return s.Holder->Run([&] {
+        s.Holder->FitIfChanged(*s.Xas);
+        return NamingWhere<EMathError>(NameOf(*s.Xas),
+                                       [&] { return SpectrumExport::Text(*s.Xas, exportFormat); });
+    });
+}
+
+py::tuple PlotPick(const TPySpectrum &s)
+{
+    const TXasObjList::TPlotPick pick = TXasObjList::PickOf(*s.Xas);
+    return py::make_tuple(pick.Selected, pick.HasPoints, pick.HasColumn, PyText::Str(pick.Name));
+}
+
 py::list ColumnNames(const TPySpectrum &s)
 {
     py::list names;
@@ -141,6 +159,13 @@ void BindSpectrum(py::module_ &module)
         .def("values", &Values, py::arg("exact") = false,
              "Every point's value under the settings, fitted first: float64 rounded to nearest, or "
              "with exact=True numpy longdouble, bit for bit those ondulis-cli export writes.")
+        .def("export_text", &ExportText, py::arg("format") = "nor",
+             "The text of the file Project.export writes for the spectrum: format \"nor\" or "
+             "\"xdi\".")
+        .def_property_readonly(
+            "plot_pick", &PlotPick,
+            "(selected, has points, has a chosen column, name): what picking the spectra a "
+            "render draws asks of it (see ondulis.plotted).")
         .def("__len__", [](const TPySpectrum &s) { return s.Xas->PointCount(); })
         .def("__repr__", [](const TPySpectrum &s) {
             return py::str("Spectrum({!r})").format(PyText::Str(s.Xas->DisplayName()));
