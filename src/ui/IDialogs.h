@@ -51,4 +51,12 @@ public:
     // empty when the user cancels.
     virtual QList<int> ChooseScans(QWidget *parent, const QString &fileName,
                                    const std::vector<TScanInfo> &scans) = 0;
+    // The same dialog with "Gewählte Scans mitteln": merge tells whether the chosen scans are to
+    // be merged as well. A dialog without that choice never merges.
+    virtual QList<int> ChooseScansToMerge(QWidget *parent, const QString &fileName,
+                                          const std::vector<TScanInfo> &scans, bool &merge)
+    {
+        merge = false;
+        return ChooseScans(parent, fileName, scans);
+    }
 };

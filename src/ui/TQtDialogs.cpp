@@ -145,6 +145,15 @@ QList<int> TQtDialogs::ChooseScans(QWidget *parent, const QString &fileName,
     return dialog.exec() == QDialog::Accepted ? dialog.ChosenScans() : QList<int>();
 }
 
+QList<int> TQtDialogs::ChooseScansToMerge(QWidget *parent, const QString &fileName,
+                                          const std::vector<TScanInfo> &scans, bool &merge)
+{
+    TScanDialog dialog(fileName, scans, parent, TScanDialog::OffersMerge);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    merge = accepted && dialog.MergeChosen();
+    return accepted ? dialog.ChosenScans() : QList<int>();
+}
+
 QFont TQtDialogs::WithStyleName(const QFont &font)
 {
     if (!font.styleName().isEmpty())

@@ -24,6 +24,8 @@ public:
     QFont ChooseFont(QWidget *parent, const QFont &initial, bool &ok) override;
     QList<int> ChooseScans(QWidget *parent, const QString &fileName,
                            const std::vector<TScanInfo> &scans) override;
+    QList<int> ChooseScansToMerge(QWidget *parent, const QString &fileName,
+                                  const std::vector<TScanInfo> &scans, bool &merge) override;
 
     // "Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*" becomes "Bitmap (*.bmp);;Alle Dateien (*)".
     // Masks separated by ";" become a blank-separated list, and "*.*" becomes "*" because Qt,

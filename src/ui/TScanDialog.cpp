@@ -2,6 +2,7 @@
 
 #include "AnsiText.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 TScanDialog::TScanDialog(const QString &fileName, const std::vector<TScanInfo> &scans,
-                         QWidget *parent)
+                         QWidget *parent, Offer offer)
     : QDialog(parent), m_list(new QTreeWidget(this)),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
@@ -44,6 +45,11 @@ TScanDialog::TScanDialog(const QString &fileName, const std::vector<TScanInfo> &
     layout->addWidget(new QLabel(fileName, this));
     layout->addLayout(CreateChoiceRow(!few));
     layout->addWidget(m_list);
+    if (offer == OffersMerge) {
+        m_mergeBox = new QCheckBox(u"Gewählte Scans mitteln"_s, this);
+        m_mergeBox->setObjectName(u"MergeChkBox"_s);
+        layout->addWidget(m_mergeBox);
+    }
     layout->addWidget(m_buttons);
     ChoiceChanged();
     resize(560, 360);
@@ -102,6 +108,13 @@ void TScanDialog::ChoiceChanged()
     const qsizetype chosen = ChosenScans().size();
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(chosen > 0);
     m_chosenLabel->setText(u"%1 von %2 gewählt"_s.arg(chosen).arg(m_list->topLevelItemCount()));
+    if (m_mergeBox)
+        m_mergeBox->setEnabled(chosen > 1);
+}
+
+bool TScanDialog::MergeChosen() const
+{
+    return m_mergeBox && m_mergeBox->isChecked() && ChosenScans().size() > 1;
 }
 
 // The list's own selectedItems() leaves out the rows the filter hides.

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QCheckBox;
 class QDialogButtonBox;
 class QHBoxLayout;
 class QLabel;
@@ -26,11 +27,16 @@ public:
     // Up to this many scans are all chosen when the dialog opens, and no filter is offered.
     static constexpr size_t AllChosenUpTo = 10;
 
+    // With OffersMerge, a check box "Gewählte Scans mitteln" under the list.
+    enum Offer { ChoiceOnly, OffersMerge };
     TScanDialog(const QString &fileName, const std::vector<TScanInfo> &scans,
-                QWidget *parent = nullptr);
+                QWidget *parent = nullptr, Offer offer = ChoiceOnly);
 
     // The indices of the chosen rows in file order, also of rows the filter hides.
     QList<int> ChosenScans() const;
+    // Whether the chosen scans are to be merged too: the box is there, ticked, and two or more
+    // scans are chosen.
+    bool MergeChosen() const;
 
     QTreeWidget *ScanList() const { return m_list; }
     QDialogButtonBox *Buttons() const { return m_buttons; }
@@ -48,4 +54,5 @@ private:
     QPushButton *m_allButton = nullptr;
     QPushButton *m_noneButton = nullptr;
     QLabel *m_chosenLabel = nullptr;
+    QCheckBox *m_mergeBox = nullptr;
 };

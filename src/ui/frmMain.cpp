@@ -687,13 +687,15 @@ void TMainForm::MessLadenMenuClick()
 // A file of several scans asks which of them to load; each chosen scan becomes a spectrum.
 void TMainForm::LoadMeasurement(const std::string &fileName)
 {
-    if (TXasObject *xas = SelectedXas())
-        SetOptions(*xas);
+    TXasObject *shown = SelectedXas();
+    if (shown)
+        SetOptions(*shown);
     const std::vector<TScanInfo> scans = ScanFiles::KeyedScans(fileName);
     std::vector<std::string> keys;
+    bool merge = false;
     if (scans.size() > 1) {
         for (const int chosen :
-             m_context.dialogs.ChooseScans(this, AnsiText::Decode(fileName), scans))
+             m_context.dialogs.ChooseScansToMerge(this, AnsiText::Decode(fileName), scans, merge))
             keys.push_back(scans[static_cast<size_t>(chosen)].Key);
         if (keys.empty())
             return;
@@ -710,10 +712,12 @@ void TMainForm::LoadMeasurement(const std::string &fileName)
             warnings << QString::fromStdString(warning);
         XasList->Append(std::make_unique<TXasObject>(fileName, std::move(scan)));
     }
-    FillObjectComboBox();
-    ObjectComboBox->setCurrentIndex(ObjectComboBox->count() - 1);
-    GetOptions(&XasList->Xas(ObjectComboBox->currentIndex()));
-    ShownIndex = ObjectComboBox->currentIndex();
+    ShowLastSpectrum();
+    // Shown before the merge, so that a merge that fails leaves the box listing the scans.
+    if (merge) {
+        MergeLoadedScans(keys.size(), shown);
+        ShowLastSpectrum();
+    }
     // Any file loads; one that holds no measurement (a picture, say) is still said.
     if (!warnings.isEmpty())
         m_context.dialogs.MessageBox(this, u"Warnung"_s, warnings.join(u'\n'),
@@ -773,6 +777,33 @@ void TMainForm::ShowAndPlot(int index)
     GetOptions(&XasList->Xas(index));
     ShownIndex = index;
     PlottMenuClick();
+}
+
+void TMainForm::ShowLastSpectrum()
+{
+    FillObjectComboBox();
+    ObjectComboBox->setCurrentIndex(ObjectComboBox->count() - 1);
+    GetOptions(&XasList->Xas(ObjectComboBox->currentIndex()));
+    ShownIndex = ObjectComboBox->currentIndex();
+}
+
+// Repeats merged as they are loaded take the columns, ln and negation of the spectrum shown
+// before, when it has the same columns: a user sets them on one scan and loads its repeats.
+void TMainForm::MergeLoadedScans(size_t count, const TXasObject *shown)
+{
+    std::vector<TXasObject *> members = XasList->Spectra();
+    members.erase(members.begin(), members.end() - static_cast<std::ptrdiff_t>(count));
+    for (TXasObject *member : members) {
+        if (shown && shown->Data->Columns == member->Data->Columns) {
+            TSpectrumSettings settings = member->Settings();
+            settings.ZSelected = shown->Settings().ZSelected;
+            settings.NSelected = shown->Settings().NSelected;
+            settings.Ln = shown->Settings().Ln;
+            settings.Negate = shown->Settings().Negate;
+            member->SetSettings(settings);
+        }
+    }
+    XasList->Append(MergedSpectrum::Create(members));
 }
 
 void TMainForm::MittelnMenuClick()

@@ -138,6 +138,9 @@ private:
     void BindSettingControls();
     TXasObject *SelectedXas() const;
     std::vector<TXasObject *> PlottedSpectra() const;
+    void ShowLastSpectrum();
+    // The last count spectra of the list, just loaded from one file, merged into a new entry.
+    void MergeLoadedScans(size_t count, const TXasObject *shown);
     // Stores the controls, shows the spectrum at index and draws the plot again.
     void ShowAndPlot(int index);
 

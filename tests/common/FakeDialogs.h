@@ -45,6 +45,8 @@ public:
     std::deque<QMessageBox::StandardButton> answers;
     // Each scan dialog takes the next answer; an empty queue chooses every scan.
     std::deque<QList<int>> scanChoices;
+    // Whether each scan dialog also merges the scans chosen; an empty queue does not.
+    std::deque<bool> mergeChoices;
 
     QList<FileDialogCall> openDialogs;
     QList<FileDialogCall> saveDialogs;
@@ -122,6 +124,12 @@ public:
         }
         scanDialogs.append(keys);
         return Take(scanChoices).value_or(all);
+    }
+    QList<int> ChooseScansToMerge(QWidget *parent, const QString &fileName,
+                                  const std::vector<TScanInfo> &scans, bool &merge) override
+    {
+        merge = Take(mergeChoices).value_or(false);
+        return ChooseScans(parent, fileName, scans);
     }
 
 private:

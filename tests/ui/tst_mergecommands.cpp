@@ -6,6 +6,7 @@
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
 #include "ui/TColumnControls.h"
+#include "ui/TScanDialog.h"
 #include "ui/frmMain.h"
 #include "ui/frmPlot.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cmath>
 #include <map>
@@ -136,6 +138,43 @@ private slots:
         QVERIFY(shown.RemovedRows().empty());
         QTest::mouseClick(plot->findChild<QPushButton *>(u"UndoPointBtn"_s), Qt::LeftButton);
         QVERIFY(shown.RemovedRows().empty());
+    }
+
+    // Repeats chosen in the scan dialog are loaded and merged at once, with the columns of the
+    // scan shown before.
+    void scansLoadAndMergeInOneStep()
+    {
+        const QString spec = QStringLiteral(ONDULIS_TEST_DATA "/cu_escan_33id.spec");
+        dialogs->openFileNames.push_back(spec);
+        dialogs->scanChoices.push_back({0});
+        Run(Command("MessLadenMenu"));
+        form->Columns->Numerator(6)->setChecked(true);
+        form->Columns->Denominator(13)->setChecked(true);
+        dialogs->openFileNames.push_back(spec);
+        dialogs->scanChoices.push_back({0, 1});
+        dialogs->mergeChoices.push_back(true);
+        Run(Command("MessLadenMenu"));
+        QCOMPARE(form->XasList->Count(), 6);
+        TXasObject &merge = form->XasList->Xas(5);
+        QVERIFY(merge.MergeMembers ==
+                (std::vector<TXasObject *>{&form->XasList->Xas(3), &form->XasList->Xas(4)}));
+        QCOMPARE(form->XasList->Xas(4).Settings().NSelected, std::uint16_t(1u << 13));
+        QCOMPARE(merge.PointCount(), size_t(7));
+        QCOMPARE(Find<QComboBox>("ObjectComboBox")->currentIndex(), 5);
+    }
+
+    void scanDialogOffersMergingTwoOrMore()
+    {
+        const std::vector<TScanInfo> scans = {{"1.1", "a", 3, 2}, {"2.1", "b", 3, 2}};
+        TScanDialog dialog(u"f.spec"_s, scans, nullptr, TScanDialog::OffersMerge);
+        auto *box = dialog.findChild<QCheckBox *>(u"MergeChkBox"_s);
+        QVERIFY(box && box->isEnabled());
+        box->setChecked(true);
+        QVERIFY(dialog.MergeChosen());
+        dialog.ScanList()->topLevelItem(1)->setSelected(false);
+        QVERIFY(!box->isEnabled());
+        QVERIFY(!dialog.MergeChosen());
+        QVERIFY(!TScanDialog(u"f.spec"_s, scans).findChild<QCheckBox *>(u"MergeChkBox"_s));
     }
 
 private:
