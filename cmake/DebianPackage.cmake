@@ -15,6 +15,30 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INS
 install(FILES ${CMAKE_SOURCE_DIR}/examples/example.xas ${CMAKE_SOURCE_DIR}/examples/cu_k_cuo.txt
     ${CMAKE_SOURCE_DIR}/examples/cu_k_romanglass.txt ${CMAKE_SOURCE_DIR}/examples/fe_k_foil.txt
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The manual pages: the program's from a template, the tool's from its own usage text.
+set(ONDULIS_MANUAL "${CMAKE_INSTALL_FULL_DOCDIR}/Ondulis.pdf")
+set(ONDULIS_EXAMPLES "${CMAKE_INSTALL_FULL_DOCDIR}/examples/example.xas")
+configure_file(${ondulis_packaging}/ondulis.1 ${CMAKE_BINARY_DIR}/packaging/ondulis.1 @ONLY)
+execute_process(COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/packaging/ondulis.1 COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/ondulis.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# A sanitizer build, which is never packaged, need not run its tool for the page.
+if(NOT ONDULIS_SANITIZE)
+    set(ondulis_cli_page ${CMAKE_BINARY_DIR}/packaging/ondulis-cli.1.gz)
+    add_custom_command(OUTPUT ${ondulis_cli_page}
+        COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:ondulis-cli> -DOUTPUT=${ondulis_cli_page}
+            -P ${CMAKE_SOURCE_DIR}/cmake/CliManualPage.cmake
+        DEPENDS ondulis-cli ${CMAKE_SOURCE_DIR}/cmake/CliManualPage.cmake
+        COMMENT "Making the manual page of ondulis-cli"
+        VERBATIM)
+    add_custom_target(ondulis-manual-pages ALL DEPENDS ${ondulis_cli_page})
+    install(FILES ${ondulis_cli_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+# The manual in the desktop's documentation browsers.
+configure_file(${ondulis_packaging}/ondulis.doc-base ${CMAKE_BINARY_DIR}/packaging/ondulis.doc-base @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/ondulis.doc-base DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base
+    RENAME ondulis)
+install(FILES ${ondulis_packaging}/ondulis-lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ondulis)
 # Double-clicking a project opens it: the file type that the menu entry names.
 install(FILES ${ondulis_packaging}/ondulis-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
     RENAME ondulis.xml)

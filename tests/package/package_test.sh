@@ -68,16 +68,17 @@ cmake --build "$build" -j"$(nproc)" --target package >"$cache/build.log" 2>&1 ||
     { tail -n 40 "$cache/build.log" >&2; fail "the package was not built"; }
 deb=$(ls "$build"/ondulis_*_amd64.deb)
 
-# Its contents: every piece in its place, and no lintian error (warnings are shown).
+# Its contents: every piece in its place, and neither errors nor warnings from lintian.
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in usr/bin/ondulis usr/bin/ondulis-cli usr/libexec/ondulis-hdf5-reader \
     usr/share/doc/ondulis/Ondulis.pdf usr/share/doc/ondulis/copyright usr/share/doc/ondulis/changelog.gz \
     usr/share/doc/ondulis/examples/example.xas usr/share/applications/ondulis.desktop \
     usr/share/icons/hicolor/48x48/apps/ondulis.png usr/share/icons/hicolor/256x256/apps/ondulis.png \
-    usr/share/icons/hicolor/scalable/apps/ondulis.svg usr/share/mime/packages/ondulis.xml; do
+    usr/share/icons/hicolor/scalable/apps/ondulis.svg usr/share/mime/packages/ondulis.xml \
+    usr/share/man/man1/ondulis.1.gz usr/share/man/man1/ondulis-cli.1.gz; do
     grep -qx "\./$path" <<<"$contents" || fail "the package lacks /$path"
 done
-lintian --fail-on error "$deb" || fail "lintian found errors"
+lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
 
 wait "$root_maker" || fail "the throwaway root was not made"
 root_maker=
