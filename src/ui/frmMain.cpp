@@ -5,12 +5,14 @@
 #include "DesktopShell.h"
 #include "FilePath.h"
 #include "IDialogs.h"
+#include "MeasurementPathText.h"
 #include "MenuItems.h"
 #include "TColumnControls.h"
 #include "TEdgeControls.h"
 #include "TFileDrop.h"
 #include "TFitBoxRules.h"
 #include "TGroupBox.h"
+#include "TNameComboBox.h"
 #include "TNumberFieldRules.h"
 #include "TUpDown.h"
 #include "UiFonts.h"
@@ -222,7 +224,7 @@ void TMainForm::CreatePanel()
     anchors->setContentsMargins(8, 8, 6, 8);
     anchors->addWidget(OptionsGroupBox);
 
-    ObjectComboBox = Place(new QComboBox(OptionsGroupBox), "ObjectComboBox", 11, 0, 145, 21);
+    ObjectComboBox = Place(new TNameComboBox(OptionsGroupBox), "ObjectComboBox", 11, 0, 145, 21);
     ObjectComboBox->setCursor(Qt::PointingHandCursor);
     connect(ObjectComboBox, &QComboBox::activated, this,
             m_errorGuard.Guarded([this] { ObjectComboBoxSelect(); }), Qt::QueuedConnection);
@@ -454,9 +456,13 @@ void TMainForm::FormCreate()
 {
     XasList = std::make_unique<TXasObjList>();
     PlotSession = std::make_unique<TPlotSession>(*XasList);
-    PlotSession->SetPlotViewFactory(TPlotForm::Factory(
-        m_context.dialogs, {[this](int x, int y, int height) { RemovePointAt(x, y, height); },
-                            [this] { UndoPointRemoval(); }, [this] { RestorePoints(); }}));
+    PlotSession->SetPlotViewFactory(
+        TPlotForm::Factory(m_context.dialogs,
+                           {[this](int x, int y, int height) { RemovePointAt(x, y, height); },
+                            [this] { UndoPointRemoval(); }, [this] { RestorePoints(); }},
+                           [this](const std::string &fileName) {
+                               return MeasurementPathText(fileName, ProjectFileName);
+                           }));
     NeuMenuClick();
 }
 
@@ -590,8 +596,14 @@ void TMainForm::FillObjectComboBox()
     std::vector<std::string> names;
     XasList->GetNames(names);
     ObjectComboBox->clear();
-    for (const std::string &name : names)
-        ObjectComboBox->addItem(AnsiText::Decode(name));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QString name = AnsiText::Decode(names[i]);
+        const QString path =
+            MeasurementPathText(XasList->Xas(static_cast<int>(i)).FileName, ProjectFileName);
+        ObjectComboBox->addItem(name, QVariant());
+        ObjectComboBox->setItemData(ObjectComboBox->count() - 1,
+                                    path.isEmpty() ? name : name + u'\n' + path, Qt::ToolTipRole);
+    }
     ObjectComboBox->setCurrentIndex(-1);
 }
 

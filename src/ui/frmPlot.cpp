@@ -4,6 +4,7 @@
 #include "FilePath.h"
 #include "IDialogs.h"
 #include "QtColor.h"
+#include "TLegendDelegate.h"
 #include "TLegendModel.h"
 #include "TPlotImage.h"
 #include "TUpDown.h"
@@ -51,9 +52,9 @@ QLabel *CreateLabel(const char *name, const QString &caption, int x, int y, QWid
 } // namespace
 
 TPlotForm::TPlotForm(ZoomRequest onZoom, IDialogs &dialogs, QWidget *parent,
-                     TPointCommands pointCommands)
+                     TPointCommands pointCommands, FilePathText filePathText)
     : QWidget(parent), m_dialogs(dialogs), m_errorGuard(dialogs), m_onZoom(std::move(onZoom)),
-      m_pointCommands(std::move(pointCommands))
+      m_pointCommands(std::move(pointCommands)), m_filePathText(std::move(filePathText))
 {
     setWindowTitle(QStringLiteral("Ondulis - Grafikausgabe"));
     setFont(UiFonts::WindowFont());
@@ -93,11 +94,14 @@ QSize TPlotForm::FittingSize() const
 
 TPlotForm::~TPlotForm() = default;
 
-PlotViewFactory TPlotForm::Factory(IDialogs &dialogs, TPointCommands pointCommands)
+PlotViewFactory TPlotForm::Factory(IDialogs &dialogs, TPointCommands pointCommands,
+                                   FilePathText filePathText)
 {
-    return [&dialogs, pointCommands](ZoomRequest onZoom) -> std::unique_ptr<IPlotView> {
-        return std::make_unique<TPlotForm>(std::move(onZoom), dialogs, nullptr, pointCommands);
-    };
+    return
+        [&dialogs, pointCommands, filePathText](ZoomRequest onZoom) -> std::unique_ptr<IPlotView> {
+            return std::make_unique<TPlotForm>(std::move(onZoom), dialogs, nullptr, pointCommands,
+                                               filePathText);
+        };
 }
 
 QWidget *TPlotForm::CreatePanel()
@@ -113,6 +117,8 @@ QWidget *TPlotForm::CreatePanel()
     ListView->setObjectName(QStringLiteral("ListView"));
     Legend = new TLegendModel(ListView);
     ListView->setModel(Legend);
+    ListView->setItemDelegate(new TLegendDelegate(ListView));
+    ListView->setTextElideMode(Qt::ElideMiddle);
     ListView->setViewMode(QListView::ListMode);
     ListView->setFlow(QListView::TopToBottom);
     ListView->setWrapping(true);
@@ -253,7 +259,8 @@ void TPlotForm::ClearLegend()
 
 void TPlotForm::AddLegendEntry(TColor color, const std::string &name, const std::string &fileName)
 {
-    Legend->Append(color, AnsiText::Decode(name), AnsiText::Decode(fileName));
+    Legend->Append(color, AnsiText::Decode(name),
+                   m_filePathText ? m_filePathText(fileName) : AnsiText::Decode(fileName));
 }
 
 void TPlotForm::ShowAndRaise()

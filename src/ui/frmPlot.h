@@ -41,19 +41,25 @@ public:
         std::function<void()> RestoreAll;
     };
 
+    // The whole path of a spectrum's file for the legend's tool tips; unset, the name as it
+    // stands.
+    using FilePathText = std::function<QString(const std::string &fileName)>;
+
     // The save dialog and the error box go through the dialogs.
     TPlotForm(ZoomRequest onZoom, IDialogs &dialogs, QWidget *parent = nullptr,
-              TPointCommands pointCommands = {});
+              TPointCommands pointCommands = {}, FilePathText filePathText = {});
     ~TPlotForm() override;
 
     // Makes plot windows for TPlotSession::SetPlotViewFactory.
-    static PlotViewFactory Factory(IDialogs &dialogs, TPointCommands pointCommands = {});
+    static PlotViewFactory Factory(IDialogs &dialogs, TPointCommands pointCommands = {},
+                                   FilePathText filePathText = {});
 
     TBitmap &Bitmap() override { return m_bitmap; }
     void SetImageSize(int width, int height) override;
     void PictureChanged() override;
     void ClearLegend() override;
-    // The whole name and the file show as the entry's tool tip: a long name is cut in the list.
+    // The whole name and the file's path show as the entry's tool tip; a long name is shortened
+    // in the middle in the list.
     void AddLegendEntry(TColor color, const std::string &name,
                         const std::string &fileName) override;
     void SetReadOut(const TPlotTransform &transform) override { m_readOut = transform; }
@@ -93,6 +99,7 @@ private:
     TErrorGuard m_errorGuard;
     ZoomRequest m_onZoom;
     TPointCommands m_pointCommands;
+    FilePathText m_filePathText;
     PlotPainter m_painter;
     TBitmap m_bitmap;
     TPlotTransform m_readOut;

@@ -10,6 +10,7 @@
 #include "ui/FilePath.h"
 #include "ui/TColumnControls.h"
 #include "ui/TGroupBox.h"
+#include "ui/TNameComboBox.h"
 #include "ui/TUpDown.h"
 #include "ui/frmMain.h"
 #include "ui/frmPlot.h"
@@ -191,6 +192,7 @@ private slots:
     void plotWindowNeverShowsARemovedSpectrum();
     void sourceViewerWithoutSelectionRaises();
     void projectOpensFromAnyFolder();
+    void longNamesShowWholeOrShortenedInTheMiddle();
     void eightBitTextIsDecodedOneWay_data();
     void eightBitTextIsDecodedOneWay();
     void helpCommands();
@@ -1271,6 +1273,50 @@ void TestMainForm::projectOpensFromAnyFolder()
     Run(Command("SpeichernUnterMenu"));
     QVERIFY(TestSupport::ReadFile(dir->filePath(u"project/copy.xas"_s))
                 .startsWith("[0]\r\nFileName=beside.txt\r\n"));
+}
+
+// A scan's name keeps its file name's start and its key in the box and the legend; the tool
+// tips give the whole name and the file's whole path, a relative one found beside the project.
+void TestMainForm::longNamesShowWholeOrShortenedInTheMiddle()
+{
+    QVERIFY(QDir(dir->path()).mkpath(u"project"_s));
+    const QByteArray spec = "#S 1 a\n#L E  I\n1 2\n2 3\n#S 2 b\n#L E  I\n1 2\n2 4\n";
+    TestSupport::WriteFile(*dir, u"project/a_rather_long_measurement_name.dat"_s, spec);
+    const QString project = QString::fromStdString(TestSupport::WriteFile(
+        *dir, u"project/p.xas"_s,
+        "[0]\r\nFileName=a_rather_long_measurement_name.dat\r\nScan=2.1\r\nSelected=1\r\n"
+        "ZSelected=2\r\n"));
+    form->LoadProject(FilePath(project));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    const QString name = u"a_rather_long_measurement_name.dat 2.1"_s;
+    const QString tip =
+        name + u'\n' +
+        QDir::cleanPath(dir->filePath(u"project/a_rather_long_measurement_name.dat"_s));
+    auto *box = qobject_cast<TNameComboBox *>(ObjectComboBox());
+    QVERIFY(box);
+    QCOMPARE(box->currentText(), name);
+    const QString shown = box->ShownText();
+    QVERIFY2(shown.startsWith(u"a_r"_s) && shown.endsWith(u"2.1"_s) && shown.contains(u'…'),
+             qPrintable(shown));
+    QCOMPARE(box->toolTip(), tip);
+    box->showPopup();
+    QVERIFY(box->view()->width() >= box->view()->sizeHintForColumn(0));
+    box->hidePopup();
+
+    Run(Command("PlotMenu"));
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    auto *legend = form->PlotSession->PlotForm()
+                       ? dynamic_cast<TPlotForm *>(form->PlotSession->PlotForm())
+                             ->findChild<QListView *>(u"ListView"_s)
+                       : nullptr;
+    QVERIFY(legend);
+    const QModelIndex entry = legend->model()->index(0, 0);
+    QCOMPARE(entry.data().toString(), name);
+    QCOMPARE(entry.data(Qt::ToolTipRole).toString(), tip);
+    QCOMPARE(legend->textElideMode(), Qt::ElideMiddle);
+    QVERIFY(legend->visualRect(entry).right() < legend->viewport()->width());
 }
 
 void TestMainForm::eightBitTextIsDecodedOneWay_data()
