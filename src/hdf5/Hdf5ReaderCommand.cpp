@@ -24,6 +24,8 @@ void Answer(const std::vector<std::string> &arguments, THdf5StreamWriter &writer
     const std::string &command = arguments[0];
     const std::string &fileName = arguments[1];
     THdf5File file(fileName);
+    if (command != "describe" && !file.Unreadable().empty())
+        writer.Unreadable(file.Unreadable());
     if (command == "list") {
         writer.ScanList(file.Scans());
     } else if (command == "read") {

@@ -58,8 +58,14 @@ herr_t CollectLink(hid_t, const char *name, const H5L_info_t *info, void *data)
     }
 }
 
-// The group's links in creation order where the file keeps an index of it, else by name.
-std::vector<Link> LinksOf(hid_t group)
+// The group's links in creation order where the file keeps an index of it, else by name. Not
+// complete when libhdf5 fails part way or finds fewer links than the group counts.
+struct TLinks
+{
+    std::vector<Link> Hard;
+    bool Complete = true;
+};
+TLinks LinksOf(hid_t group)
 {
     H5_index_t index = H5_INDEX_NAME;
     const THandle plist(H5Gget_create_plist(group), H5Pclose);
@@ -67,10 +73,12 @@ std::vector<Link> LinksOf(hid_t group)
     if (plist.Valid() && H5Pget_link_creation_order(plist.Id(), &flags) >= 0 &&
         (flags & H5P_CRT_ORDER_INDEXED))
         index = H5_INDEX_CRT_ORDER;
-    std::vector<Link> links;
+    TLinks links;
     hsize_t position = 0;
-    if (H5Literate(group, index, H5_ITER_INC, &position, CollectLink, &links) < 0)
-        return {};
+    H5G_info_t info = {};
+    links.Complete =
+        H5Literate(group, index, H5_ITER_INC, &position, CollectLink, &links.Hard) >= 0 &&
+        H5Gget_info(group, &info) >= 0 && position >= info.nlinks;
     return links;
 }
 
@@ -149,20 +157,49 @@ std::string TitleOf(hid_t group)
     return strings.size() == 1 ? strings[0] : std::string();
 }
 
-// The length of a one-dimensional integer or float dataset; -1 for any other object.
+constexpr hssize_t kNotColumn = -1;
+constexpr hssize_t kUnreadable = -2;
+
+// Whether a dataset stored whole in the file (not in chunks) has the bytes its shape needs: a
+// damaged shape gives a length libhdf5 reports without complaint, which would drop the column
+// from its scan unseen. Storage not yet allocated (fill values) fits any shape.
+bool StorageFits(hid_t dataset, hssize_t length, size_t elementBytes)
+{
+    const THandle plist(H5Dget_create_plist(dataset), H5Pclose);
+    const H5D_layout_t layout = plist.Valid() ? H5Pget_layout(plist.Id()) : H5D_LAYOUT_ERROR;
+    if (layout == H5D_LAYOUT_ERROR)
+        return false;
+    if (layout != H5D_CONTIGUOUS && layout != H5D_COMPACT)
+        return true;
+    const hsize_t stored = H5Dget_storage_size(dataset);
+    return stored == 0 || stored == static_cast<hsize_t>(length) * elementBytes;
+}
+
+// The length of a one-dimensional integer or float dataset; kNotColumn for any other object,
+// kUnreadable for one whose kind, type or shape libhdf5 cannot read.
 hssize_t ColumnLength(hid_t group, const std::string &name)
 {
     const THandle object(H5Oopen(group, name.c_str(), H5P_DEFAULT), H5Oclose);
-    if (!object.Valid() || H5Iget_type(object.Id()) != H5I_DATASET)
-        return -1;
+    if (!object.Valid())
+        return kUnreadable;
+    if (H5Iget_type(object.Id()) != H5I_DATASET)
+        return kNotColumn;
     const THandle type(H5Dget_type(object.Id()), H5Tclose);
-    const H5T_class_t typeClass = H5Tget_class(type.Id());
+    const H5T_class_t typeClass = type.Valid() ? H5Tget_class(type.Id()) : H5T_NO_CLASS;
+    if (typeClass == H5T_NO_CLASS)
+        return kUnreadable;
     if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT)
-        return -1;
+        return kNotColumn;
     const THandle space(H5Dget_space(object.Id()), H5Sclose);
-    if (H5Sget_simple_extent_ndims(space.Id()) != 1)
-        return -1;
-    return H5Sget_simple_extent_npoints(space.Id());
+    const int dimensions = space.Valid() ? H5Sget_simple_extent_ndims(space.Id()) : -1;
+    if (dimensions < 0)
+        return kUnreadable;
+    if (dimensions != 1)
+        return kNotColumn;
+    const hssize_t length = H5Sget_simple_extent_npoints(space.Id());
+    if (length < 0 || !StorageFits(object.Id(), length, H5Tget_size(type.Id())))
+        return kUnreadable;
+    return length;
 }
 
 // The datasets of the most common length (the first such length in link order on a tie).
@@ -332,21 +369,33 @@ void THdf5File::VisitGroup(std::int64_t group, const std::string &path, const st
 {
     std::vector<std::string> datasets;
     std::vector<Link> groups;
-    for (Link &link : LinksOf(group)) {
+    std::vector<std::string> types;
+    TLinks links = LinksOf(group);
+    if (!links.Complete)
+        m_unreadable.push_back(path);
+    for (Link &link : links.Hard) {
         const THandle object(H5Oopen_by_addr(group, link.address), H5Oclose);
-        if (!object.Valid())
-            continue;
-        const H5I_type_t type = H5Iget_type(object.Id());
+        const H5I_type_t type = object.Valid() ? H5Iget_type(object.Id()) : H5I_BADID;
         if (type == H5I_DATASET)
             datasets.push_back(std::move(link.name));
         else if (type == H5I_GROUP && m_visitedGroups.insert(link.address).second)
             groups.push_back(std::move(link));
+        else if (type == H5I_DATATYPE)
+            types.push_back(ChildPath(path, link.name));
+        else if (type == H5I_BADID)
+            m_unreadable.push_back(ChildPath(path, link.name));
     }
+    // A dataset whose storage description is damaged reads as a named datatype; one beside
+    // datasets is taken for such a column.
+    if (!datasets.empty())
+        m_unreadable.insert(m_unreadable.end(), types.begin(), types.end());
     AddScanIfAny(group, path, title, datasets);
     for (const Link &link : groups) {
         const THandle child(H5Gopen2(group, link.name.c_str(), H5P_DEFAULT), H5Gclose);
-        if (!child.Valid())
+        if (!child.Valid()) {
+            m_unreadable.push_back(ChildPath(path, link.name));
             continue;
+        }
         const std::string childTitle = TitleOf(child.Id());
         VisitGroup(child.Id(), ChildPath(path, link.name), childTitle.empty() ? title : childTitle);
     }
@@ -359,6 +408,8 @@ void THdf5File::AddScanIfAny(std::int64_t group, const std::string &path, const 
     std::vector<hssize_t> lengths;
     for (const std::string &name : datasets) {
         const hssize_t length = ColumnLength(group, name);
+        if (length == kUnreadable)
+            m_unreadable.push_back(ChildPath(path, name));
         if (length >= 0) {
             names.push_back(name);
             lengths.push_back(length);

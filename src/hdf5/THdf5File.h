@@ -14,7 +14,8 @@ class TXasData;
 // every group that directly holds at least two one-dimensional integer or float datasets of
 // one length; its key is the group's path. Groups and datasets are taken in link order:
 // creation order where the file keeps it, otherwise name order. Values convert exactly to
-// 80 bits. A file HDF5 cannot read gives a German message naming the file. Used only inside the
+// 80 bits. A file HDF5 cannot open gives a German message naming the file; parts of it that it
+// cannot read are left out and named. Used only inside the
 // reader program (ondulis-hdf5-reader), where a crash of libhdf5 ends that program alone.
 class THdf5File
 {
@@ -25,6 +26,9 @@ public:
     ~THdf5File();
 
     const std::vector<TScanInfo> &Scans() const { return m_scans; }
+    // The paths of the groups and datasets libhdf5 could not read, left out of Scans: a group
+    // whose links it could not read in full stands for those it missed.
+    const std::vector<std::string> &Unreadable() const { return m_unreadable; }
     // Reads scan `index` (of Scans): columns named by their datasets, described by their
     // "units", the title as comment.
     void ReadScan(std::size_t index, TXasData &data) const;
@@ -48,5 +52,6 @@ private:
     std::int64_t m_file = -1;
     std::vector<TScanInfo> m_scans;
     std::vector<std::vector<Column>> m_columns;
+    std::vector<std::string> m_unreadable;
     std::set<std::uint64_t> m_visitedGroups; // object addresses, against cycles of hard links
 };

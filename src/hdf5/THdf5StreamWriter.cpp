@@ -48,6 +48,14 @@ void THdf5StreamWriter::Description(const std::string &text)
     PutText(text);
 }
 
+void THdf5StreamWriter::Unreadable(const std::vector<std::string> &paths)
+{
+    PutTag(Hdf5Stream::Unreadable);
+    PutNumber<std::uint64_t>(paths.size());
+    for (const std::string &path : paths)
+        PutText(path);
+}
+
 void THdf5StreamWriter::Error(const EOndulisError &error)
 {
     Hdf5Stream::ErrorKind kind = Hdf5Stream::ErrorKind::General;

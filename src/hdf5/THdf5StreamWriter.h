@@ -17,6 +17,7 @@ public:
     void ScanList(const std::vector<TScanInfo> &scans);
     void Table(const TScan &scan);
     void Description(const std::string &text);
+    void Unreadable(const std::vector<std::string> &paths);
     // The error with its class, so the program raises the same.
     void Error(const EOndulisError &error);
     // Ends the reply and writes what is gathered.

@@ -97,6 +97,35 @@ std::string MissingLibrary(const ChildProcess::TResult &result)
     throw Hdf5Stream::DamagedFile(fileName);
 }
 
+// "Teile <whose> sind nicht lesbar und fehlen: <paths>", the first ten paths named; empty for
+// none.
+std::string LeftOutWarning(const std::string &whose, const std::vector<std::string> &paths)
+{
+    if (paths.empty())
+        return {};
+    constexpr std::size_t kNamed = 10;
+    std::string warning = "Teile " + whose + " sind nicht lesbar und fehlen: ";
+    for (std::size_t k = 0; k < std::min(paths.size(), kNamed); ++k)
+        warning += (k > 0 ? ", " : "") + paths[k];
+    if (paths.size() > kNamed)
+        warning += " und " + std::to_string(paths.size() - kNamed) + " weitere";
+    return warning;
+}
+
+// The unreadable parts that belong to the scan: its group, when not read in full, and what it
+// holds directly.
+std::vector<std::string> PartsOf(const std::string &key, const std::vector<std::string> &paths)
+{
+    std::vector<std::string> parts;
+    for (const std::string &path : paths) {
+        const std::size_t slash = path.rfind('/');
+        const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+        if (path == key || parent == key)
+            parts.push_back(path);
+    }
+    return parts;
+}
+
 Hdf5Stream::TReply RunReader(const std::vector<std::string> &arguments, const std::string &fileName)
 {
     return Hdf5Reader::Run(Hdf5ReaderLookup::ReaderPath(), arguments, fileName);
@@ -118,9 +147,12 @@ bool HasSignature(const TextFileReader &reader)
     return false;
 }
 
-std::vector<TScanInfo> ListScans(const std::string &fileName)
+std::vector<TScanInfo> ListScans(const std::string &fileName, std::string *leftOut)
 {
-    return RunReader({"list", fileName}, fileName).Scans;
+    Hdf5Stream::TReply reply = RunReader({"list", fileName}, fileName);
+    if (leftOut)
+        *leftOut = LeftOutWarning("der HDF5-Datei " + fileName, reply.Unreadable);
+    return std::move(reply.Scans);
 }
 
 std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std::string> &keys)
@@ -130,6 +162,9 @@ std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std:
     Hdf5Stream::TReply reply = RunReader(arguments, fileName);
     if (reply.Tables.size() != keys.size())
         throw Hdf5Stream::DamagedFile(fileName);
+    for (TScan &scan : reply.Tables)
+        scan.Warning = LeftOutWarning("des Scans " + scan.Key + " der HDF5-Datei " + fileName,
+                                      PartsOf(scan.Key, reply.Unreadable));
     return std::move(reply.Tables);
 }
 

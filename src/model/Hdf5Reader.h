@@ -18,8 +18,10 @@ namespace Hdf5Reader {
 // Whether the reader's file starts with the HDF5 signature (at 0 or after a user block).
 bool HasSignature(const TextFileReader &reader);
 
-std::vector<TScanInfo> ListScans(const std::string &fileName);
-// The scans with the keys (an empty key: the first), in the order of the keys.
+// The scans; the warning naming the parts libhdf5 could not read goes to leftOut when given.
+std::vector<TScanInfo> ListScans(const std::string &fileName, std::string *leftOut = nullptr);
+// The scans with the keys (an empty key: the first), in the order of the keys, each with the
+// warning naming its columns libhdf5 could not read.
 std::vector<TScan> ReadScans(const std::string &fileName, const std::vector<std::string> &keys);
 // The scan's path, title, columns with units and points; empty for a file without scans.
 std::string Description(const std::string &fileName, const std::string &key);

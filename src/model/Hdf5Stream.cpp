@@ -146,6 +146,11 @@ Hdf5Stream::TReply ReadReply(TCursor &cursor)
         case Hdf5Stream::Description:
             reply.Description = cursor.Text();
             break;
+        case Hdf5Stream::Unreadable:
+            reply.Unreadable.resize(cursor.Count(kTextBytes));
+            for (std::string &path : reply.Unreadable)
+                path = cursor.Text();
+            break;
         case Hdf5Stream::Error:
             RaiseError(cursor);
         case Hdf5Stream::End:

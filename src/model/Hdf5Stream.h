@@ -21,6 +21,7 @@ enum Tag : char {
     ScanList = 'L',    // count, then per scan: key, title, points, columns
     Table = 'T',       // key, comments, column count, columns, rows, rows × columns cells
     Description = 'D', // text
+    Unreadable = 'U',  // count, then the paths of the parts libhdf5 could not read
     Error = 'E',       // kind, code (int32), message, where
     End = 'Z',
 };
@@ -37,6 +38,7 @@ struct TReply
     std::vector<TScanInfo> Scans;
     std::vector<TScan> Tables;
     std::string Description;
+    std::vector<std::string> Unreadable;
 };
 
 // The reply in stream; raises the error it carries, or DamagedFile for anything that is not a

@@ -8,11 +8,11 @@
 
 namespace ScanFiles {
 
-std::vector<TScanInfo> ListScans(const std::string &fileName)
+std::vector<TScanInfo> ListScans(const std::string &fileName, std::string *leftOut)
 {
     TextFileReader reader(fileName);
     if (Hdf5Reader::HasSignature(reader))
-        return Hdf5Reader::ListScans(fileName);
+        return Hdf5Reader::ListScans(fileName, leftOut);
     // One pass tells a multi-scan text file and indexes it.
     if (const TMultiScanTextFile file(reader); file.IsMultiScanText())
         return file.Scans();
@@ -21,11 +21,11 @@ std::vector<TScanInfo> ListScans(const std::string &fileName)
     return {TScanInfo{{}, {}, data.Values.RowCount(), data.Columns.size()}};
 }
 
-std::vector<TScanInfo> KeyedScans(const std::string &fileName)
+std::vector<TScanInfo> KeyedScans(const std::string &fileName, std::string *leftOut)
 {
     TextFileReader reader(fileName);
     if (Hdf5Reader::HasSignature(reader))
-        return Hdf5Reader::ListScans(fileName);
+        return Hdf5Reader::ListScans(fileName, leftOut);
     const TMultiScanTextFile file(reader);
     return file.IsMultiScanText() ? file.Scans() : std::vector<TScanInfo>();
 }

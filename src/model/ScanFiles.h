@@ -13,16 +13,19 @@
 // signature) list their scans by key.
 namespace ScanFiles {
 
-// The scans in file order; one without a key for the own format and column text.
-std::vector<TScanInfo> ListScans(const std::string &fileName);
+// The scans in file order; one without a key for the own format and column text. Parts of an
+// HDF5 file that libhdf5 cannot read are left out; the German warning that names them goes to
+// leftOut (empty when nothing was left out).
+std::vector<TScanInfo> ListScans(const std::string &fileName, std::string *leftOut = nullptr);
 // The scans of a multi-scan text or HDF5 file; none for the own format and column text, whose data
-// this does not read.
-std::vector<TScanInfo> KeyedScans(const std::string &fileName);
+// this does not read. leftOut as for ListScans.
+std::vector<TScanInfo> KeyedScans(const std::string &fileName, std::string *leftOut = nullptr);
 
 // Reads the scan with the key; an empty key reads the file's only table, or the first scan of
 // a multi-scan text or HDF5 file (whose key is then returned). Raises
 // "Der Scan <key> fehlt in der Datei <file>" for a key the file lacks. An own-format file's table
-// holds its first `columns` columns (TXasData); the other formats keep all of theirs.
+// holds its first `columns` columns (TXasData); the other formats keep all of theirs. An HDF5
+// scan's columns that libhdf5 cannot read are left out and named in the scan's Warning.
 TScan ReadScan(const std::string &fileName, const std::string &key,
                size_t columns = TXasData::AllColumns);
 

@@ -33,8 +33,16 @@ void BindScans(py::module_ &module)
         "scans",
         [](const py::object &path) {
             const std::string fileName = PyText::Path(path);
-            py::gil_scoped_release free;
-            return ScanFiles::ListScans(fileName);
+            std::string leftOut;
+            std::vector<TScanInfo> scans;
+            {
+                py::gil_scoped_release free;
+                scans = ScanFiles::ListScans(fileName, &leftOut);
+            }
+            // What a damaged HDF5 file lost is said, as ondulis-cli says it on standard error.
+            if (!leftOut.empty())
+                py::module_::import("warnings").attr("warn")(PyText::Str(leftOut));
+            return scans;
         },
         py::arg("path"),
         "The scans of a measurement file in file order, as ondulis-cli scans lists them: one "

@@ -64,6 +64,8 @@ TPyTable ReadTable(const py::object &path, const std::optional<std::string> &sca
         py::gil_scoped_release free;
         read = ScanFiles::ReadScan(fileName, ChosenScanKey(fileName, scan));
     }
+    if (!read.Warning.empty())
+        py::module_::import("warnings").attr("warn")(PyText::Str(read.Warning));
     return TPyTable::From(*read.Data, read.Key);
 }
 

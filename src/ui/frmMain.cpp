@@ -702,7 +702,12 @@ void TMainForm::LoadMeasurement(const std::string &fileName)
     TXasObject *shown = SelectedXas();
     if (shown)
         SetOptions(*shown);
-    const std::vector<TScanInfo> scans = ScanFiles::KeyedScans(fileName);
+    std::string leftOut;
+    const std::vector<TScanInfo> scans = ScanFiles::KeyedScans(fileName, &leftOut);
+    // Parts of a damaged HDF5 file that cannot be read are said before anything is chosen.
+    if (!leftOut.empty())
+        m_context.dialogs.MessageBox(this, u"Warnung"_s, AnsiText::Decode(leftOut),
+                                     QMessageBox::Warning);
     std::vector<std::string> keys;
     bool merge = false;
     if (scans.size() > 1) {

@@ -694,6 +694,25 @@ private slots:
         }
     }
 
+    // What libhdf5 cannot read of an HDF5 file is named on standard error, with exit status 3:
+    // here the header of the dataset "counts", whose scan then has too few columns to be one.
+    void unreadablePartsOfAnHdf5FileAreSaid()
+    {
+        QByteArray bytes =
+            TestSupport::ReadFile(QString::fromStdString(TestSupport::RealData("writer_1_3.h5")));
+        bytes.replace(5672, 4, "\xff\xff\xff\xff");
+        const QString file = QString::fromStdString(TestSupport::WriteFile(m_dir, "d.h5", bytes));
+        const QByteArray said = "ondulis-cli: Teile der HDF5-Datei " + file.toUtf8() +
+                                " sind nicht lesbar und fehlen: /Scan/data/counts.\n";
+        const CliResult scans = RunCli({"scans", file});
+        QCOMPARE(scans.exitCode, 3);
+        QCOMPARE(scans.out, "scan,points,columns,title\n");
+        QCOMPARE(scans.err, said);
+        const CliResult table = RunCli({"table", file});
+        QCOMPARE(table.exitCode, 3);
+        QVERIFY2(table.err.endsWith(said), table.err.constData());
+    }
+
     void tableWritesTheScansColumns()
     {
         const QString scanFile =

@@ -28,6 +28,11 @@ using TableSupport::ToStringList;
 class TWriter
 {
 public:
+    enum TOpen { Open };
+    TWriter(const std::string &path, TOpen)
+        : m_file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT))
+    {
+    }
     explicit TWriter(const std::string &path)
     {
         const hid_t create = H5Pcreate(H5P_FILE_CREATE);
@@ -89,6 +94,14 @@ public:
         const hid_t group = H5Gopen2(m_file, path, H5P_DEFAULT);
         StringAttribute(group, name, text);
         H5Gclose(group);
+    }
+
+    // Where the object's header starts in the file.
+    haddr_t Address(const char *path) const
+    {
+        H5O_info_t info = {};
+        H5Oget_info_by_name2(m_file, path, &info, H5O_INFO_BASIC, H5P_DEFAULT);
+        return info.addr;
     }
 
 private:
@@ -153,6 +166,32 @@ void WriteBothLayouts(const std::string &path)
                  std::vector<double>{0.1, 0.2, 0.3, 0.4});
     file.Dataset("/entry/data/energy", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE,
                  std::vector<double>{1, 2, 3, 4}, "eV");
+}
+
+// WriteBothLayouts with the object at damagedPath damaged: its header's first bytes overwritten,
+// or, for a dataset's shape, its length of 3 made 4.
+void WriteDamaged(const std::string &path, const char *damagedPath, bool shape)
+{
+    haddr_t address = 0;
+    {
+        WriteBothLayouts(path);
+        const TWriter file(path, TWriter::Open);
+        address = file.Address(damagedPath);
+    }
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const auto offset = static_cast<qsizetype>(address);
+    if (shape) {
+        const QByteArray three("\x03\0\0\0\0\0\0\0", 8);
+        const qsizetype length = bytes.indexOf(three, offset);
+        QVERIFY(length > offset && length < offset + 64);
+        bytes[length] = 4;
+    } else {
+        bytes.replace(offset, 4, "\xff\xff\xff\xff");
+    }
+    file.seek(0);
+    file.write(bytes);
 }
 
 // Leaves its data unchanged; registered only while the test writes.
@@ -260,6 +299,47 @@ private slots:
         const TScan scan = ScanFiles::ReadScan(path, "/scan");
         QCOMPARE(scan.Data->Values.RowCount(), energies.size());
         QVERIFY(TestSupport::SameBits(scan.Data->Values[4999][1], energies[4999]));
+    }
+
+    // What libhdf5 cannot read is left out and named; the rest is offered.
+    void unreadablePartsAreNamed_data()
+    {
+        QTest::addColumn<QString>("damaged");
+        QTest::addColumn<bool>("shape");
+        QTest::addColumn<QString>("scans");
+        QTest::addColumn<QString>("leftOut");
+        QTest::newRow("dataset") << "/1.1/measurement/det" << false
+                                 << "/1.1/measurement|ascan energy 8979 8982|3|2\n"
+                                    "/entry/data|Cu foil|4|3"
+                                 << "/1.1/measurement/det";
+        QTest::newRow("dataset's shape") << "/1.1/measurement/det" << true
+                                         << "/1.1/measurement|ascan energy 8979 8982|3|2\n"
+                                            "/entry/data|Cu foil|4|3"
+                                         << "/1.1/measurement/det";
+        QTest::newRow("group") << "/entry" << false << "/1.1/measurement|ascan energy 8979 8982|3|3"
+                               << "/entry";
+    }
+    void unreadablePartsAreNamed()
+    {
+        QFETCH(QString, damaged);
+        QFETCH(bool, shape);
+        QFETCH(QString, scans);
+        QFETCH(QString, leftOut);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("damaged.h5").toStdString();
+        WriteDamaged(path, damaged.toUtf8().constData(), shape);
+        const QString file = QString::fromStdString(path);
+        std::string warning;
+        QCOMPARE(ScanList(ScanFiles::ListScans(path, &warning)), scans);
+        QCOMPARE(QString::fromStdString(warning),
+                 "Teile der HDF5-Datei " + file + " sind nicht lesbar und fehlen: " + leftOut);
+        const TScan scan = ScanFiles::ReadScan(path, "/1.1/measurement");
+        QCOMPARE(QString::fromStdString(scan.Warning),
+                 leftOut.startsWith("/1.1/")
+                     ? "Teile des Scans /1.1/measurement der HDF5-Datei " + file +
+                           " sind nicht lesbar und fehlen: " + leftOut
+                     : QString());
+        QCOMPARE(scan.Data->Columns.size(), leftOut.startsWith("/1.1/") ? size_t{2} : size_t{3});
     }
 
     // A dataset compressed with a filter this HDF5 lacks names the filter.

@@ -68,3 +68,12 @@ def test_arguments_out_of_range_raise_value_error(data_copy, call):
     project = write_project(data_copy / "p.xas", [dict(FileName="fe_k_foil.txt", **FE_SETTINGS)])
     with pytest.raises(ValueError):
         call(project)
+
+
+def test_unreadable_parts_of_an_hdf5_file_are_warned_of(data_copy):
+    # The header of the dataset "counts" overwritten: its scan has too few columns left.
+    data = bytearray((data_copy / "writer_1_3.h5").read_bytes())
+    data[5672:5676] = b"\xff" * 4
+    (data_copy / "unreadable.h5").write_bytes(bytes(data))
+    with pytest.warns(UserWarning, match="nicht lesbar und fehlen: /Scan/data/counts"):
+        assert ondulis.scans(data_copy / "unreadable.h5") == []

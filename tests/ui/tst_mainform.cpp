@@ -170,6 +170,7 @@ private slots:
     void unreadableFileAppendsNothing();
     void fileWithoutMeasurementDataWarns_data();
     void fileWithoutMeasurementDataWarns();
+    void damagedHdf5FileSaysWhatIsLeftOut();
     void removeShowsFirstEntry();
     void removeOnlyEntryResetsAndEmptyListRaises();
     void newEmptiesListAndResets();
@@ -776,6 +777,20 @@ void TestMainForm::fileWithoutMeasurementDataWarns()
     QCOMPARE(dialogs->messageBoxes.front().caption, u"Warnung"_s);
     QCOMPARE(dialogs->messageBoxes.front().icon, QMessageBox::Warning);
     QCOMPARE(dialogs->messageBoxes.front().text, warning.arg(file));
+}
+
+// The header of the dataset "counts" overwritten: the warning names it before anything else.
+void TestMainForm::damagedHdf5FileSaysWhatIsLeftOut()
+{
+    QByteArray bytes =
+        TestSupport::ReadFile(QString::fromStdString(TestSupport::RealData("writer_1_3.h5")));
+    bytes.replace(5672, 4, "\xff\xff\xff\xff");
+    const QString file = QString::fromStdString(TestSupport::WriteFile(*dir, u"d.h5"_s, bytes));
+    Load(file);
+    QVERIFY(!dialogs->messageBoxes.isEmpty());
+    QCOMPARE(dialogs->messageBoxes.front().icon, QMessageBox::Warning);
+    QCOMPARE(dialogs->messageBoxes.front().text,
+             "Teile der HDF5-Datei " + file + " sind nicht lesbar und fehlen: /Scan/data/counts");
 }
 
 void TestMainForm::removeShowsFirstEntry()

@@ -35,7 +35,7 @@ int CliRunner::Run(const std::vector<std::string> &arguments)
     try {
         RunCommand(options);
         m_out.Flush();
-        return 0;
+        return m_leftOut ? 3 : 0;
     } catch (const CliUsageError &error) {
         m_err << "ondulis-cli: " << error.what() << "\n" << CliOptions::UsageText();
         return 2;
@@ -207,14 +207,24 @@ void CliRunner::Edges(TXasObjList &list) const
     }
 }
 
-void CliRunner::Scans(const CliOptions &options) const
+void CliRunner::Scans(const CliOptions &options)
 {
     m_out << "scan,points,columns,title\n";
-    for (const TScanInfo &scan : ScanFiles::ListScans(options.project)) {
+    std::string leftOut;
+    for (const TScanInfo &scan : ScanFiles::ListScans(options.project, &leftOut)) {
         m_out << CsvField(scan.Key) << ',' << scan.Points << ',' << scan.Columns << ','
               << CsvField(scan.Title) << '\n';
         WarnMissingData(options.project, scan.Key, scan.Columns, scan.Points);
     }
+    WarnLeftOut(leftOut);
+}
+
+void CliRunner::WarnLeftOut(const std::string &warning)
+{
+    if (warning.empty())
+        return;
+    m_err << "ondulis-cli: " << ErrorText::WithFinalPeriod(warning) << "\n";
+    m_leftOut = true;
 }
 
 void CliRunner::WarnMissingData(const std::string &fileName, const std::string &scanKey,
@@ -226,18 +236,23 @@ void CliRunner::WarnMissingData(const std::string &fileName, const std::string &
 }
 
 // A file of several scans needs the key: taking the first one silently would hide the others.
-void CliRunner::Table(const CliOptions &options) const
+void CliRunner::Table(const CliOptions &options)
 {
+    std::string leftOut;
     if (options.scanKey.empty()) {
-        const size_t scans = ScanFiles::ListScans(options.project).size();
-        if (scans > 1)
+        const size_t scans = ScanFiles::ListScans(options.project, &leftOut).size();
+        if (scans > 1) {
+            WarnLeftOut(leftOut);
             throw CliUsageError(options.project + " enthält " + std::to_string(scans) +
                                 " Scans: einen mit --scan SCHLÜSSEL wählen (ondulis-cli scans " +
                                 options.project + " listet die Schlüssel)");
+        }
     }
     const TScan scan = ScanFiles::ReadScan(options.project, options.scanKey);
     const TXasData &data = *scan.Data;
     WarnMissingData(options.project, scan.Key, data.Columns.size(), data.Values.RowCount());
+    // The file's warning names the scan's own parts too.
+    WarnLeftOut(leftOut.empty() ? scan.Warning : leftOut);
     for (size_t c = 0; c < data.Columns.size(); ++c)
         m_out << (c > 0 ? "," : "") << CsvField(TColumn::FromEntry(data.Columns[c]).Name);
     m_out << '\n';

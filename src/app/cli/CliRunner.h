@@ -12,7 +12,8 @@ class TXasObjList;
 
 // Runs one ondulis-cli command. Errors, a failed write to out among them, go to err as
 // "ondulis-cli: <message>" with exit status 1; wrong usage prints the usage text with exit
-// status 2.
+// status 2. Parts of an HDF5 file that cannot be read are named on err and the rest is written,
+// with exit status 3.
 class CliRunner
 {
 public:
@@ -29,8 +30,10 @@ private:
     void Align(const CliOptions &options, TXasObjList &list) const;
     static std::string FittedRows(const TIniFile &project);
     void Edges(TXasObjList &list) const;
-    void Scans(const CliOptions &options) const;
-    void Table(const CliOptions &options) const;
+    void Scans(const CliOptions &options);
+    void Table(const CliOptions &options);
+    // The warning naming what of a file could not be read, on err; the command goes on.
+    void WarnLeftOut(const std::string &warning);
     // A file or scan without columns or rows is said on err; the command goes on.
     void WarnMissingData(const std::string &fileName, const std::string &scanKey, size_t columns,
                          size_t rows) const;
@@ -38,4 +41,5 @@ private:
 
     CliOutput &m_out;
     std::ostream &m_err;
+    bool m_leftOut = false;
 };
