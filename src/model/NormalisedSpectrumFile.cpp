@@ -49,7 +49,7 @@ void WriteSettings(std::ostringstream &text, const TXasObject &xas)
 void WriteHeader(std::ostringstream &text, const TXasObject &xas)
 {
     text << "# Ondulis normalised spectrum\n"
-         << "# source: " << ExportLines::OneLine(xas.FileName) << "\n";
+         << "# source: " << ExportLines::OneLine(xas.SourceName()) << "\n";
     if (!xas.ScanKey.empty())
         text << "# scan: " << ExportLines::OneLine(xas.ScanKey) << "\n";
     WriteSourceColumns(text, xas);

@@ -65,8 +65,11 @@ std::string Text(TXasObject &xas, Format format)
     return format == Format::Xdi ? XdiSpectrumFile::Text(xas) : NormalisedSpectrumFile::Text(xas);
 }
 
+// A merge has no file of its own: "mittel_<list index>".
 std::string FileName(const TXasObject &xas, int index, Format format, std::set<std::string> &used)
 {
+    if (!xas.MergeMembers.empty())
+        return FileName("mittel_" + std::to_string(index), {}, index, format, used);
     return FileName(xas.FileName, xas.ScanKey, index, format, used);
 }
 

@@ -54,6 +54,8 @@ public:
     // "<file name> <scan key>" (the file name alone without a key), as list and legend show it;
     // "Mittel aus <members>" for a merge.
     std::string DisplayName() const;
+    // Where the data comes from, as exports name it: the file, or a merge's DisplayName.
+    std::string SourceName() const { return MergeMembers.empty() ? FileName : DisplayName(); }
 
     // Rows of the source (measurement or merge) left out of Data, ascending; none by default.
     const std::vector<size_t> &RemovedRows() const { return m_removedRows; }

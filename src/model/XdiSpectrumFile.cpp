@@ -43,7 +43,7 @@ std::string Text(TXasObject &xas)
     text << "# XDI/1.0 Ondulis/" << ProgramVersion::ProgramVersionNumber() << "\n"
          << "# Column.1: energy eV\n"
          << "# Column.2: " << value << "\n"
-         << "# Ondulis.source: " << ExportLines::OneLine(xas.FileName) << "\n";
+         << "# Ondulis.source: " << ExportLines::OneLine(xas.SourceName()) << "\n";
     if (!xas.ScanKey.empty())
         text << "# Ondulis.scan: " << ExportLines::OneLine(xas.ScanKey) << "\n";
     text << "# Ondulis.value: " << ExportLines::OneLine(ValueDescription(xas)) << "\n";

@@ -138,6 +138,20 @@ private slots:
         QCOMPARE(r.out, QByteArray("spectrum,index,energy,value\n0,1,2,5\n0,2,3,7\n0,5,6,30\n"));
     }
 
+    // A merge has no file of its own: its export file and source are named after it.
+    void exportOfAMergeNamesIt()
+    {
+        const auto project = WriteProject(
+            Section(0, m_spectrum, "ZSelected=2\r\n") + Section(1, m_spectrum, "ZSelected=4\r\n") +
+            "[2]\r\nMerge=0,1\r\nSelected=1\r\nZSelected=2\r\n");
+        const QString folder = m_dir.filePath("merged");
+        const CliResult r = RunCli({"export", project, "-o", folder});
+        QCOMPARE(r.exitCode, 0);
+        const QByteArray text = TestSupport::ReadFile(folder + "/mittel_2.nor.txt");
+        QVERIFY(text.contains("# source: Mittel aus line.txt, line.txt\n"));
+        QVERIFY(text.contains("\n1 2\n2 3\n3 4\n4 5\n5 11\n6 16\n"));
+    }
+
     void alignWritesEverySelectedShiftAndTheProject()
     {
         const std::string foil = ONDULIS_TEST_DATA "/fe_k_foil.txt";
