@@ -92,7 +92,12 @@ QSize TPlotForm::FittingSize() const
     return size;
 }
 
-TPlotForm::~TPlotForm() = default;
+// The zoom field loses its focus while the widgets are taken down, after this window's own part
+// is gone: its editingFinished must not reach ZoomEditExit then.
+TPlotForm::~TPlotForm()
+{
+    ZoomEdit->disconnect(this);
+}
 
 PlotViewFactory TPlotForm::Factory(IDialogs &dialogs, TPointCommands pointCommands,
                                    FilePathText filePathText)
