@@ -2,7 +2,8 @@
 # Runs the real program in a private X server and drives it with real key and mouse events, as a
 # user who started it from the repository root: load examples/example.xas (F3), plot it (F5), zoom
 # one step, check a screenshot of the plot, then click a range field of the main window and check
-# that its marker appears in the plot. The manual must lie beside the program.
+# that its marker appears in the plot, load the scans of a file, and type a zoom into the plot
+# window's field. The manual must lie beside the program.
 #
 # Usage: smoke_test.sh ONDULIS_EXECUTABLE REPOSITORY_ROOT ARTIFACTS_FOLDER
 # Needs Xvfb, xdotool, xdpyinfo, ImageMagick (import, convert) and /usr/bin/python3.
@@ -42,6 +43,9 @@ pre_a_edit_y=$((8 + 231 + 83 + 10))
 # its left edge, the control sits at 83, 11 in Panel1 and is 15 x 21, the up arrow its top half.
 zoom_up_x=$((8 + 83 + 7))
 zoom_up_y=$((11 + 5))
+# Centre of ZoomEdit: at 44, 11 in Panel1, 39 x 21.
+zoom_edit_x=$((8 + 44 + 19))
+zoom_edit_y=$((11 + 10))
 
 for tool in Xvfb xdotool xdpyinfo /usr/bin/import /usr/bin/convert /usr/bin/python3 timeout \
     $window_manager; do
@@ -293,6 +297,21 @@ zoom_one_step() {
     echo "plot at 125 %: $(cat "$work/check.txt")"
 }
 
+# A zoom typed into the field takes effect on Enter: back to 100 %.
+zoom_typed() {
+    timeout 10 xdotool mousemove --sync --window "$plot_window" "$zoom_edit_x" "$zoom_edit_y" || true
+    xdotool click 1
+    xdotool key ctrl+a
+    xdotool type --delay 30 100
+    xdotool key Return
+    if ! wait_until 60 screenshot_matches "$artifacts/smoke-plot-typed.png" "${plot_size_100[@]}"; then
+        fail_on_error_box
+        fail "the plot after typing the zoom 100 is wrong: $(cat "$work/check.txt")" \
+            "(screenshot $artifacts/smoke-plot-typed.png)"
+    fi
+    echo "plot at a typed 100 %: $(cat "$work/check.txt")"
+}
+
 # With the plot window in front, a click into PreAEdit shows the marker at its value at once.
 marker_on_entering_range_field() {
     local height menu_height
@@ -348,4 +367,5 @@ plot_project
 zoom_one_step
 marker_on_entering_range_field
 load_scans
+zoom_typed
 echo "PASS: screenshots in $artifacts (smoke-main.png, smoke-plot.png, smoke-marker.png)"
