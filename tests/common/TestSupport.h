@@ -12,13 +12,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <vector>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 
 // Heavy cases (files of hundreds of megabytes, full disks, a hundred thousand entries) also run
 // in a ctest entry of their own, labelled "stress", so that `ctest -LE stress` leaves them out.
@@ -137,6 +144,50 @@ inline QByteArray OversizedTableText()
 }
 // The bytes of that table.
 constexpr unsigned long long OversizedTableBytes = 20000ULL * 1000000 * TValueTable::CellBytes;
+
+// For its lifetime a process of root acts as the user nobody, so that a permission case is refused
+// to root too, as to every other user (CI runs as root): the folder and all it holds become
+// nobody's, then the real and effective group and user (access() asks the real ones) and the
+// supplementary groups. The saved user and group stay root's, so all comes back at the end.
+// Another user stays as it is.
+class Unprivileged
+{
+public:
+    explicit Unprivileged(const QString &folder)
+    {
+        const passwd *nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+        if (!nobody)
+            return;
+        const std::filesystem::path root = folder.toStdString();
+        ::lchown(root.c_str(), nobody->pw_uid, nobody->pw_gid);
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
+            ::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid);
+        m_groups.resize(std::max(0, ::getgroups(0, nullptr)));
+        m_groups.resize(std::max(0, ::getgroups(int(m_groups.size()), m_groups.data())));
+        m_dropped = ::getresgid(&m_gid[0], &m_gid[1], &m_gid[2]) == 0 &&
+                    ::getresuid(&m_uid[0], &m_uid[1], &m_uid[2]) == 0 &&
+                    ::setgroups(0, nullptr) == 0 &&
+                    ::setresgid(nobody->pw_gid, nobody->pw_gid, m_gid[2]) == 0 &&
+                    ::setresuid(nobody->pw_uid, nobody->pw_uid, m_uid[2]) == 0;
+        if (!m_dropped)
+            qFatal("cannot act as the user nobody");
+    }
+    ~Unprivileged()
+    {
+        if (m_dropped && (::setresuid(m_uid[0], m_uid[1], m_uid[2]) != 0 ||
+                          ::setresgid(m_gid[0], m_gid[1], m_gid[2]) != 0 ||
+                          ::setgroups(m_groups.size(), m_groups.data()) != 0))
+            qFatal("cannot act as root again");
+    }
+    Unprivileged(const Unprivileged &) = delete;
+    Unprivileged &operator=(const Unprivileged &) = delete;
+
+private:
+    std::vector<gid_t> m_groups;
+    uid_t m_uid[3] = {};
+    gid_t m_gid[3] = {};
+    bool m_dropped = false;
+};
 
 } // namespace TestSupport
 

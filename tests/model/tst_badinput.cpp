@@ -60,11 +60,6 @@ const QByteArray kFirstSpectrum = "%d\r\nCol 1 E eV\r\nCol 2 I0\r\nCol 3 I1\r\n#
                                   "7000 2 1\r\n7010 4 2\r\n7020 8 3\r\n";
 const Rows kFirstRows = {{7000, 2, 1}, {7010, 4, 2}, {7020, 8, 3}};
 
-bool IsRoot()
-{
-    return ::geteuid() == 0;
-}
-
 // The message of the error that action raises, or an empty text when it raises none.
 template <typename Action> QString MessageOf(Action &&action)
 {
@@ -340,9 +335,9 @@ void TestBadInput::measurementFiles()
     std::string path = m_folder.toStdString();
     if (kind != "folder")
         path = TestSupport::WriteFile(m_dir, "measurement.txt", content);
+    std::optional<TestSupport::Unprivileged> unprivileged; // root may read any file
     if (kind == "unreadable") {
-        if (IsRoot())
-            QSKIP("root reads files without read permission");
+        unprivileged.emplace(m_dir.path());
         QCOMPARE(::chmod(path.c_str(), 0), 0);
     }
     TXasObjList list;
@@ -607,9 +602,9 @@ void TestBadInput::failedSavesKeepTheOldFile()
     if (situation == "read-only file") {
         QVERIFY(QFile::setPermissions(old, QFile::ReadOwner | QFile::ReadGroup));
     }
+    std::optional<TestSupport::Unprivileged> unprivileged; // root may write into any folder
     if (situation == "read-only folder") {
-        if (IsRoot())
-            QSKIP("root writes into read-only folders");
+        unprivileged.emplace(folder);
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
     if (situation == "name below a file")

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -22,11 +22,6 @@ const QByteArray kSpectrum = "%d\nCol 1 E eV\nCol 2 I0 counts\nCol 3 I1 counts\n
 QByteArray ProjectText(const std::string &measurement, const QByteArray &keys)
 {
     return "[0]\r\nFileName=" + QByteArray::fromStdString(measurement) + "\r\n" + keys;
-}
-
-bool IsRoot()
-{
-    return ::geteuid() == 0;
 }
 
 } // namespace
@@ -382,8 +377,9 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, message);
-        if (kind == "folder" && IsRoot())
-            QSKIP("root writes into read-only folders");
+        std::optional<TestSupport::Unprivileged> unprivileged; // root may write into any folder
+        if (kind == "folder")
+            unprivileged.emplace(m_dir.path());
         const QString folder = m_dir.filePath("projects");
         QVERIFY(QDir().mkpath(folder));
         QString target = folder + "/old.xas";

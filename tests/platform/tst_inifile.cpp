@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -36,11 +37,6 @@ std::string InOutErrorOf(const std::function<void()> &action)
         return error.what();
     }
     return {};
-}
-
-bool RunningAsRoot()
-{
-    return ::geteuid() == 0;
 }
 
 QByteArray RandomJunk(unsigned seed, int size)
@@ -355,8 +351,7 @@ void TestIniFile::unreadableFile()
     QCOMPARE(InOutErrorOf([&] { TIniFile ini(m_dir->path().toStdString()); }),
              std::string("Dateizugriff verweigert"));
 
-    if (RunningAsRoot())
-        QSKIP("root reads files without read permission");
+    const TestSupport::Unprivileged unprivileged(m_dir->path()); // root may read any file
     const std::string name = WriteProject("[0]\r\n");
     QVERIFY(QFile::setPermissions(QString::fromStdString(name), QFile::WriteOwner));
     QCOMPARE(InOutErrorOf([&] { TIniFile ini(name); }), std::string("Dateizugriff verweigert"));
@@ -419,9 +414,10 @@ void TestIniFile::updateFileFailure()
         QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup));
     } else if (situation == "target is a folder") {
         QVERIFY(QDir(m_dir->path()).mkdir("folder.xas"));
-    } else if (situation.endsWith("read-only folder")) {
-        if (RunningAsRoot())
-            QSKIP("root writes into read-only folders");
+    }
+    std::optional<TestSupport::Unprivileged> unprivileged; // root may write into any folder
+    if (situation.endsWith("read-only folder")) {
+        unprivileged.emplace(m_dir->path());
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
     }
     const QStringList entriesBefore = FolderEntries();
@@ -456,9 +452,10 @@ void TestIniFile::deleteFile()
         QVERIFY(QFile::setPermissions(name, QFile::ReadOwner));
     } else if (situation == "folder") {
         name = m_dir->path();
-    } else if (situation == "read-only folder") {
-        if (RunningAsRoot())
-            QSKIP("root deletes from read-only folders");
+    }
+    std::optional<TestSupport::Unprivileged> unprivileged; // root may delete from any folder
+    if (situation == "read-only folder") {
+        unprivileged.emplace(m_dir->path());
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
     }
     const bool existedBefore = QFileInfo::exists(name);

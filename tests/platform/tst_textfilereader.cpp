@@ -317,8 +317,7 @@ void TestTextFileReader::openErrors()
 
 void TestTextFileReader::unreadableFile()
 {
-    if (geteuid() == 0)
-        QSKIP("root reads every file");
+    const TestSupport::Unprivileged unprivileged(m_dir->path()); // root may read any file
     const std::string path = TestSupport::WriteFile(*m_dir, "locked.txt", "x\n");
     QCOMPARE(::chmod(path.c_str(), 0), 0);
     QCOMPARE(TestSupport::RaisedMessage([&] { TextFileReader reader(path); }),
