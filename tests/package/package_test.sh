@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/ensure-packages.sh
-ensure_packages build package lintian debootstrap
+ensure_packages lintian debootstrap
 build=$(realpath -m "${1:-build-package}")
 cache=$build/package-test
 root=$cache/root
@@ -58,14 +58,10 @@ mkdir -p "$cache"
 make_root &
 root_maker=$!
 
-generator=()
-[ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
-# As package.sh configures it, but without the optimisation across files, which takes a third of
-# the build's time and changes nothing of what is tested here.
-cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_INSTALL_PREFIX=/usr -DONDULIS_LINK_STATIC=OFF -DONDULIS_BUILD_TESTS=OFF -DONDULIS_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target package >"$cache/build.log" 2>&1 ||
-    { tail -n 40 "$cache/build.log" >&2; fail "the package was not built"; }
+# As package.sh builds it, but without the optimisation across files, which takes a third of the
+# build's time and changes nothing of what is tested here.
+./package.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+    >"$cache/build.log" 2>&1 || { tail -n 40 "$cache/build.log" >&2; fail "the package was not built"; }
 deb=$(ls "$build"/ondulis_*_amd64.deb)
 
 # Its contents: every piece in its place, and neither errors nor warnings from lintian.
