@@ -46,7 +46,17 @@ void WriteSettings(std::ostringstream &text, const TXasObject &xas)
     text << "\n";
 }
 
-void WriteHeader(std::ostringstream &text, const TXasObject &xas)
+// The edge-step normalisation as the fits used it, after the defaults and the clips.
+void WriteEdgeUsed(std::ostringstream &text, const TXasObject &xas)
+{
+    const EdgeResult &edge = xas.Edge();
+    text << "# used: E0=" << Exact(edge.E0) << " EdgeStep=" << Exact(edge.EdgeStep)
+         << " PreEdge1=" << Exact(edge.PreEdge1) << " PreEdge2=" << Exact(edge.PreEdge2)
+         << " NormEdge1=" << Exact(edge.NormEdge1) << " NormEdge2=" << Exact(edge.NormEdge2)
+         << " NormOrder=" << edge.NormOrder << "\n";
+}
+
+void WriteHeader(std::ostringstream &text, const TXasObject &xas, TSeries series)
 {
     text << "# Ondulis normalised spectrum\n"
          << "# source: " << ExportLines::OneLine(xas.SourceName()) << "\n";
@@ -56,26 +66,32 @@ void WriteHeader(std::ostringstream &text, const TXasObject &xas)
     text << "# value: " << ExportLines::OneLine(ValueDescription(xas)) << "\n"
          << "# Selected=" << xas.Selected;
     WriteSettings(text, xas);
-    text << "#------------------------\n"
-         << "# energy value" << (xas.Settings().PlotNormPre ? " pre_edge" : "")
-         << (xas.Settings().PlotNormPost ? " post_edge" : "") << "\n";
+    if (xas.Settings().NormMode != 0)
+        WriteEdgeUsed(text, xas);
+    text << "#------------------------\n";
+    if (series == TSeries::Derivative)
+        text << "# energy derivative\n";
+    else
+        text << "# energy value" << (xas.Settings().PlotNormPre ? " pre_edge" : "")
+             << (xas.Settings().PlotNormPost ? " post_edge" : "") << "\n";
 }
 
 } // namespace
 
 namespace NormalisedSpectrumFile {
 
-std::string Text(TXasObject &xas)
+std::string Text(TXasObject &xas, TSeries series)
 {
     std::ostringstream header;
-    WriteHeader(header, xas);
+    WriteHeader(header, xas, series);
     std::string text = header.str();
-    const bool pre = xas.Settings().PlotNormPre;
-    const bool post = xas.Settings().PlotNormPost;
+    // The drawn line and curve go with the values only.
+    const bool pre = series == TSeries::Value && xas.Settings().PlotNormPre;
+    const bool post = series == TSeries::Value && xas.Settings().PlotNormPost;
     text.reserve(text.size() + ExportLines::RowBytes(xas.PointCount(), 2 + pre + post));
     for (size_t i = 0; i < xas.PointCount(); ++i) {
         const long double energy = xas.Energy(i);
-        long double row[4] = {energy, xas.Value(i)};
+        long double row[4] = {energy, xas.SeriesValue(series, i)};
         size_t count = 2;
         if (pre)
             row[count++] = xas.PreLine(energy);

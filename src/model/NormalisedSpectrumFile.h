@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSeries.h"
+
 #include <string>
 
 class TXasObject;
@@ -10,6 +12,6 @@ class TXasObject;
 // line names the columns, as column-file importers of XAS tools expect.
 namespace NormalisedSpectrumFile {
 
-std::string Text(TXasObject &xas);
+std::string Text(TXasObject &xas, TSeries series = TSeries::Value);
 
 } // namespace NormalisedSpectrumFile

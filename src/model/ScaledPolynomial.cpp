@@ -103,3 +103,28 @@ long double ScaledPolynomial::Offset() const
 {
     return (*this)(0.0L);
 }
+
+std::array<long double, ScaledPolynomial::MaxOrder + 1> ScaledPolynomial::PowerCoefficients() const
+{
+    // The Legendre sum as powers of t, then t = (x − centre) / half width expanded binomially.
+    std::array<Basis, MaxOrder + 1> legendre{};
+    legendre[0][0] = 1;
+    legendre[1][1] = 1;
+    for (int k = 1; k < MaxOrder; ++k)
+        for (int j = 0; j <= k + 1; ++j)
+            legendre[k + 1][j] =
+                ((j > 0 ? (2 * k + 1) * legendre[k][j - 1] : 0) - k * legendre[k - 1][j]) / (k + 1);
+    Basis inT{};
+    for (int k = 0; k <= m_order; ++k)
+        for (int j = 0; j <= k; ++j)
+            inT[j] += m_legendre[k] * legendre[k][j];
+    Basis inX{};
+    for (int j = 0; j <= m_order; ++j) {
+        long double binomial = 1;
+        for (int i = 0; i <= j; ++i) {
+            inX[i] += inT[j] * binomial * std::pow(-m_centre, j - i) / std::pow(m_halfWidth, j);
+            binomial = binomial * (j - i) / (i + 1);
+        }
+    }
+    return inX;
+}

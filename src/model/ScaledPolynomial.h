@@ -26,6 +26,9 @@ public:
     // A line's coefficients of x¹ and x⁰ in the energy itself, as the line is reported.
     long double Slope() const;
     long double Offset() const;
+    // The coefficients of x⁰ … x⁵ in the energy itself (0 beyond the order), for reports: summed
+    // as a polynomial in energies of thousands of eV they lose the digits the scaled form keeps.
+    std::array<long double, MaxOrder + 1> PowerCoefficients() const;
 
     bool operator==(const ScaledPolynomial &) const = default;
 

@@ -60,9 +60,10 @@ TPrepared Prepare(TXasObjList &list)
     return {std::move(indices), SpectrumTasks::PrecomputeValues(spectra)};
 }
 
-std::string Text(TXasObject &xas, Format format)
+std::string Text(TXasObject &xas, Format format, TSeries series)
 {
-    return format == Format::Xdi ? XdiSpectrumFile::Text(xas) : NormalisedSpectrumFile::Text(xas);
+    return format == Format::Xdi ? XdiSpectrumFile::Text(xas, series)
+                                 : NormalisedSpectrumFile::Text(xas, series);
 }
 
 // A merge has no file of its own: "mittel_<list index>".
@@ -86,7 +87,7 @@ std::string FileName(const std::string &measurementFile, const std::string &scan
     return name;
 }
 
-void IntoFolder(TXasObjList &list, const std::string &folder, Format format)
+void IntoFolder(TXasObjList &list, const std::string &folder, Format format, TSeries series)
 {
     const TPrepared prepared = Prepare(list);
     const std::vector<TXasObject *> spectra = Spectra(list, prepared.Indices);
@@ -99,7 +100,7 @@ void IntoFolder(TXasObjList &list, const std::string &folder, Format format)
         spectra.size(),
         [&](size_t k) {
             texts[k] = NamingWhere<EMathError>(TXasObjList::SpectrumName(*spectra[k]),
-                                               [&] { return Text(*spectra[k], format); });
+                                               [&] { return Text(*spectra[k], format, series); });
         },
         SpectrumTasks::Points(spectra));
     prepared.Precomputed.Raise();

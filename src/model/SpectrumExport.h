@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSeries.h"
+
 #include "platform/ParallelTasks.h"
 
 #include <set>
@@ -28,8 +30,8 @@ struct TPrepared
 };
 TPrepared Prepare(TXasObjList &list);
 
-// The whole text of one spectrum's file.
-std::string Text(TXasObject &xas, Format format);
+// The whole text of one spectrum's file, its value column the series.
+std::string Text(TXasObject &xas, Format format, TSeries series = TSeries::Value);
 
 // "<measurement file>.nor.txt" or ".nor.xdi", with "_<scan>" after the file for a scan of a file
 // of several; a name already in used gets the list index in front. The name is added to used.
@@ -41,6 +43,7 @@ std::string FileName(const std::string &measurementFile, const std::string &scan
 // One file per spectrum a render would draw, in folder (made with its parents as needed), each
 // replaced whole or not at all. Every text is made before the first file is written, so a
 // spectrum that fails leaves no file behind; its error names the spectrum.
-void IntoFolder(TXasObjList &list, const std::string &folder, Format format);
+void IntoFolder(TXasObjList &list, const std::string &folder, Format format,
+                TSeries series = TSeries::Value);
 
 } // namespace SpectrumExport

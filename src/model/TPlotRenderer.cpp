@@ -29,12 +29,13 @@ struct SpectrumRanges
     int reached = 0;
 };
 
-void CollectRangesOf(TXasObject &xas, SpectrumRanges &ranges)
+void CollectRangesOf(TXasObject &xas, TSeries series, SpectrumRanges &ranges)
 {
     const auto take = [&ranges](long double extreme) {
         ranges.extremes[ranges.reached++] = extreme;
     };
-    NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] { xas.TakeExtremes(take); });
+    NamingWhere<EMathError>(TXasObjList::SpectrumName(xas),
+                            [&] { xas.TakeExtremes(take, series); });
 }
 
 // Enough spectra to keep every core busy, few enough that their recordings' memory is reused
@@ -47,12 +48,12 @@ TColor CurveColor(int listIndex)
 }
 
 // Records the spectrum's curves from its stored values, as far as it gets.
-void RecordCurve(TXasObject &xas, TColor color, const TPlotTransform &transform,
+void RecordCurve(TXasObject &xas, TColor color, const TPlotTransform &transform, TSeries series,
                  TCanvasRecording &recording)
 {
     NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
         xas.Draw(recording, color, transform.PlotMinEnergy, transform.PlotMinValue,
-                 transform.EnergyScale, transform.ValueScale);
+                 transform.EnergyScale, transform.ValueScale, series);
     });
 }
 
@@ -102,6 +103,14 @@ void TPlotRenderer::RunFits()
         if (TXasObject &xas = m_spectra.Xas(i); !xas.ValuesCurrent())
             fitted.push_back(&xas);
     SpectrumTasks::UpdateFits(fitted);
+    // The derivative marks E0, which the design's fits do not find.
+    if (m_state.Series == TSeries::Derivative) {
+        std::vector<TXasObject *> edges;
+        for (TXasObject *xas : fitted)
+            if (xas->Settings().NormMode == 0)
+                edges.push_back(xas);
+        SpectrumTasks::FitEdges(edges);
+    }
 }
 
 void TPlotRenderer::Paint(IPlotView &view)
@@ -150,7 +159,7 @@ void TPlotRenderer::CollectRanges()
         spectra.push_back(&m_spectra.Xas(i));
     std::vector<SpectrumRanges> ranges(spectra.size());
     const ParallelTasks::Outcome outcome = ParallelTasks::RunToFirstError(
-        spectra.size(), [&](size_t k) { CollectRangesOf(*spectra[k], ranges[k]); },
+        spectra.size(), [&](size_t k) { CollectRangesOf(*spectra[k], m_state.Series, ranges[k]); },
         SpectrumTasks::Points(spectra));
     long double *const fields[4] = {&m_state.PlotMinEnergy, &m_state.PlotMaxEnergy,
                                     &m_state.PlotMinValue, &m_state.PlotMaxValue};
@@ -226,7 +235,8 @@ void TPlotRenderer::DrawCurves(ICanvas &canvas, IPlotView *legend)
             spectra.size(),
             [&](size_t k) {
                 recordings[k].Restart();
-                RecordCurve(*spectra[k], CurveColor(m_drawn[first + k]), transform, recordings[k]);
+                RecordCurve(*spectra[k], CurveColor(m_drawn[first + k]), transform, m_state.Series,
+                            recordings[k]);
             },
             SpectrumTasks::Points(spectra));
         for (size_t k = 0; k < spectra.size(); ++k) {

@@ -42,6 +42,9 @@ public:
     void HideMarker();
     void DrawMarker();
 
+    // What the next renders draw of each spectrum: its values or their derivative.
+    void SetSeries(TSeries series) { m_plotState.Series = series; }
+
     // Makes the plot view at the first render; without one, the session makes a headless view.
     void SetPlotViewFactory(PlotViewFactory factory);
     // The plot view, owned by the session; null until the first render that finds a selection.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TPlotTransform.h"
+#include "TSeries.h"
 
 // What the plot session keeps of its renders: the picture size, the ranges and scales of the
 // last render and the range marker. The session owns it and hands it to the renderer, which
@@ -17,6 +18,7 @@ struct TPlotState
     long double ValueScale = 0;
     int PlotWidth = 600; // picture size; 600 × 400 is 100 %
     int PlotHeight = 400;
+    TSeries Series = TSeries::Value; // what the curves show
 
     TPlotTransform Transform() const
     {

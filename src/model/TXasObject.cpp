@@ -1,5 +1,6 @@
 #include "TXasObject.h"
 
+#include "Derivative.h"
 #include "LeastSquares.h"
 #include "PathNames.h"
 #include "TCurveDrawing.h"
@@ -300,6 +301,38 @@ TXasObject::Extremes TXasObject::PointValueExtremes()
     if (!HasPoints())
         return {};
     const PackedArray &values = Values();
+    const auto [least, greatest] =
+        ExtremesOf(values.size(), [&values](size_t i) { return values[i]; });
+    return {least, greatest};
+}
+
+const PackedArray &TXasObject::SeriesValues(TSeries series)
+{
+    const PackedArray &values = Values();
+    if (series == TSeries::Value)
+        return values;
+    if (m_derivativeGeneration != m_generation) {
+        const size_t count = HasPoints() ? PointCount() : 0;
+        std::vector<long double> energies(count), v(count);
+        for (size_t i = 0; i < count; ++i) {
+            energies[i] = Energy(i);
+            v[i] = values[i];
+        }
+        const std::vector<long double> slopes = Derivative::Of(energies, v);
+        if (m_derivative.size() != count)
+            m_derivative = PackedArray(count);
+        for (size_t i = 0; i < count; ++i)
+            m_derivative.Set(i, slopes[i]);
+        m_derivativeGeneration = m_generation;
+    }
+    return m_derivative;
+}
+
+TXasObject::Extremes TXasObject::SeriesExtremes(TSeries series)
+{
+    if (!HasPoints())
+        return {};
+    const PackedArray &values = SeriesValues(series);
     const auto [least, greatest] =
         ExtremesOf(values.size(), [&values](size_t i) { return values[i]; });
     return {least, greatest};
@@ -608,6 +641,20 @@ EdgeParameters TXasObject::EdgeParametersSet() const
     return {s.E0, s.PreEdge1, s.PreEdge2, s.NormEdge1, s.NormEdge2, s.NormOrder};
 }
 
+TSpectrumSettings TXasObject::FittedCoefficients() const
+{
+    TSpectrumSettings s = m_settings;
+    if (s.NormMode == 0)
+        return s;
+    s.PreSlope = m_edge.PreEdge.Slope();
+    s.PreIntercept = m_edge.PreEdge.Offset();
+    const auto post = m_edge.PostEdge.PowerCoefficients();
+    s.PostC2 = post[2];
+    s.PostC1 = post[1];
+    s.PostC0 = post[0];
+    return s;
+}
+
 // Every point's un-normalised value, taken as the fits take their samples.
 void TXasObject::FitEdge()
 {
@@ -632,13 +679,23 @@ void TXasObject::TakeEdge(const EdgeResult &edge)
 
 // Lines first, so that the spectrum's own curve lies over them.
 void TXasObject::Draw(ICanvas &canvas, TColor color, long double energyOffset,
-                      long double valueOffset, long double energyScale, long double valueScale)
+                      long double valueOffset, long double energyScale, long double valueScale,
+                      TSeries series)
 {
     if (!HasPoints())
         return;
     TCurveDrawing drawing(canvas, {energyOffset, valueOffset, energyScale, valueScale});
     const size_t last = PointCount() - 1;
     const auto energy = [this](size_t i) { return Energy(i); };
+    if (series == TSeries::Derivative) {
+        const PackedArray &slopes = SeriesValues(series);
+        if (m_edgeFitted) {
+            const Extremes range = SeriesExtremes(series);
+            drawing.DrawSegment(color, m_edge.E0, range.min, m_edge.E0, range.max);
+        }
+        drawing.DrawCurve(color, PointCount(), energy, [&slopes](size_t i) { return slopes[i]; });
+        return;
+    }
     if (m_settings.PlotNormPre)
         drawing.DrawSegment(clBlack, Energy(0), PreLine(Energy(0)), Energy(last),
                             PreLine(Energy(last)));

@@ -3,6 +3,7 @@
 #include "EdgeNormalisation.h"
 #include "LeastSquares.h"
 #include "ScanFiles.h"
+#include "TSeries.h"
 #include "TSpectrumSettings.h"
 #include "TXasData.h"
 
@@ -96,6 +97,15 @@ public:
     // Computes and stores every value unless they are current, long spectra in parallel parts:
     // raises the error that computing them in index order meets first.
     void ComputeValues();
+    // The points of a series: the values, or their derivative over the energies, computed from
+    // the values when read and kept while they are current. A repeated energy raises the
+    // floating-point errors in the derivative.
+    const PackedArray &SeriesValues(TSeries series);
+    // Point i of a series; the value as Value(i).
+    long double SeriesValue(TSeries series, size_t i)
+    {
+        return series == TSeries::Value ? Value(i) : SeriesValues(series)[i];
+    }
     // Whether the stored values belong to the present settings and coefficients.
     bool ValuesCurrent() const { return m_valuesGeneration == m_generation; }
     // The next reading of the values computes them afresh, as a full render wants.
@@ -114,11 +124,18 @@ public:
     long double MaxValue();
     // The four in that order, each handed to take once known (an error leaves those before it
     // taken), from one pass over the energies and one over the values.
-    template <typename Take> void TakeExtremes(Take take)
+    // The derivative's extremes leave out the drawn line and curve, which it does not show.
+    template <typename Take> void TakeExtremes(Take take, TSeries series = TSeries::Value)
     {
         const Extremes energies = EnergyExtremes();
         take(energies.min);
         take(energies.max);
+        if (series == TSeries::Derivative) {
+            const Extremes slopes = SeriesExtremes(series);
+            take(slopes.min);
+            take(slopes.max);
+            return;
+        }
         const Extremes values = PointValueExtremes();
         take(MinWithDrawnLines(values.min));
         take(MaxWithDrawnLines(values.max));
@@ -133,8 +150,10 @@ public:
 
     // Paints the pre-edge line and the post-edge curve (black, when switched on) and then the
     // spectrum's own curve in color from its values; nothing for a spectrum without points.
+    // The derivative is drawn alone, with a vertical line in its colour at E0 (of the last
+    // FitEdge) over the derivative's range.
     void Draw(ICanvas &canvas, TColor color, long double energyOffset, long double valueOffset,
-              long double energyScale, long double valueScale);
+              long double energyScale, long double valueScale, TSeries series = TSeries::Value);
 
     // The fits of the present mode: the line and the curve as switched on, or the edge-step
     // normalisation (FitEdge) in modes 1 and 2.
@@ -147,6 +166,10 @@ public:
     const EdgeResult &Edge() const { return m_edge; }
     bool EdgeFitted() const { return m_edgeFitted; }
     EdgeParameters EdgeParametersSet() const;
+    // The settings with the coefficients of the present mode's fits: the design's, or in modes 1
+    // and 2 the edge normalisation's pre-edge line and its post-edge polynomial (fitted to the
+    // value less that line) up to x², in the energy itself.
+    TSpectrumSettings FittedCoefficients() const;
 
 private:
     static constexpr std::uint64_t NoGeneration = ~std::uint64_t{0};
@@ -179,6 +202,7 @@ private:
     long double ComputedValue(size_t i) const { return Normalised(Ratio(i), i); }
     Extremes EnergyExtremes() const;
     Extremes PointValueExtremes();
+    Extremes SeriesExtremes(TSeries series);
     long double MinWithDrawnLines(long double minValue) const;
     long double MaxWithDrawnLines(long double maxValue) const;
     template <typename Better>
@@ -219,4 +243,7 @@ private:
     TSpectrumSettings m_ratioSettings;
     EdgeResult m_edge;
     bool m_edgeFitted = false;
+    // The values' derivative, of the values of m_derivativeGeneration.
+    PackedArray m_derivative;
+    std::uint64_t m_derivativeGeneration = NoGeneration;
 };

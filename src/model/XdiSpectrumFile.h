@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSeries.h"
+
 #include <string>
 
 class TXasObject;
@@ -11,6 +13,6 @@ class TXasObject;
 // text reader gives back the exported 80-bit values exactly.
 namespace XdiSpectrumFile {
 
-std::string Text(TXasObject &xas);
+std::string Text(TXasObject &xas, TSeries series = TSeries::Value);
 
 } // namespace XdiSpectrumFile

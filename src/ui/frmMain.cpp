@@ -332,6 +332,9 @@ void TMainForm::CreateMenus()
     PlottenMenu->setObjectName(u"PlottenMenu"_s);
     PlotMenu = AddCommand(PlottenMenu, "PlotMenu", u"Plotten"_s, QKeySequence(Qt::Key_F5),
                           &TMainForm::PlottMenuClick);
+    AbleitungMenu = AddCommand(PlottenMenu, "AbleitungMenu", u"Ableitung zeigen"_s,
+                               QKeySequence(Qt::Key_F6), &TMainForm::AbleitungMenuClick);
+    AbleitungMenu->setCheckable(true);
 
     HilfeMenu = menuBar()->addMenu(u"?"_s);
     HilfeMenu->setObjectName(u"HilfeMenu"_s);
@@ -872,6 +875,15 @@ void TMainForm::RestorePoints()
         m_pointRemovals.RestoreAll(*xas);
         PlottMenuClick();
     }
+}
+
+// The plot shows each spectrum's derivative, with its E0 marked, or its values again; a plot
+// already made is drawn anew.
+void TMainForm::AbleitungMenuClick()
+{
+    PlotSession->SetSeries(AbleitungMenu->isChecked() ? TSeries::Derivative : TSeries::Value);
+    if (PlotSession->PlotForm())
+        PlottMenuClick();
 }
 
 void TMainForm::BedienungMenuClick()

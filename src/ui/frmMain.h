@@ -84,6 +84,7 @@ public:
     void RemovePointAt(int x, int y, int height);
     void UndoPointRemoval();
     void RestorePoints();
+    void AbleitungMenuClick();
     void BedienungMenuClick();
     void InfoMenuClick();
     // The user picked an entry of the selection box.
@@ -197,6 +198,7 @@ private:
     QAction *AusrichtenMenu;
     QMenu *PlottenMenu;
     QAction *PlotMenu;
+    QAction *AbleitungMenu;
     QMenu *HilfeMenu;
     QAction *BedienungMenu;
     QAction *InfoMenu;

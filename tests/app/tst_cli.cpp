@@ -305,6 +305,45 @@ private slots:
         }
     }
 
+    // The edge-step modes: edges gives what the fits used, fits the mode's line and curve (its
+    // curve less the line is the edge step at E0), the XDI export names the column and gives E0
+    // in the dictionary's field, the derivative is exported and drawn.
+    void edgesAndTheModesExports()
+    {
+        const std::string foil = TestSupport::RealData("fe_k_foil.txt");
+        const auto project = WriteProject(
+            Section(0, foil, "Selected=1\r\nZSelected=4\r\nNSelected=2\r\nln=1\r\nNormMode=1\r\n"));
+        const CliResult edges = RunCli({"edges", project});
+        QVERIFY2(edges.exitCode == 0, edges.err.constData());
+        const QList<QByteArray> lines = edges.out.split('\n');
+        QCOMPARE(lines[0], "spectrum,E0,EdgeStep,PreEdge1,PreEdge2,NormEdge1,NormEdge2,NormOrder");
+        const QList<QByteArray> row = lines[1].split(',');
+        QCOMPARE(row[1], "7110.79999999999999982");
+        QCOMPARE(row.mid(3), (QList<QByteArray>{"-95", "-47.5", "25", "645", "2"}));
+
+        const CliResult fits = RunCli({"fits", project});
+        const QList<QByteArray> c = fits.out.split('\n')[1].split(',');
+        const long double e0 = 7110.8L;
+        const long double lessLine =
+            c[3].toDouble() * e0 * e0 + c[4].toDouble() * e0 + c[5].toDouble();
+        QVERIFY(std::fabs(lessLine / row[2].toDouble() - 1) < 1e-6);
+
+        const QString out = m_dir.filePath("modes");
+        for (const QStringList &extra : {QStringList{}, QStringList{"--derivative"}}) {
+            const CliResult r =
+                RunCli(QStringList{"export", project, "-o", out, "--format", "xdi"} + extra);
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            const QByteArray text = TestSupport::ReadFile(out + "/fe_k_foil.txt.nor.xdi");
+            QVERIFY(
+                text.contains(extra.isEmpty() ? "\n# Column.2: norm\n" : "\n# Column.2: dmude\n"));
+            QVERIFY(text.contains("\n# Scan.edge_energy: 7110.79999999999999982\n"));
+        }
+        const QString picture = m_dir.filePath("derivative.png");
+        const CliResult render = RunCli({"render", project, "-o", picture, "--derivative"});
+        QVERIFY2(render.exitCode == 0, render.err.constData());
+        QVERIFY(InkCount(QImage(picture)) > 0);
+    }
+
     void errorsAndExitCodes_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -352,6 +391,12 @@ private slots:
         QTest::newRow("zoom out of range")
             << QStringList{"render", "@", "-o", "x.png", "--zoom", "20"} << QByteArray("") << 2
             << QByteArray("ondulis-cli: --zoom erwartet eine ganze Prozentzahl von 50 bis 500\n");
+        QTest::newRow("derivative of the fits")
+            << QStringList{"fits", "@", "--derivative"} << QByteArray("") << 2
+            << QByteArray("ondulis-cli: --derivative gilt nur für render und export\n");
+        QTest::newRow("edges of nothing")
+            << QStringList{"edges", "@"} << QByteArray("[0]\r\nFileName=line.txt\r\n") << 1
+            << QByteArray("ondulis-cli: Es ist kein Eintrag zum Plotten ausgewählt.\n");
         QTest::newRow("unknown export format")
             << QStringList{"export", "@", "-o", ".", "--format", "csv"} << QByteArray("") << 2
             << QByteArray("ondulis-cli: --format nimmt nor oder xdi\n");

@@ -2,7 +2,8 @@
 """Holds `ondulis-cli edges` and the norm and flat export against the independent numpy
 implementation of the same rules (bench/edges_numpy.py) on every real spectrum of tests/data,
 with automatic parameters and with fixed ones: E0 must be the same energy, the order the same,
-the edge step, the ranges and every norm and flat value the same within 1e-9 of their scale.
+the edge step, the ranges and every norm, flat and derivative (of norm) value the same within
+1e-9 of their scale.
 
     tests/edges/check_edges.py ONDULIS_CLI SOURCE_DIR WORK_DIR"""
 
@@ -88,8 +89,8 @@ def check(cli, project, label):
     return reference
 
 
-def check_values(cli, project, reference, column, label):
-    exported = rows(run(cli, "export", project))
+def check_values(cli, project, reference, column, label, *options):
+    exported = rows(run(cli, "export", project, *options))
     for index, r in reference.items():
         values = [float(row["value"]) for row in exported if int(row["spectrum"]) == index]
         expected = r[column]
@@ -124,7 +125,11 @@ def main():
                 write_project(project, data, given, mode)
             reference = check(cli, project, label)
             check_values(cli, project, reference, column, f"{label} mode {mode}")
-    print(f"{len(SPECTRA)} spectra agree in {len(PARAMETER_SETS)} parameter sets, norm and flat")
+            if mode == 1:
+                check_values(cli, project, reference, "dnorm", f"{label} derivative",
+                             "--derivative")
+    print(f"{len(SPECTRA)} spectra agree in {len(PARAMETER_SETS)} parameter sets: norm, flat "
+          "and the derivative of norm")
 
 
 if __name__ == "__main__":

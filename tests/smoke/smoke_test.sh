@@ -329,6 +329,35 @@ marker_on_entering_range_field() {
     /usr/bin/import -window "$main_window" "$artifacts/smoke-main-editing.png" 2>/dev/null || true
 }
 
+# plot_differs BEFORE FILE: a screenshot of the plot window into FILE that differs from BEFORE in
+# more than 2000 pixels; the count is kept in $work/check.txt.
+plot_differs() {
+    /usr/bin/import -window "$plot_window" "$2" 2>/dev/null || return 1
+    local differing
+    differing=$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true)
+    echo "$differing pixels differ" >"$work/check.txt"
+    [ "${differing%%.*}" -gt 2000 ] 2>/dev/null
+}
+
+# F6 ("Grafik" / "Ableitung zeigen") draws the derivatives into the plot window, and again the
+# values.
+derivative_view() {
+    local _
+    timeout 10 xdotool windowfocus --sync "$main_window" 2>/dev/null || true
+    xdotool key F6
+    if ! wait_until 60 plot_differs "$artifacts/smoke-marker.png" "$artifacts/smoke-derivative.png"; then
+        fail_on_error_box
+        fail "F6 did not draw the derivative: $(cat "$work/check.txt")" \
+            "(screenshot $artifacts/smoke-derivative.png)"
+    fi
+    echo "derivative: $(cat "$work/check.txt")"
+    timeout 10 xdotool windowfocus --sync "$main_window" 2>/dev/null || true
+    xdotool key F6
+    wait_until 60 plot_differs "$artifacts/smoke-derivative.png" "$work/values-again.png" ||
+        fail "F6 again did not draw the values: $(cat "$work/check.txt")"
+    fail_on_error_box
+}
+
 # A multi-scan text file of three scans through "Messdaten laden...": the scan dialog shows, and OK (the
 # default button, all scans chosen) loads them without an error box.
 load_scans() {
@@ -366,6 +395,7 @@ load_project
 plot_project
 zoom_one_step
 marker_on_entering_range_field
+derivative_view
 load_scans
 zoom_typed
-echo "PASS: screenshots in $artifacts (smoke-main.png, smoke-plot.png, smoke-marker.png)"
+echo "PASS: screenshots in $artifacts (smoke-main.png, smoke-plot.png, smoke-marker.png, smoke-derivative.png)"

@@ -7,6 +7,7 @@
 #include "platform/NumberText.h"
 #include "platform/PhysicalMemory.h"
 #include "ui/AboutBox.h"
+#include "ui/BitmapImage.h"
 #include "ui/FilePath.h"
 #include "ui/TColumnControls.h"
 #include "ui/TGroupBox.h"
@@ -157,6 +158,7 @@ private slots:
     void captionsStayInsideTheirGroupFrames();
     void menus_data();
     void menus();
+    void edgeBoxShowsWhatTheFitUsed();
     void menuShortcutRunsCommand();
     void tabOrder();
 
@@ -443,6 +445,44 @@ void TestMainForm::captionsStayInsideTheirGroupFrames()
     }
 }
 
+// An empty field is left to the rules and shows, after the plot, the value the fit used in grey;
+// a typed one is stored. "Ableitung zeigen" draws the derivative in the same plot.
+void TestMainForm::edgeBoxShowsWhatTheFitUsed()
+{
+    Load(QString::fromStdString(TestSupport::RealData("fe_k_foil.txt")));
+    form->Columns->Numerator(2)->setChecked(true);
+    form->Columns->Denominator(1)->setChecked(true);
+    CheckBox("LnChkBox")->setChecked(true);
+    CheckBox("PlotChkBox")->setChecked(true);
+    Find<QComboBox>("NormModeComboBox")->setCurrentIndex(2);
+    Run(Command("PlotMenu"));
+    QVERIFY(dialogs->messageBoxes.isEmpty());
+    const TXasObject &xas = form->XasList->Xas(0);
+    QCOMPARE(xas.Settings().NormMode, std::uint8_t(2));
+    QCOMPARE(Edit("E0Edit")->text(), QString());
+    QCOMPARE(Edit("E0Edit")->placeholderText(), u"7110.8"_s);
+    QCOMPARE(Edit("PreEdge1Edit")->placeholderText(), u"-95"_s);
+    QCOMPARE(Edit("NormEdge2Edit")->placeholderText(), u"645"_s);
+    QCOMPARE(Edit("NormOrderEdit")->placeholderText(), u"2"_s);
+    QVERIFY(Find<QLabel>("EdgeStepLabel")->text().startsWith(u"Kantensprung: 4.1442448"_s));
+
+    Edit("NormEdge2Edit")->setText(u"2000"_s);
+    Edit("NormOrderEdit")->setText(u"1"_s);
+    Run(Command("PlotMenu"));
+    QCOMPARE(xas.Settings().NormEdge2, std::optional<long double>(2000));
+    QCOMPARE(xas.Edge().NormOrder, 1);
+    // Beyond the data the range ends at the last energy, which the field's tip shows.
+    QCOMPARE(Edit("NormEdge2Edit")->toolTip(), u"verwendet: 645.087"_s);
+
+    const QImage values = BitmapImage(form->PlotSession->PlotForm()->Bitmap()).copy();
+    Run(Command("AbleitungMenu"));
+    QVERIFY(Command("AbleitungMenu")->isChecked());
+    QCOMPARE(form->PlotSession->PlotState().Series, TSeries::Derivative);
+    QVERIFY(BitmapImage(form->PlotSession->PlotForm()->Bitmap()).copy() != values);
+    Run(Command("AbleitungMenu"));
+    QCOMPARE(BitmapImage(form->PlotSession->PlotForm()->Bitmap()).copy(), values);
+}
+
 void TestMainForm::menus_data()
 {
     QTest::addColumn<QString>("menu");
@@ -461,7 +501,8 @@ void TestMainForm::menus_data()
                                                                 u"-"_s,
                                                                 u"Mitteln\tStrg+M"_s,
                                                                 u"Ausrichten\tStrg+R"_s};
-    QTest::newRow("Grafik") << u"Grafik"_s << QStringList{u"Plotten\tF5"_s};
+    QTest::newRow("Grafik") << u"Grafik"_s
+                            << QStringList{u"Plotten\tF5"_s, u"Ableitung zeigen\tF6"_s};
     QTest::newRow("?") << u"?"_s
                        << QStringList{u"Bedienung...\tF1"_s, u"-"_s, u"Info...\tStrg+F1"_s};
 }

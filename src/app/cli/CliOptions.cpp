@@ -80,6 +80,8 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         }
         if (arg == "-o" || arg == "--output") {
             options.output = value();
+        } else if (arg == "--derivative") {
+            options.series = TSeries::Derivative;
         } else if (arg == "--zoom") {
             options.zoomPercent = ZoomPercent(value());
             zoomGiven = true;
@@ -127,6 +129,9 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         throw CliUsageError("align braucht --reference N, und nur align nimmt es");
     if (options.command != Command::Render && zoomGiven)
         throw CliUsageError("--zoom gilt nur für render");
+    if (options.series == TSeries::Derivative && options.command != Command::Render &&
+        options.command != Command::Export)
+        throw CliUsageError("--derivative gilt nur für render und export");
     if (formatGiven && (options.command != Command::Export || options.output.empty()))
         throw CliUsageError("--format gilt nur für export in einen Ordner (-o ORDNER)");
     return options;
@@ -135,12 +140,12 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
 std::string CliOptions::UsageText()
 {
     return "Aufruf:\n"
-           "  ondulis-cli render PROJEKT.xas -o AUSGABE [--zoom PROZENT]\n"
+           "  ondulis-cli render PROJEKT.xas -o AUSGABE [--zoom PROZENT] [--derivative]\n"
            "      Zeichnet die ausgewählten Spektren wie das Grafikfenster; PROZENT von 50 bis "
            "500,\n"
            "      Vorgabe 100. Das Format folgt der Endung von AUSGABE: .png PNG, .svg SVG,\n"
            "      .pdf PDF (Vektorgrafik, Beschriftung als Text), jede andere BMP.\n"
-           "  ondulis-cli export PROJEKT.xas [-o ORDNER [--format nor|xdi]]\n"
+           "  ondulis-cli export PROJEKT.xas [-o ORDNER [--format nor|xdi]] [--derivative]\n"
            "      Schreibt Energie und normierten Wert jedes Punkts der ausgewählten Spektren als\n"
            "      CSV in die Standardausgabe, oder je Spektrum eine <Messdatei>.nor.txt in ORDNER\n"
            "      (ein fehlender Ordner wird angelegt). --format xdi schreibt stattdessen je\n"
@@ -165,6 +170,8 @@ std::string CliOptions::UsageText()
            "      Schreibt die Spalten eines Scans als CSV; eine Datei mit mehreren Scans\n"
            "      braucht --scan.\n"
            "Optionen:\n"
+           "  --derivative                render, export: die erste Ableitung des Werts nach der\n"
+           "                              Energie statt des Werts, E0 markiert (render)\n"
            "  --decimal-separator , | .   Dezimaltrennzeichen der Zahlen in der Projektdatei\n"
            "                              (Vorgabe: das der Ländereinstellung des Benutzers)\n"
            "  --help                      dieser Text\n"

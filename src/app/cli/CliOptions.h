@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SpectrumExport.h"
+#include "model/TSeries.h"
 
 #include <optional>
 #include <string>
@@ -18,7 +19,8 @@ struct CliOptions
     std::string scanKey;            // --scan of table
     std::string output; // -o: picture file (render), folder (export), project (align, project)
     int zoomPercent = 100;
-    int reference = -1; // --reference of align: the reference spectrum's section
+    TSeries series = TSeries::Value; // --derivative of render and export
+    int reference = -1;              // --reference of align: the reference spectrum's section
     SpectrumExport::Format exportFormat = SpectrumExport::Format::Normalised;
     std::optional<char> decimalSeparator;
 

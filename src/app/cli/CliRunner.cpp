@@ -108,6 +108,7 @@ TIniFile CliRunner::OpenProject(const CliOptions &options)
 void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
 {
     TPlotSession plot(list);
+    plot.SetSeries(options.series);
     plot.Zoom(options.zoomPercent);
     PlotPictureFile::Save(
         plot.PlotForm()->Bitmap(), [&plot](ICanvas &canvas) { plot.PaintPlot(canvas); },
@@ -120,7 +121,7 @@ void CliRunner::Render(const CliOptions &options, TXasObjList &list) const
 void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
 {
     if (!options.output.empty()) {
-        SpectrumExport::IntoFolder(list, options.output, options.exportFormat);
+        SpectrumExport::IntoFolder(list, options.output, options.exportFormat, options.series);
         return;
     }
     const SpectrumExport::TPrepared prepared = SpectrumExport::Prepare(list);
@@ -131,7 +132,7 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
             for (size_t p = 0; p < xas.PointCount(); ++p)
                 m_out << i << ',' << xas.RowNumber(p) << ','
                       << NumberText::FormatExact(xas.Energy(p)) << ','
-                      << NumberText::FormatExact(xas.Value(p)) << '\n';
+                      << NumberText::FormatExact(xas.SeriesValue(options.series, p)) << '\n';
         });
     }
     prepared.Precomputed.Raise();
@@ -185,7 +186,7 @@ std::string CliRunner::FittedRows(const TIniFile &project)
         ProjectFile::Columns::Computed);
     std::string rows;
     for (int i : SpectrumExport::Prepare(list).Indices)
-        rows += StreamedFits::Row(static_cast<size_t>(i), list.Xas(i).Settings());
+        rows += StreamedFits::Row(static_cast<size_t>(i), list.Xas(i).FittedCoefficients());
     return rows;
 }
 

@@ -32,7 +32,7 @@ SectionOutcome FitSection(const TIniFile &project, const std::string &section, s
         return outcome;
     try {
         SpectrumTasks::UpdateFits({xas.get()});
-        outcome.row = StreamedFits::Row(index, xas->Settings());
+        outcome.row = StreamedFits::Row(index, xas->FittedCoefficients());
     } catch (...) {
         outcome.fitError = std::current_exception();
     }
