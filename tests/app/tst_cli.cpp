@@ -141,9 +141,9 @@ private slots:
     // A merge has no file of its own: its export file and source are named after it.
     void exportOfAMergeNamesIt()
     {
-        const auto project = WriteProject(
-            Section(0, m_spectrum, "ZSelected=2\r\n") + Section(1, m_spectrum, "ZSelected=4\r\n") +
-            "[2]\r\nMerge=0,1\r\nSelected=1\r\nZSelected=2\r\n");
+        const auto project = WriteProject(Section(0, m_spectrum, "ZSelected=2\r\n") +
+                                          Section(1, m_spectrum, "ZSelected=4\r\n") +
+                                          "[2]\r\nMerge=0,1\r\nSelected=1\r\nZSelected=2\r\n");
         const QString folder = m_dir.filePath("merged");
         const CliResult r = RunCli({"export", project, "-o", folder});
         QCOMPARE(r.exitCode, 0);
@@ -587,6 +587,17 @@ private slots:
         QCOMPARE(written.convertToFormat(QImage::Format_RGB32), expected);
         if (name.endsWith(".png")) // the plot's few colours make a palette picture
             QCOMPARE(TestSupport::ReadFile(out).at(25), char(3));
+    }
+
+    // The README shows this picture: a render that changes a picture whose labels fit changes it.
+    void exampleRendersAsItsPicture()
+    {
+        const QString examples = QString::fromStdString(ONDULIS_SOURCE_DIR) + "/examples/";
+        const QString out = m_dir.filePath("example.png");
+        const CliResult r = RunCli({"render", examples + "example.xas", "-o", out});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(QImage(out).convertToFormat(QImage::Format_RGB32),
+                 QImage(examples + "example.png").convertToFormat(QImage::Format_RGB32));
     }
 
     // Rasterised at its own size, a vector picture puts its ink where the raster picture has
