@@ -28,7 +28,7 @@ TPySpectrum Read(const py::object &path, const std::optional<std::string> &scan,
     const std::string fileName = PyText::Path(path);
     auto holder = std::make_shared<TSpectraHolder>();
     holder->Run([&] {
-        holder->List.Append(std::make_unique<TXasObject>(fileName, ChosenScanKey(fileName, scan)));
+        holder->List.Append(std::make_unique<TXasObject>(fileName, ReadChosenScan(fileName, scan)));
     });
     const TPySpectrum spectrum{holder, &holder->List.Xas(0)};
     TPySettings{spectrum}.Update(settings);

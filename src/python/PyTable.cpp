@@ -8,6 +8,7 @@
 #include "model/ScanFiles.h"
 #include "model/TColumn.h"
 #include "model/TXasData.h"
+#include "platform/ParallelTasks.h"
 
 #include <pybind11/stl.h>
 
@@ -29,10 +30,13 @@ TPyTable TPyTable::From(const TXasData &data, const std::string &scan)
     PyArrays::TOutput output;
     table.Values = PyArrays::New(
         {static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(columns)}, true, output);
+    // Copied on every core: the array's fresh pages cost most when first written.
     py::gil_scoped_release free;
-    for (std::size_t row = 0; row < rows; ++row)
-        for (std::size_t c = 0; c < columns; ++c)
-            output.Set(row * columns + c, data.Values[row][c]);
+    ParallelTasks::ForEachStretch(rows, [&](std::size_t first, std::size_t last) {
+        for (std::size_t row = first; row < last; ++row)
+            for (std::size_t c = 0; c < columns; ++c)
+                output.Set(row * columns + c, data.Values[row][c]);
+    });
     return table;
 }
 
@@ -62,7 +66,7 @@ TPyTable ReadTable(const py::object &path, const std::optional<std::string> &sca
     TScan read;
     {
         py::gil_scoped_release free;
-        read = ScanFiles::ReadScan(fileName, ChosenScanKey(fileName, scan));
+        read = ReadChosenScan(fileName, scan);
     }
     if (!read.Warning.empty())
         py::module_::import("warnings").attr("warn")(PyText::Str(read.Warning));
