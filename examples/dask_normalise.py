@@ -13,25 +13,25 @@ By default the work runs on a LocalCluster of worker processes on this machine (
 thread each); --scheduler ADDRESS (tcp://host:8786) sends it to a running cluster instead, whose
 workers must reach the measurement files and FOLDER under the same paths and import ondulis.
 
-As with the tool, every spectrum is read, fitted and written out in memory before the first
-file is written; an error stops the run with the tool's message, the first in list order.
+As with the tool, no file appears in FOLDER before every spectrum is read, fitted and exported:
+the workers write into a staging folder beside it, and the files are moved into FOLDER, each in
+one step, once the tool's rules found no error; an error stops the run with the tool's message,
+the first in list order, and leaves FOLDER as it was.
 """
 
 import argparse
 import os
+import shutil
 import sys
 import tempfile
 
 import ondulis
 
-# Files get the permissions a new file gets, as the tool's do.
-CREATION_MASK = os.umask(0)
-os.umask(CREATION_MASK)
 
-
-def read_part(kind, source, items, file_format):
-    """One part of the list on a worker: each spectrum's pick, name and exported text, or the
-    error that reading the part or exporting a spectrum raised."""
+def read_part(kind, source, items, file_format, staging, part):
+    """One part of the list on a worker: each spectrum's pick and name, its exported text
+    written into the staging folder as <part>_<index>, or the error that reading the part or
+    exporting a spectrum raised."""
     try:
         if kind == "project":
             project = ondulis.Project.load(source, sections=items)
@@ -40,39 +40,20 @@ def read_part(kind, source, items, file_format):
     except ondulis.Error as error:
         return {"read_error": error, "spectra": []}
     spectra = []
-    for spectrum in project.spectra:
+    for local, spectrum in enumerate(project.spectra):
         entry = {"pick": spectrum.plot_pick, "file": spectrum.file_name, "scan": spectrum.scan,
-                 "text": None, "error": None}
+                 "error": None}
         selected, has_points, has_column, _ = entry["pick"]
         if selected and has_points and has_column:
             try:
-                entry["text"] = spectrum.export_text(file_format)
+                text = spectrum.export_text(file_format)
             except ondulis.Error as error:
                 entry["error"] = error
+            else:
+                with open(os.path.join(staging, f"{part}_{local}"), "wb") as file:
+                    file.write(text.encode("utf-8", "surrogateescape"))
         spectra.append(entry)
     return {"read_error": None, "spectra": spectra}
-
-
-def summary(part):
-    """The part without its texts, which stay on the worker until they are written."""
-    return {"read_error": part["read_error"],
-            "spectra": [{k: v for k, v in s.items() if k != "text"} for s in part["spectra"]]}
-
-
-def write_part(part, names, folder):
-    """Writes the part's texts under their names (local index -> name), each replaced whole."""
-    for local, name in names.items():
-        target = os.path.join(folder, name)
-        handle, temporary = tempfile.mkstemp(dir=folder, prefix="." + name + ".")
-        try:
-            with os.fdopen(handle, "wb") as file:
-                file.write(part["spectra"][local]["text"].encode("utf-8", "surrogateescape"))
-            os.chmod(temporary, 0o666 & ~CREATION_MASK)
-            os.replace(temporary, target)
-        except BaseException:
-            os.unlink(temporary)
-            raise
-    return len(names)
 
 
 def measurement_files(paths):
@@ -87,19 +68,19 @@ def measurement_files(paths):
     return files
 
 
-def parts_of(arguments):
-    """(kind, source, items) per task: runs of sections of the project, or of files."""
-    size = arguments.part_size
+def parts_of(arguments, threads):
+    """(kind, source, items) per task: runs of sections of the project, or of files. By default
+    four parts per worker thread: each part reads the project file once."""
     if arguments.template:
-        files = measurement_files(arguments.inputs)
-        return [("files", arguments.template, files[i:i + size])
-                for i in range(0, len(files), size)]
-    if len(arguments.inputs) != 1:
-        raise SystemExit("dask_normalise.py: erwartet wird eine Projektdatei (oder --template)")
-    project = arguments.inputs[0]
-    count = len(ondulis.Project.sections(project))
-    return [("project", project, list(range(i, min(i + size, count))))
-            for i in range(0, count, size)]
+        items = measurement_files(arguments.inputs)
+        kind, source = "files", arguments.template
+    else:
+        if len(arguments.inputs) != 1:
+            raise SystemExit("dask_normalise.py: erwartet wird eine Projektdatei (oder --template)")
+        kind, source = "project", arguments.inputs[0]
+        items = list(range(len(ondulis.Project.sections(source))))
+    size = arguments.part_size or max(1, -(-len(items) // (4 * threads)))
+    return [(kind, source, items[i:i + size]) for i in range(0, len(items), size)]
 
 
 def export_plan(summaries, file_format):
@@ -125,14 +106,25 @@ def export_plan(summaries, file_format):
 
 
 def normalise(client, arguments):
-    jobs = parts_of(arguments)
-    parts = [client.submit(read_part, kind, source, items, arguments.format, pure=False)
-             for kind, source, items in jobs]
-    summaries = client.gather([client.submit(summary, part) for part in parts])
-    plan = export_plan(summaries, arguments.format)
-    os.makedirs(arguments.output, exist_ok=True)
-    written = client.map(write_part, parts, plan, [os.path.abspath(arguments.output)] * len(parts))
-    return sum(client.gather(written))
+    """Reads and exports every part on the workers into a staging folder beside the output, then
+    moves the files of the plan into the output, each in one step; a failure moves none."""
+    threads = sum(client.nthreads().values())
+    jobs = parts_of(arguments, threads)
+    output = os.path.abspath(arguments.output)
+    parent = os.path.dirname(output)
+    os.makedirs(parent, exist_ok=True)
+    staging = tempfile.mkdtemp(prefix="." + os.path.basename(output) + ".", dir=parent)
+    try:
+        parts = client.map(read_part, *zip(*jobs), [arguments.format] * len(jobs),
+                           [staging] * len(jobs), range(len(jobs)), pure=False)
+        plan = export_plan(client.gather(parts), arguments.format)
+        os.makedirs(output, exist_ok=True)
+        for part, names in enumerate(plan):
+            for local, name in names.items():
+                os.replace(os.path.join(staging, f"{part}_{local}"), os.path.join(output, name))
+        return sum(len(names) for names in plan)
+    finally:
+        shutil.rmtree(staging, ignore_errors=True)
 
 
 def parse_arguments(argv):
@@ -146,8 +138,8 @@ def parse_arguments(argv):
     parser.add_argument("--scheduler", help="Adresse eines laufenden Dask-Schedulers")
     parser.add_argument("--workers", type=int, default=os.cpu_count(),
                         help="Arbeitsprozesse des lokalen Clusters (Vorgabe: einer je Kern)")
-    parser.add_argument("--part-size", type=int, default=100,
-                        help="Spektren bzw. Dateien je Aufgabe (Vorgabe 100)")
+    parser.add_argument("--part-size", type=int,
+                        help="Spektren bzw. Dateien je Aufgabe (Vorgabe: vier Teile je Kern)")
     return parser.parse_args(argv)
 
 

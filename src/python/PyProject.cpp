@@ -1,11 +1,14 @@
 #include "ExportFormatChoice.h"
 #include "ModuleParts.h"
+#include "PyArrays.h"
 #include "PyText.h"
 #include "TPySpectrum.h"
 
+#include "model/MergedSpectrum.h"
 #include "model/PlotPictureFile.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectTemplate.h"
+#include "model/SpectrumAlignment.h"
 #include "model/SpectrumExport.h"
 #include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
@@ -183,6 +186,61 @@ void Export(TSpectraHolder &holder, const py::object &folder, const std::string 
 
 } // namespace
 
+std::vector<TXasObject *> Members(TSpectraHolder &holder, const py::object &spectra)
+{
+    std::vector<TXasObject *> members;
+    if (spectra.is_none()) {
+        for (TXasObject *xas : holder.List.Spectra())
+            if (xas->Selected)
+                members.push_back(xas);
+        return members;
+    }
+    for (const py::handle spectrum : spectra) {
+        const TPySpectrum &member = spectrum.cast<const TPySpectrum &>();
+        if (member.Holder.get() != &holder)
+            throw py::value_error("Ein Spektrum gehört nicht zu diesem Projekt");
+        members.push_back(member.Xas);
+    }
+    return members;
+}
+
+// "Mitteln": the mean of the spectra (the selected ones by default), appended to the project.
+TPySpectrum Merge(const SpectraHolderPointer &holder, const py::object &spectra)
+{
+    const std::vector<TXasObject *> members = Members(*holder, spectra);
+    if (members.size() < 2)
+        throw py::value_error("Zum Mitteln mindestens zwei Spektren angeben");
+    TXasObject *merge = holder->Run([&] {
+        holder->List.Append(MergedSpectrum::Create(members));
+        return &holder->List.Xas(holder->List.Count() - 1);
+    });
+    return TPySpectrum{holder, merge};
+}
+
+// "Ausrichten": every selected spectrum shifted to match the reference's derivative, as
+// ondulis-cli align; returns {list place: Shift}.
+py::dict Align(const SpectraHolderPointer &holder, long long reference)
+{
+    std::vector<int> places;
+    const std::vector<long double> shifts = holder->Run([&] {
+        const TXasObject &referenceSpectrum = holder->List.Xas(reference);
+        std::vector<TXasObject *> selected;
+        for (int i = 0; i < holder->List.Count(); ++i)
+            if (holder->List.Xas(i).Selected) {
+                selected.push_back(&holder->List.Xas(i));
+                places.push_back(i);
+            }
+        std::vector<long double> found = SpectrumAlignment::Shifts(selected, referenceSpectrum);
+        for (std::size_t k = 0; k < selected.size(); ++k)
+            selected[k]->Set(&TSpectrumSettings::Shift, found[k]);
+        return found;
+    });
+    py::dict result;
+    for (std::size_t k = 0; k < places.size(); ++k)
+        result[py::int_(places[k])] = PyArrays::LongDouble(shifts[k]);
+    return result;
+}
+
 void BindProject(py::module_ &module)
 {
     module.def("plotted", &Plotted, py::arg("picks"),
@@ -243,6 +301,13 @@ void BindProject(py::module_ &module)
         .def("export", &Export, py::arg("folder"), py::arg("format") = "nor",
              "Writes one file per drawn spectrum into folder, as ondulis-cli export -o: format "
              "\"nor\" (<file>.nor.txt) or \"xdi\" (<file>.nor.xdi).")
+        .def("merge", &Merge, py::arg("spectra") = py::none(),
+             "Appends the mean of the spectra (by default the selected ones), as the desktop's "
+             "\"Mitteln\", and returns it; it follows its members' settings and is saved with "
+             "them (Merge= in the project).")
+        .def("align", &Align, py::arg("reference"),
+             "Shifts every selected spectrum so that its derivative best matches the reference's "
+             "(a list place), as ondulis-cli align; returns {list place: Shift}.")
         .def("__repr__", [](const py::object &p) {
             return py::str("Project({!r}, spectra={})").format(p.attr("file_name"), py::len(p));
         });

@@ -8,6 +8,8 @@
 #include "PyText.h"
 #include "ScanChoice.h"
 
+#include "model/Derivative.h"
+#include "model/SpectrumTasks.h"
 #include "model/TColumn.h"
 #include "model/TXasObjList.h"
 #include "model/TXasObject.h"
@@ -95,6 +97,47 @@ std::string ExportText(const TPySpectrum &s, const std::string &format)
     });
 }
 
+// E0, the edge step and what the edge rules chose, as ondulis-cli edges writes them.
+py::dict Edge(const TPySpectrum &s)
+{
+    const EdgeResult edge = s.Holder->Run([&] {
+        NamingWhere<EMathError>(NameOf(*s.Xas), [&] { SpectrumTasks::FitEdges({s.Xas}); });
+        return s.Xas->Edge();
+    });
+    py::dict result;
+    result["E0"] = PyArrays::LongDouble(edge.E0);
+    result["EdgeStep"] = PyArrays::LongDouble(edge.EdgeStep);
+    result["PreEdge1"] = PyArrays::LongDouble(edge.PreEdge1);
+    result["PreEdge2"] = PyArrays::LongDouble(edge.PreEdge2);
+    result["NormEdge1"] = PyArrays::LongDouble(edge.NormEdge1);
+    result["NormEdge2"] = PyArrays::LongDouble(edge.NormEdge2);
+    result["NormOrder"] = edge.NormOrder;
+    return result;
+}
+
+py::array DerivativeOf(const TPySpectrum &s, bool exact)
+{
+    PyArrays::TOutput output;
+    py::array derivative =
+        PyArrays::New({static_cast<py::ssize_t>(s.Xas->PointCount())}, exact, output);
+    s.Holder->Run([&] {
+        s.Holder->FitIfChanged(*s.Xas);
+        NamingWhere<EMathError>(NameOf(*s.Xas), [&] {
+            const PackedArray &values = s.Xas->Values();
+            std::vector<long double> energies(s.Xas->PointCount());
+            std::vector<long double> plain(s.Xas->PointCount());
+            for (std::size_t i = 0; i < energies.size(); ++i) {
+                energies[i] = s.Xas->Energy(i);
+                plain[i] = values[i];
+            }
+            const std::vector<long double> d = Derivative::Of(energies, plain);
+            for (std::size_t i = 0; i < d.size(); ++i)
+                output.Set(i, d[i]);
+        });
+    });
+    return derivative;
+}
+
 py::tuple PlotPick(const TPySpectrum &s)
 {
     const TXasObjList::TPlotPick pick = TXasObjList::PickOf(*s.Xas);
@@ -166,6 +209,29 @@ void BindSpectrum(py::module_ &module)
             "plot_pick", &PlotPick,
             "(selected, has points, has a chosen column, name): what picking the spectra a "
             "render draws asks of it (see ondulis.plotted).")
+        .def_property_readonly(
+            "edge", &Edge,
+            "E0, EdgeStep, PreEdge1, PreEdge2, NormEdge1, NormEdge2 (numpy longdouble) and "
+            "NormOrder as the edge rules find them from the settings, as ondulis-cli edges.")
+        .def("derivative", &DerivativeOf, py::arg("exact") = false,
+             "The first derivative of values() over energies(): central differences inside, "
+             "one-sided at the ends; float64, or longdouble with exact=True.")
+        .def_property(
+            "removed_rows",
+            [](const TPySpectrum &s) {
+                std::lock_guard lock(s.Holder->Busy);
+                return s.Xas->RemovedRows();
+            },
+            [](const TPySpectrum &s, std::vector<std::size_t> rows) {
+                std::lock_guard lock(s.Holder->Busy);
+                s.Xas->SetRemovedRows(std::move(rows));
+                s.Holder->FittedUnder.erase(s.Xas); // other points: fitted again
+            },
+            "The measurement's rows (from 0) left out of the spectrum, as the project's "
+            "Removed= keeps them.")
+        .def_property_readonly(
+            "is_merge", [](const TPySpectrum &s) { return !s.Xas->MergeMembers.empty(); },
+            "Whether the spectrum is the mean of others (Project.merge).")
         .def("__len__", [](const TPySpectrum &s) { return s.Xas->PointCount(); })
         .def("__repr__", [](const TPySpectrum &s) {
             return py::str("Spectrum({!r})").format(PyText::Str(s.Xas->DisplayName()));

@@ -32,16 +32,20 @@ struct TSpectraHolder
     void FitIfChanged(TXasObject &xas);
 
     // Runs work on the spectra with the interpreter free for other threads, under the holder's
-    // own decimal separator.
+    // own decimal separator. Merges follow their members' settings as they are now, as in the
+    // desktop program's render.
     template <typename Work> decltype(auto) Run(Work &&work)
     {
         pybind11::gil_scoped_release free;
         std::lock_guard lock(Busy);
         const SeparatorScope separator(DecimalSeparator);
+        RecomputeMerges();
         return work();
     }
 
 private:
+    void RecomputeMerges();
+
     class SeparatorScope
     {
     public:

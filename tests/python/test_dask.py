@@ -81,3 +81,4 @@ def test_the_first_failure_in_list_order_stops_the_run(data_copy, tmp_path):
     assert result.returncode == 1
     assert result.stderr.strip().endswith(expected)
     assert not (tmp_path / "dask").exists()
+    assert not [p for p in tmp_path.iterdir() if p.name.startswith(".dask")]  # no staging left
