@@ -34,16 +34,17 @@ in_root() {
     "${as_root[@]}" chroot "$root" env DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 "$@"
 }
 
+# rm stays on the root's own file system: debootstrap mounts /proc in it while it works.
 root_maker=
 cleanup() {
     [ -n "$root_maker" ] && kill "$root_maker" 2>/dev/null && wait "$root_maker" 2>/dev/null
-    "${as_root[@]}" rm -rf "$root"
+    "${as_root[@]}" rm -rf --one-file-system "$root"
 }
 trap cleanup EXIT
 
 # The bare root is made while the package builds; a tarball of it from an earlier run is quicker.
 make_root() {
-    "${as_root[@]}" rm -rf "$root"
+    "${as_root[@]}" rm -rf --one-file-system "$root"
     mkdir -p "$root"
     if [ -f "$cache/bookworm-minbase.tar" ]; then
         "${as_root[@]}" tar -xf "$cache/bookworm-minbase.tar" -C "$root"
