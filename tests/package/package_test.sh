@@ -112,6 +112,10 @@ if [ -d "$build/python" ]; then
             /usr/bin/python3 -c "$read_h5" tests/data/writer_1_3.h5)" \
         "$(in_root python3 -c "$read_h5" /tmp/writer_1_3.h5)"
 fi
+# F1 looks for the manual where the package puts it (the path is built into the program as Qt text).
+/usr/bin/python3 -c 'import sys; sys.exit(sys.argv[1].encode("utf-16-le") not in open(sys.argv[2], "rb").read())' \
+    /usr/share/doc/ondulis/Ondulis.pdf "$root/usr/bin/ondulis" ||
+    fail "the program does not look for the manual in /usr/share/doc/ondulis"
 # The program starts with the example project and keeps running, with its fonts and libraries.
 status=0
 in_root env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp timeout 3 ondulis \
