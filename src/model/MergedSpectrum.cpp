@@ -4,6 +4,7 @@
 #include "TColumn.h"
 
 #include "platform/Exceptions.h"
+#include "platform/ParallelTasks.h"
 
 #include <functional>
 #include <set>
@@ -31,9 +32,12 @@ TSpectrumPoints PointsOf(const TXasObject &xas, Energies energies)
 
 std::unique_ptr<TXasData> Table(const std::vector<TXasObject *> &members)
 {
-    std::vector<SpectrumMerge::Member> inputs;
+    std::vector<SpectrumMerge::Member> inputs(members.size());
+    size_t points = 0;
     for (const TXasObject *xas : members)
-        inputs.push_back(PointsOf(*xas));
+        points += xas->PointCount();
+    ParallelTasks::Run(
+        members.size(), [&](size_t m) { inputs[m] = PointsOf(*members[m]); }, points);
     const SpectrumMerge::Result merged = SpectrumMerge::Merge(inputs);
     auto data = std::make_unique<TXasData>();
     data->Columns = {TColumn{"energy", "Energie"}.Entry(), TColumn{"mittel", "Mittelwert"}.Entry(),

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FloatMath.h"
+#include "platform/ParallelTasks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,14 @@ std::vector<const SpectrumMerge::Member *> All(const std::vector<SpectrumMerge::
 class MemberCursor
 {
 public:
-    explicit MemberCursor(const SpectrumMerge::Member &member) : m_member(member) {}
+    // At the last point at or below e, where a walk from the first point along ascending
+    // energies up to e stands.
+    MemberCursor(const SpectrumMerge::Member &member, long double e)
+        : m_member(member), m_k(static_cast<size_t>(std::upper_bound(member.Energies.begin(),
+                                                                     member.Energies.end(), e) -
+                                                    member.Energies.begin() - 1))
+    {
+    }
 
     long double ValueAt(long double e)
     {
@@ -47,8 +55,36 @@ public:
 
 private:
     const SpectrumMerge::Member &m_member;
-    size_t m_k = 0;
+    size_t m_k;
 };
+
+// The mean and the spread at the grid's points first … last − 1.
+void MergeStretch(const std::vector<SpectrumMerge::Member> &members, size_t offset, size_t first,
+                  size_t last, SpectrumMerge::Result &result)
+{
+    std::vector<MemberCursor> cursors;
+    for (size_t m = 1; m < members.size(); ++m)
+        cursors.emplace_back(members[m], result.Energies[first]);
+    const long double count = static_cast<long double>(members.size());
+    std::vector<long double> values(members.size());
+    for (size_t p = first; p < last; ++p) {
+        const long double e = result.Energies[p];
+        values[0] = members.front().Values[offset + p];
+        for (size_t m = 1; m < members.size(); ++m)
+            values[m] = cursors[m - 1].ValueAt(e);
+        long double sum = 0.0L;
+        for (long double v : values)
+            sum = Finite(sum + v);
+        const long double mean = sum / count;
+        long double squares = 0.0L;
+        for (long double v : values) {
+            const long double d = Finite(v - mean);
+            squares = Finite(squares + Finite(d * d));
+        }
+        result.Mean[p] = mean;
+        result.Spread[p] = std::sqrt(squares / count);
+    }
+}
 
 } // namespace
 
@@ -77,32 +113,22 @@ Result Merge(const std::vector<Member> &members)
     const size_t offset = static_cast<size_t>(begin - first.Energies.begin());
     const size_t points = static_cast<size_t>(end - begin);
 
-    std::vector<MemberCursor> cursors;
-    for (size_t m = 1; m < members.size(); ++m)
-        cursors.emplace_back(members[m]);
-    const long double count = static_cast<long double>(members.size());
-    std::vector<long double> values(members.size());
     Result result;
     result.Energies.assign(begin, end);
     result.Mean.resize(points);
     result.Spread.resize(points);
-    for (size_t p = 0; p < points; ++p) {
-        const long double e = result.Energies[p];
-        values[0] = first.Values[offset + p];
-        for (size_t m = 1; m < members.size(); ++m)
-            values[m] = cursors[m - 1].ValueAt(e);
-        long double sum = 0.0L;
-        for (long double v : values)
-            sum = Finite(sum + v);
-        const long double mean = sum / count;
-        long double squares = 0.0L;
-        for (long double v : values) {
-            const long double d = Finite(v - mean);
-            squares = Finite(squares + Finite(d * d));
-        }
-        result.Mean[p] = mean;
-        result.Spread[p] = std::sqrt(squares / count);
-    }
+    // Stretches of the grid at once, each point's members in order: the numbers, and the error
+    // raised, are those of one pass in order.
+    const size_t work = points * members.size();
+    const size_t stretches =
+        std::min(points, ParallelTasks::TaskCount(work) * ParallelTasks::StretchesPerTask);
+    ParallelTasks::Run(
+        stretches,
+        [&](size_t k) {
+            MergeStretch(members, offset, points * k / stretches, points * (k + 1) / stretches,
+                         result);
+        },
+        work);
     return result;
 }
 

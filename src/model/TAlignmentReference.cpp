@@ -25,30 +25,44 @@ const TSpectrumPoints &Checked(const TSpectrumPoints &spectrum)
 TAlignmentReference::TInterpolatedDerivative::TInterpolatedDerivative(
     const TSpectrumPoints &spectrum)
     : Energies(spectrum.Energies), Values(Derivative::Of(spectrum.Energies, spectrum.Values)),
-      m_slopes(Energies.size() - 1)
+      m_stretches(Energies.size() - 1)
 {
-    for (size_t i = 0; i + 1 < Energies.size(); ++i)
-        m_slopes[i] =
+    for (size_t i = 0; i + 1 < Energies.size(); ++i) {
+        const long double slope =
             Divide(Finite(Values[i + 1] - Values[i]), Finite(Energies[i + 1] - Energies[i]));
+        m_stretches[i] = {Energies[i + 1], Finite(Values[i] - Finite(slope * Energies[i])), slope};
+    }
 }
 
-// Linear between the points: the slope of each stretch is kept, so that a sum of squares costs
-// one multiplication per point.
+// Linear between the points, as intercept + slope · x of each stretch: a point costs one
+// comparison, two multiplications and three additions. Two sums, so that the additions of
+// neighbouring points overlap.
 long double
 TAlignmentReference::TInterpolatedDerivative::SquaredDistance(const TInterpolatedDerivative &other,
                                                               Span span, long double shift) const
 {
-    const size_t lastStretch = Energies.size() - 2;
-    size_t k = 0;
-    long double sum = 0.0L;
-    for (size_t j = span.first; j < span.last; ++j) {
-        const long double x = other.Energies[j] + shift;
-        while (k < lastStretch && Energies[k + 1] <= x)
-            ++k;
-        const long double d = other.Values[j] - (Values[k] + m_slopes[k] * (x - Energies[k]));
-        sum += d * d;
+    const TStretch *stretch = m_stretches.data();
+    const TStretch *lastStretch = stretch + m_stretches.size() - 1;
+    const long double *energies = other.Energies.data();
+    const long double *values = other.Values.data();
+    const auto squared = [&](size_t j) {
+        const long double x = energies[j] + shift;
+        while (stretch < lastStretch && stretch->end <= x)
+            ++stretch;
+        const long double d = values[j] - (stretch->intercept + stretch->slope * x);
+        return d * d;
+    };
+    // Scalars, not an array: an 80-bit store does not forward to the load that follows it.
+    long double even = 0.0L;
+    long double odd = 0.0L;
+    size_t j = span.first;
+    for (; j + 1 < span.last; j += 2) {
+        even += squared(j);
+        odd += squared(j + 1);
     }
-    return Finite(sum);
+    if (j < span.last)
+        even += squared(j);
+    return Finite(even + odd);
 }
 
 // The points of `of` that stay within the energies of `within` at every shift up to MaxShift.
@@ -76,17 +90,20 @@ long double TAlignmentReference::BestShift(const TSpectrumPoints &spectrum) cons
                             ", " + spectrum.Name);
     // Both ways: each spectrum's points against the other's interpolated derivative, so that
     // neither grid's interpolation favours a side.
+    const auto oneWay = [&](long double shift) {
+        return derivative.SquaredDistance(m_derivative, ownPoints, -shift);
+    };
     const auto distance = [&](long double shift) {
-        return Finite(derivative.SquaredDistance(m_derivative, ownPoints, -shift) +
-                      m_derivative.SquaredDistance(derivative, itsPoints, shift));
+        return Finite(oneWay(shift) + m_derivative.SquaredDistance(derivative, itsPoints, shift));
     };
 
+    // The grid finds the minimum's basin one way, which costs half of both.
     const int steps = static_cast<int>(2.0L * MaxShift / CoarseStep + 0.5L);
     long double best = -MaxShift;
-    long double least = distance(best);
+    long double least = oneWay(best);
     for (int m = 1; m <= steps; ++m) {
         const long double shift = -MaxShift + m * CoarseStep;
-        const long double d = distance(shift);
+        const long double d = oneWay(shift);
         if (d < least) {
             least = d;
             best = shift;

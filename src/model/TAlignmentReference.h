@@ -12,8 +12,9 @@
 // interpolated linearly at the other's points: both ways, so that neither grid's interpolation
 // pulls the shift. The sums run over the points that every shift within ±MaxShift keeps inside
 // the other's energies: a fixed set, so that no shift wins by leaving the edge out of the
-// comparison. The minimum is found on a grid of CoarseStep and then by golden section search
-// around the best grid shift down to Resolution.
+// comparison. The minimum's basin is found on a grid of CoarseStep by the first sum alone, the
+// minimum of both then by golden section search between the best grid shift's neighbours down to
+// Resolution.
 class TAlignmentReference
 {
 public:
@@ -52,7 +53,14 @@ private:
         std::vector<long double> Values;
 
     private:
-        std::vector<long double> m_slopes;
+        // The line between points i and i + 1, up to the energy of point i + 1.
+        struct TStretch
+        {
+            long double end;
+            long double intercept;
+            long double slope;
+        };
+        std::vector<TStretch> m_stretches;
     };
 
     std::string m_name;
