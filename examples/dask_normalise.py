@@ -2,7 +2,7 @@
 """Normalises many spectra over a Dask cluster with the ondulis module and writes the files that
 `ondulis-cli export -o FOLDER` writes, byte for byte.
 
-    dask_normalise.py PROJECT.xas -o FOLDER [--format nor|xdi]
+    dask_normalise.py PROJECT.xas -o FOLDER [--format nor|xdi] [--derivative]
     dask_normalise.py --template TEMPLATE.xas FILE_OR_FOLDER... -o FOLDER [--format nor|xdi]
 
 The first form takes the spectra of a project; the second every measurement file given (all
@@ -28,7 +28,7 @@ import tempfile
 import ondulis
 
 
-def read_part(kind, source, items, file_format, staging, part):
+def read_part(kind, source, items, file_format, derivative, staging, part):
     """One part of the list on a worker: each spectrum's pick and name, its exported text
     written into the staging folder as <part>_<index>, or the error that reading the part or
     exporting a spectrum raised."""
@@ -46,7 +46,7 @@ def read_part(kind, source, items, file_format, staging, part):
         selected, has_points, has_column, _ = entry["pick"]
         if selected and has_points and has_column:
             try:
-                text = spectrum.export_text(file_format)
+                text = spectrum.export_text(file_format, derivative=derivative)
             except ondulis.Error as error:
                 entry["error"] = error
             else:
@@ -116,7 +116,8 @@ def normalise(client, arguments):
     staging = tempfile.mkdtemp(prefix="." + os.path.basename(output) + ".", dir=parent)
     try:
         parts = client.map(read_part, *zip(*jobs), [arguments.format] * len(jobs),
-                           [staging] * len(jobs), range(len(jobs)), pure=False)
+                           [arguments.derivative] * len(jobs), [staging] * len(jobs),
+                           range(len(jobs)), pure=False)
         plan = export_plan(client.gather(parts), arguments.format)
         os.makedirs(output, exist_ok=True)
         for part, names in enumerate(plan):
@@ -134,6 +135,8 @@ def parse_arguments(argv):
                         "und Ordner")
     parser.add_argument("-o", "--output", required=True, help="Ordner der Ausgabedateien")
     parser.add_argument("--format", choices=["nor", "xdi"], default="nor")
+    parser.add_argument("--derivative", action="store_true",
+                        help="die Ableitung der Werte schreiben, wie export --derivative")
     parser.add_argument("--template", help="Vorlage: ihr erstes Spektrum gibt die Einstellungen")
     parser.add_argument("--scheduler", help="Adresse eines laufenden Dask-Schedulers")
     parser.add_argument("--workers", type=int, default=os.cpu_count(),

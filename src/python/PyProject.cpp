@@ -163,13 +163,14 @@ void Fit(TSpectraHolder &holder)
 }
 
 // The picture the plot window shows after "Plotten" at that zoom, as ondulis-cli render saves it.
-void Render(TSpectraHolder &holder, const py::object &path, int zoom)
+void Render(TSpectraHolder &holder, const py::object &path, int zoom, bool derivative)
 {
     if (zoom < 50 || zoom > 500)
         throw py::value_error("zoom erwartet eine ganze Prozentzahl von 50 bis 500");
     const std::string fileName = PyText::Path(path);
     holder.Run([&] {
         TPlotSession plot(holder.List);
+        plot.SetSeries(derivative ? TSeries::Derivative : TSeries::Value);
         plot.Zoom(zoom);
         PlotPictureFile::Save(
             plot.PlotForm()->Bitmap(), [&plot](ICanvas &canvas) { plot.PaintPlot(canvas); },
@@ -177,11 +178,15 @@ void Render(TSpectraHolder &holder, const py::object &path, int zoom)
     });
 }
 
-void Export(TSpectraHolder &holder, const py::object &folder, const std::string &format)
+void Export(TSpectraHolder &holder, const py::object &folder, const std::string &format,
+            bool derivative)
 {
     const SpectrumExport::Format exportFormat = ExportFormatNamed(format);
     const std::string folderName = PyText::Path(folder);
-    holder.Run([&] { SpectrumExport::IntoFolder(holder.List, folderName, exportFormat); });
+    holder.Run([&] {
+        SpectrumExport::IntoFolder(holder.List, folderName, exportFormat,
+                                   derivative ? TSeries::Derivative : TSeries::Value);
+    });
 }
 
 } // namespace
@@ -296,11 +301,15 @@ void BindProject(py::module_ &module)
              "Fits the spectra a render draws (the selected ones with points), as ondulis-cli "
              "fits does; raises the renderer's messages when there are none.")
         .def("render", &Render, py::arg("path"), py::arg("zoom") = 100,
+             py::arg("derivative") = false,
              "Draws the selected spectra as ondulis-cli render: zoom from 50 to 500 per cent of "
-             "600 x 400; the format follows the extension (.png, .svg, .pdf, otherwise BMP).")
+             "600 x 400; the format follows the extension (.png, .svg, .pdf, otherwise BMP). "
+             "derivative=True draws the derivatives, as render --derivative.")
         .def("export", &Export, py::arg("folder"), py::arg("format") = "nor",
+             py::arg("derivative") = false,
              "Writes one file per drawn spectrum into folder, as ondulis-cli export -o: format "
-             "\"nor\" (<file>.nor.txt) or \"xdi\" (<file>.nor.xdi).")
+             "\"nor\" (<file>.nor.txt) or \"xdi\" (<file>.nor.xdi); derivative=True writes "
+             "the derivatives, as export --derivative.")
         .def("merge", &Merge, py::arg("spectra") = py::none(),
              "Appends the mean of the spectra (by default the selected ones), as the desktop's "
              "\"Mitteln\", and returns it; it follows its members' settings and is saved with "

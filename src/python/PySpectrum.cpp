@@ -8,7 +8,6 @@
 #include "PyText.h"
 #include "ScanChoice.h"
 
-#include "model/Derivative.h"
 #include "model/SpectrumTasks.h"
 #include "model/TColumn.h"
 #include "model/TXasObjList.h"
@@ -87,13 +86,15 @@ py::dict Fits(const TPySpectrum &s)
 }
 
 // The file export writes for the spectrum, fitted first as export fits.
-std::string ExportText(const TPySpectrum &s, const std::string &format)
+std::string ExportText(const TPySpectrum &s, const std::string &format, bool derivative)
 {
     const SpectrumExport::Format exportFormat = ExportFormatNamed(format);
     return s.Holder->Run([&] {
         s.Holder->FitIfChanged(*s.Xas);
-        return NamingWhere<EMathError>(NameOf(*s.Xas),
-                                       [&] { return SpectrumExport::Text(*s.Xas, exportFormat); });
+        return NamingWhere<EMathError>(NameOf(*s.Xas), [&] {
+            return SpectrumExport::Text(*s.Xas, exportFormat,
+                                        derivative ? TSeries::Derivative : TSeries::Value);
+        });
     });
 }
 
@@ -122,18 +123,12 @@ py::array DerivativeOf(const TPySpectrum &s, bool exact)
         PyArrays::New({static_cast<py::ssize_t>(s.Xas->PointCount())}, exact, output);
     s.Holder->Run([&] {
         s.Holder->FitIfChanged(*s.Xas);
-        NamingWhere<EMathError>(NameOf(*s.Xas), [&] {
-            const PackedArray &values = s.Xas->Values();
-            std::vector<long double> energies(s.Xas->PointCount());
-            std::vector<long double> plain(s.Xas->PointCount());
-            for (std::size_t i = 0; i < energies.size(); ++i) {
-                energies[i] = s.Xas->Energy(i);
-                plain[i] = values[i];
-            }
-            const std::vector<long double> d = Derivative::Of(energies, plain);
-            for (std::size_t i = 0; i < d.size(); ++i)
-                output.Set(i, d[i]);
-        });
+        const PackedArray &computed =
+            NamingWhere<EMathError>(NameOf(*s.Xas), [&]() -> const PackedArray & {
+                return s.Xas->SeriesValues(TSeries::Derivative);
+            });
+        for (std::size_t i = 0; i < computed.size(); ++i)
+            output.Set(i, computed[i]);
     });
     return derivative;
 }
@@ -202,7 +197,7 @@ void BindSpectrum(py::module_ &module)
         .def("values", &Values, py::arg("exact") = false,
              "Every point's value under the settings, fitted first: float64 rounded to nearest, or "
              "with exact=True numpy longdouble, bit for bit those ondulis-cli export writes.")
-        .def("export_text", &ExportText, py::arg("format") = "nor",
+        .def("export_text", &ExportText, py::arg("format") = "nor", py::arg("derivative") = false,
              "The text of the file Project.export writes for the spectrum: format \"nor\" or "
              "\"xdi\".")
         .def_property_readonly(
@@ -214,8 +209,8 @@ void BindSpectrum(py::module_ &module)
             "E0, EdgeStep, PreEdge1, PreEdge2, NormEdge1, NormEdge2 (numpy longdouble) and "
             "NormOrder as the edge rules find them from the settings, as ondulis-cli edges.")
         .def("derivative", &DerivativeOf, py::arg("exact") = false,
-             "The first derivative of values() over energies(): central differences inside, "
-             "one-sided at the ends; float64, or longdouble with exact=True.")
+             "The first derivative of values() over energies(), as render and export "
+             "--derivative take it; float64, or longdouble with exact=True.")
         .def_property(
             "removed_rows",
             [](const TPySpectrum &s) {

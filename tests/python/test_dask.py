@@ -47,11 +47,11 @@ def many_spectra(count):
     return sections
 
 
-@pytest.mark.parametrize("format", ["nor", "xdi"])
-def test_a_project_of_200_spectra(data_copy, tmp_path, format):
+@pytest.mark.parametrize("options", [["--format", "nor"], ["--format", "xdi", "--derivative"]])
+def test_a_project_of_200_spectra(data_copy, tmp_path, options):
     project = write_project(data_copy / "many.xas", many_spectra(200))
-    cli_output("export", project, "-o", tmp_path / "cli", "--format", format)
-    result = run_example(project, "-o", tmp_path / "dask", "--format", format, cwd=tmp_path)
+    cli_output("export", project, "-o", tmp_path / "cli", *options)
+    result = run_example(project, "-o", tmp_path / "dask", *options, cwd=tmp_path)
     assert result.returncode == 0, result.stderr
     assert_same_folders(tmp_path / "cli", tmp_path / "dask")
 

@@ -76,12 +76,12 @@ def test_removed_rows_leave_their_points_out(foils):
                                   exact_bits(whole.values(exact=True)))
 
 
-def test_derivative_is_central_differences_of_the_values(foils):
-    spectrum = ondulis.Project.load(foils)[1]
-    e, v = spectrum.energies(exact=True), spectrum.values(exact=True)
-    expected = np.empty_like(v)
-    expected[1:-1] = (v[2:] - v[:-2]) / (e[2:] - e[:-2])
-    expected[0] = (v[1] - v[0]) / (e[1] - e[0])
-    expected[-1] = (v[-1] - v[-2]) / (e[-1] - e[-2])
-    np.testing.assert_array_equal(exact_bits(spectrum.derivative(exact=True)), exact_bits(expected))
-    assert spectrum.derivative().dtype == np.float64
+def test_derivative_equals_the_tools(foils):
+    rows = [line.split(",") for line in
+            cli_output("export", foils, "--derivative").splitlines()[1:]]
+    project = ondulis.Project.load(foils)
+    for index, spectrum in enumerate(project.spectra):
+        expected = parse_exact([r[3] for r in rows if int(r[0]) == index])
+        np.testing.assert_array_equal(exact_bits(spectrum.derivative(exact=True)),
+                                      exact_bits(expected))
+    assert project[1].derivative().dtype == np.float64

@@ -30,21 +30,24 @@ def same_folders(a, b):
     assert not mismatch and not errors
 
 
-@pytest.mark.parametrize("format", ["nor", "xdi"])
-def test_export_writes_the_tools_files(project, tmp_path, format):
-    cli_output("export", project, "-o", tmp_path / "cli", "--format", format)
-    ondulis.Project.load(project).export(tmp_path / "module", format=format)
+@pytest.mark.parametrize("format,derivative", [("nor", False), ("xdi", False), ("nor", True)])
+def test_export_writes_the_tools_files(project, tmp_path, format, derivative):
+    cli_output("export", project, "-o", tmp_path / "cli", "--format", format,
+               *(["--derivative"] if derivative else []))
+    ondulis.Project.load(project).export(tmp_path / "module", format=format,
+                                         derivative=derivative)
     same_folders(tmp_path / "cli", tmp_path / "module")
 
 
-@pytest.mark.parametrize("name,zoom,separator", [
-    ("plot.png", 100, "."), ("plot.bmp", 250, ","), ("plot.svg", 50, ","),
+@pytest.mark.parametrize("name,zoom,separator,derivative", [
+    ("plot.png", 100, ".", False), ("plot.bmp", 250, ",", False), ("plot.svg", 50, ",", False),
+    ("plot.png", 120, ",", True),
 ])
-def test_render_draws_the_tools_picture(project, tmp_path, name, zoom, separator):
+def test_render_draws_the_tools_picture(project, tmp_path, name, zoom, separator, derivative):
     cli_output("render", project, "-o", tmp_path / ("cli_" + name), "--zoom", zoom,
-               "--decimal-separator", separator)
+               "--decimal-separator", separator, *(["--derivative"] if derivative else []))
     loaded = ondulis.Project.load(project, decimal_separator=separator)
-    loaded.render(tmp_path / name, zoom=zoom)
+    loaded.render(tmp_path / name, zoom=zoom, derivative=derivative)
     assert (tmp_path / name).read_bytes() == (tmp_path / ("cli_" + name)).read_bytes()
 
 
