@@ -49,6 +49,7 @@ std::string Written(const Hdf5Stream::TReply &reply)
 {
     return FuzzMemoryFile::Written([&](int fd) {
         THdf5StreamWriter writer(fd);
+        writer.Unreadable(reply.Unreadable);
         writer.ScanList(reply.Scans);
         for (const TScan &table : reply.Tables)
             writer.Table(table);
@@ -78,5 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (size_t k = 0; k < reply.Tables.size(); ++k)
         FUZZ_CHECK(SameTable(again.Tables[k], reply.Tables[k]));
     FUZZ_CHECK(again.Description == reply.Description);
+    FUZZ_CHECK(again.Unreadable == reply.Unreadable);
     return 0;
 }

@@ -73,7 +73,9 @@ QByteArray WholeReply()
     TReplyBytes reply = TableHead();
     for (const long double cell : kCells)
         reply.Cell(cell);
-    return reply.Tag('D').Text("Scan: /1.1/measurement").Tag('Z').Bytes();
+    // The parts the reader could not read come first.
+    return TReplyBytes().Tag('U').Count(2).Text("/2.1").Text("/1.1/measurement/det").Bytes() +
+           reply.Tag('D').Text("Scan: /1.1/measurement").Tag('Z').Bytes();
 }
 
 Hdf5Stream::TReply Decode(const QByteArray &bytes)
@@ -107,6 +109,7 @@ private slots:
         for (size_t k = 0; k < kCells.size(); ++k)
             QVERIFY(TestSupport::SameBits(data.Values[k / 2][k % 2], kCells[k]));
         QCOMPARE(reply.Description, std::string("Scan: /1.1/measurement"));
+        QCOMPARE(ToStringList(reply.Unreadable), QStringList({"/2.1", "/1.1/measurement/det"}));
     }
 
     // Every cut of a reply, wherever the reader died, is a damaged file.
@@ -128,6 +131,8 @@ private slots:
         QTest::newRow("bytes after the end") << TReplyBytes().Tag('Z').Tag('Z').Bytes();
         QTest::newRow("scan count beyond the bytes")
             << ListOfOneScan().Bytes().replace(1, 8, TReplyBytes().Count(huge).Bytes());
+        QTest::newRow("unreadable count beyond the bytes")
+            << TReplyBytes().Tag('U').Count(huge).Text("/2.1").Tag('Z').Bytes();
         QTest::newRow("text longer than the bytes")
             << TReplyBytes().Tag('D').Count(all).Text("x").Tag('Z').Bytes();
         QTest::newRow("rows beyond the bytes") << TableHead(huge).Tag('Z').Bytes();
