@@ -6,13 +6,39 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The rows marked true as ranges of whole rows, one per run of neighbours.
+QItemSelection RowRuns(const QAbstractItemModel &model, const std::vector<bool> &marked)
+{
+    QItemSelection runs;
+    const int count = static_cast<int>(marked.size());
+    for (int first = 0; first < count; ++first) {
+        if (!marked[static_cast<size_t>(first)])
+            continue;
+        int last = first;
+        while (last + 1 < count && marked[static_cast<size_t>(last + 1)])
+            ++last;
+        runs.append(
+            QItemSelectionRange(model.index(first, 0), model.index(last, model.columnCount() - 1)));
+        first = last;
+    }
+    return runs;
+}
+
+} // namespace
 
 TScanDialog::TScanDialog(const QString &fileName, const std::vector<TScanInfo> &scans,
                          QWidget *parent, Offer offer)
@@ -95,11 +121,24 @@ void TScanDialog::Filter(const QString &text)
     }
 }
 
+// The whole choice is set at once, in runs of neighbouring rows: a file may hold thousands of
+// scans, and the selection model is slow to change range by range.
 void TScanDialog::ChooseShown(bool chosen)
 {
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (QTreeWidgetItem *item = m_list->topLevelItem(i); !item->isHidden())
-            item->setSelected(chosen);
+    std::vector<bool> rowChosen(static_cast<size_t>(m_list->topLevelItemCount()), false);
+    for (const int row : ChosenScans())
+        rowChosen[static_cast<size_t>(row)] = true;
+    for (size_t i = 0; i < rowChosen.size(); ++i)
+        if (!m_list->topLevelItem(static_cast<int>(i))->isHidden())
+            rowChosen[i] = chosen;
+    {
+        // The view would work out the screen area of each range; it is repainted whole instead.
+        const QSignalBlocker quiet(m_list->selectionModel());
+        m_list->selectionModel()->select(RowRuns(*m_list->model(), rowChosen),
+                                         QItemSelectionModel::ClearAndSelect);
+    }
+    m_list->viewport()->update();
+    ChoiceChanged();
 }
 
 // Nothing chosen is nothing to load: OK waits for a choice.
@@ -117,12 +156,17 @@ bool TScanDialog::MergeChosen() const
     return m_mergeBox && m_mergeBox->isChecked() && ChosenScans().size() > 1;
 }
 
-// The list's own selectedItems() leaves out the rows the filter hides.
+// The list's own selectedItems() leaves out the rows the filter hides, and the selection
+// model's selectedRows() tests every row against every range; the ranges are read directly.
 QList<int> TScanDialog::ChosenScans() const
 {
+    std::vector<bool> rowChosen(static_cast<size_t>(m_list->topLevelItemCount()), false);
+    for (const QItemSelectionRange &range : m_list->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rowChosen[static_cast<size_t>(row)] = true;
     QList<int> chosen;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (m_list->topLevelItem(i)->isSelected())
-            chosen.append(i);
+    for (size_t row = 0; row < rowChosen.size(); ++row)
+        if (rowChosen[row])
+            chosen.append(static_cast<int>(row));
     return chosen;
 }
