@@ -2,8 +2,9 @@
 # Runs the real program in a private X server and drives it with real key and mouse events, as a
 # user who started it from the repository root: load examples/example.xas (F3), plot it (F5), zoom
 # one step, check a screenshot of the plot, then click a range field of the main window and check
-# that its marker appears in the plot, load the scans of a file, and type a zoom into the plot
-# window's field. The manual must lie beside the program.
+# that its marker appears in the plot, load the scans of a file, type a zoom into the plot
+# window's field, and start it again with the project as its argument. The manual must lie beside
+# the program.
 #
 # Usage: smoke_test.sh ONDULIS_EXECUTABLE REPOSITORY_ROOT ARTIFACTS_FOLDER
 # Needs Xvfb, xdotool, xdpyinfo, ImageMagick (import, convert) and /usr/bin/python3.
@@ -206,6 +207,7 @@ start_window_manager() {
     echo "window manager: $window_manager"
 }
 
+# start_program [FILE...]: the files are given to the program as the file manager gives them.
 start_program() {
     # Started from the repository root, as ./run.sh does; home and runtime folders of its own, so
     # the file dialog's saved state stays out of the user's home.
@@ -218,7 +220,7 @@ start_program() {
             -u GNOME_DESKTOP_SESSION_ID -u QT_QPA_PLATFORMTHEME \
             HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
             QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-            timeout -k 5 "$((budget + 20))" "$program" </dev/null >"$work/ondulis.log" 2>&1
+            timeout -k 5 "$((budget + 20))" "$program" "$@" </dev/null >"$work/ondulis.log" 2>&1
     ) &
     ondulis_pid=$!
     wait_until 60 window_shown Ondulis || fail "the main window \"Ondulis\" did not show"
@@ -388,6 +390,20 @@ load_scans() {
     echo "scans: the dialog loaded the scans of $(basename "$scan_file")"
 }
 
+# Started again with the project as its argument (a name relative to the repository root, as a
+# shell passes it), the program has loaded it: F5 plots it at once.
+restart_with_project() {
+    local first=$ondulis_pid
+    ondulis_pid=
+    kill "$first" 2>/dev/null || true
+    wait "$first" 2>/dev/null || true
+    wait_until 30 window_gone Ondulis || fail "the program did not end"
+    start_program examples/example.xas
+    fail_on_error_box
+    plot_project
+    echo "started with examples/example.xas: the plot shows it"
+}
+
 start_x_server
 start_window_manager
 start_program
@@ -398,4 +414,5 @@ marker_on_entering_range_field
 derivative_view
 load_scans
 zoom_typed
+restart_with_project
 echo "PASS: screenshots in $artifacts (smoke-main.png, smoke-plot.png, smoke-marker.png, smoke-derivative.png)"
