@@ -140,12 +140,12 @@ std::string AttributeString(hid_t object, const char *name)
     return strings.size() == 1 ? strings[0] : std::string();
 }
 
-// The group's "title" string dataset, if it has one.
-std::string TitleOf(hid_t group)
+// The group's string dataset of that name ("title", "start_time"), if it has one.
+std::string StringDatasetOf(hid_t group, const char *name)
 {
-    if (H5Lexists(group, "title", H5P_DEFAULT) <= 0)
+    if (H5Lexists(group, name, H5P_DEFAULT) <= 0)
         return {};
-    const THandle dataset(H5Dopen2(group, "title", H5P_DEFAULT), H5Dclose);
+    const THandle dataset(H5Dopen2(group, name, H5P_DEFAULT), H5Dclose);
     if (!dataset.Valid())
         return {};
     const THandle type(H5Dget_type(dataset.Id()), H5Tclose);
@@ -155,6 +155,26 @@ std::string TitleOf(hid_t group)
             return H5Dread(dataset.Id(), memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer);
         });
     return strings.size() == 1 ? strings[0] : std::string();
+}
+
+std::string TitleOf(hid_t group)
+{
+    return StringDatasetOf(group, "title");
+}
+
+// NeXus's "start_time" of the scan's group, or of the nearest group above it that has one.
+std::string StartTimeOf(hid_t file, std::string path)
+{
+    for (;;) {
+        const THandle group(H5Gopen2(file, path.c_str(), H5P_DEFAULT), H5Gclose);
+        if (group.Valid())
+            if (std::string start = StringDatasetOf(group.Id(), "start_time"); !start.empty())
+                return start;
+        if (path == "/")
+            return {};
+        const auto slash = path.rfind('/');
+        path = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+    }
 }
 
 constexpr hssize_t kNotColumn = -1;
@@ -438,6 +458,11 @@ void THdf5File::ReadScan(size_t index, TXasData &data) const
     const TScanInfo &scan = m_scans[index];
     data.Comments = scan.Title.empty() ? std::string() : scan.Title + "\r\n";
     data.Parameters.clear();
+    data.Metadata = {};
+    if (!scan.Title.empty())
+        data.Metadata.Fields.push_back({"Scan.title", scan.Title});
+    if (std::string start = StartTimeOf(m_file, scan.Key); !start.empty())
+        data.Metadata.Fields.push_back({"Scan.start_time", std::move(start)});
     data.Columns.clear();
     data.Values = TValueTable(m_columns[index].size());
     data.Values.Reserve(scan.Points);

@@ -30,7 +30,7 @@ public:
     // whose links it could not read in full stands for those it missed.
     const std::vector<std::string> &Unreadable() const { return m_unreadable; }
     // Reads scan `index` (of Scans): columns named by their datasets, described by their
-    // "units", the title as comment.
+    // "units", the title as comment; the title and NeXus's start time as metadata.
     void ReadScan(std::size_t index, TXasData &data) const;
     // What a reader of the file sees of the scan: path, title, columns with units and points.
     std::string Description(std::size_t index) const;

@@ -40,6 +40,27 @@ void THdf5StreamWriter::Table(const TScan &scan)
     PutNumber<std::uint64_t>(values.RowCount());
     if (values.RowCount() > 0)
         Put(values.CellData(), values.RowCount() * values.RowBytes());
+    if (!data.Metadata.Empty())
+        Metadata(data.Metadata);
+}
+
+void THdf5StreamWriter::Metadata(const TSourceMetadata &metadata)
+{
+    PutTag(Hdf5Stream::Metadata);
+    PutNumber<std::uint64_t>(metadata.Fields.size());
+    for (const TSourceMetadata::Field &field : metadata.Fields) {
+        PutText(field.Name);
+        PutText(field.Value);
+    }
+    PutTexts(metadata.Comments);
+    PutTexts(metadata.Programs);
+}
+
+void THdf5StreamWriter::PutTexts(const std::vector<std::string> &texts)
+{
+    PutNumber<std::uint64_t>(texts.size());
+    for (const std::string &text : texts)
+        PutText(text);
 }
 
 void THdf5StreamWriter::Description(const std::string &text)

@@ -15,6 +15,7 @@ public:
     explicit THdf5StreamWriter(int fd) : m_fd(fd) {}
 
     void ScanList(const std::vector<TScanInfo> &scans);
+    // The table, then its metadata when the file gave any.
     void Table(const TScan &scan);
     void Description(const std::string &text);
     void Unreadable(const std::vector<std::string> &paths);
@@ -24,6 +25,8 @@ public:
     void End();
 
 private:
+    void Metadata(const TSourceMetadata &metadata);
+    void PutTexts(const std::vector<std::string> &texts);
     void Put(const void *bytes, std::size_t count);
     void PutTag(char tag);
     template <typename Number> void PutNumber(Number number) { Put(&number, sizeof number); }

@@ -97,17 +97,36 @@ void ReadValues(TCursor &cursor, TValueTable &values)
     values.TakeReservedRows(rows, orders);
 }
 
+std::vector<std::string> ReadTexts(TCursor &cursor)
+{
+    std::vector<std::string> texts(cursor.Count(kTextBytes));
+    for (std::string &text : texts)
+        text = cursor.Text();
+    return texts;
+}
+
 TScan ReadTable(TCursor &cursor)
 {
     TScan scan{std::make_unique<TXasData>(), cursor.Text()};
     TXasData &data = *scan.Data;
     data.Comments = cursor.Text();
-    data.Columns.resize(cursor.Count(kTextBytes));
-    for (std::string &column : data.Columns)
-        column = cursor.Text();
+    data.Columns = ReadTexts(cursor);
     data.Values = TValueTable(data.Columns.size());
     ReadValues(cursor, data.Values);
     return scan;
+}
+
+TSourceMetadata ReadMetadata(TCursor &cursor)
+{
+    TSourceMetadata metadata;
+    metadata.Fields.resize(cursor.Count(2 * kTextBytes));
+    for (TSourceMetadata::Field &field : metadata.Fields) {
+        field.Name = cursor.Text();
+        field.Value = cursor.Text();
+    }
+    metadata.Comments = ReadTexts(cursor);
+    metadata.Programs = ReadTexts(cursor);
+    return metadata;
 }
 
 [[noreturn]] void RaiseError(TCursor &cursor)
@@ -142,6 +161,11 @@ Hdf5Stream::TReply ReadReply(TCursor &cursor)
             break;
         case Hdf5Stream::Table:
             reply.Tables.push_back(ReadTable(cursor));
+            break;
+        case Hdf5Stream::Metadata:
+            if (reply.Tables.empty())
+                throw TMalformed();
+            reply.Tables.back().Data->Metadata = ReadMetadata(cursor);
             break;
         case Hdf5Stream::Description:
             reply.Description = cursor.Text();

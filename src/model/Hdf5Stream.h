@@ -20,6 +20,7 @@ namespace Hdf5Stream {
 enum Tag : char {
     ScanList = 'L',    // count, then per scan: key, title, points, columns
     Table = 'T',       // key, comments, column count, columns, rows, rows × columns cells
+    Metadata = 'M',    // of the table before it: fields (names, values), comments, programs
     Description = 'D', // text
     Unreadable = 'U',  // count, then the paths of the parts libhdf5 could not read
     Error = 'E',       // kind, code (int32), message, where

@@ -46,6 +46,16 @@ void WriteSettings(std::ostringstream &text, const TXasObject &xas)
     text << "\n";
 }
 
+// "# Family.name: value" for each field the source gave, then its comments, each on a "#" line.
+void WriteSourceMetadata(std::ostringstream &text, const TXasObject &xas)
+{
+    const TSourceMetadata metadata = ExportLines::Carried(xas.Data->Metadata);
+    for (const TSourceMetadata::Field &field : metadata.Fields)
+        text << "# " << field.Name << ": " << field.Value << "\n";
+    for (const std::string &comment : metadata.Comments)
+        text << "# " << comment << "\n";
+}
+
 // The edge-step normalisation as the fits used it, after the defaults and the clips.
 void WriteEdgeUsed(std::ostringstream &text, const TXasObject &xas)
 {
@@ -63,6 +73,7 @@ void WriteHeader(std::ostringstream &text, const TXasObject &xas, TSeries series
     if (!xas.ScanKey.empty())
         text << "# scan: " << ExportLines::OneLine(xas.ScanKey) << "\n";
     WriteSourceColumns(text, xas);
+    WriteSourceMetadata(text, xas);
     text << "# value: " << ExportLines::OneLine(ValueDescription(xas)) << "\n"
          << "# Selected=" << xas.Selected;
     WriteSettings(text, xas);

@@ -137,6 +137,13 @@ bool ParseField(std::string_view text, Field &field)
     return true;
 }
 
+// XDI's field-end "///" and header-end "---": three or more of the character, nothing else.
+bool IsSeparatorLine(std::string_view text, char c)
+{
+    text = TrimRight(text);
+    return text.size() >= 3 && text.find_first_not_of(c) == std::string_view::npos;
+}
+
 // "Column" in any letter case.
 bool IsColumnFamily(std::string_view family)
 {
@@ -232,13 +239,18 @@ void TColumnTextReader::ReadHeaderLine(std::string_view text)
 {
     m_comments += text;
     m_comments += "\r\n";
-    if (text.empty())
+    if (text.empty()) {
+        KeepComment(text);
         return;
+    }
     Field field;
     if (!ParseField(text, field)) {
         m_labelLine = text;
+        KeepComment(text);
         return;
     }
+    m_metadata.Fields.push_back(
+        {std::string(field.family) + "." + std::string(field.key), std::string(field.value)});
     m_labelLine.clear();
     std::string parameter(field.family);
     parameter += '.';
@@ -253,6 +265,32 @@ void TColumnTextReader::ReadHeaderLine(std::string_view text)
 
 // Per column: its "Column.N" line, else the word of a label line with one word per column,
 // else "Spalte" and its number as the user counts columns.
+// Besides its fields a header holds comments: not the XDI version line, whose programs are kept,
+// nor the "///" and "---" separators, nor empty lines outside XDI's user comments.
+void TColumnTextReader::KeepComment(std::string_view text)
+{
+    if (m_headerLines == 1 && text.starts_with("XDI/")) {
+        const std::vector<std::string_view> words = Words(text);
+        m_metadata.Programs.assign(words.begin() + 1, words.end());
+    } else if (IsSeparatorLine(text, '/')) {
+        m_inUserComments = true;
+    } else if (IsSeparatorLine(text, '-')) {
+        m_inUserComments = false;
+    } else if (!text.empty() || m_inUserComments) {
+        m_metadata.Comments.emplace_back(text);
+    }
+}
+
+// The label line is no comment when it names the columns.
+TSourceMetadata TColumnTextReader::TakeMetadata(size_t columnCount)
+{
+    std::vector<std::string> &comments = m_metadata.Comments;
+    if (!comments.empty() && comments.back() == m_labelLine &&
+        Words(m_labelLine).size() == columnCount)
+        comments.pop_back();
+    return std::move(m_metadata);
+}
+
 std::vector<std::string> TColumnTextReader::ColumnEntries(size_t columnCount) const
 {
     const std::vector<std::string_view> labels = Words(m_labelLine);

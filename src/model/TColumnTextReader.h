@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSourceMetadata.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -29,10 +31,13 @@ public:
     std::string TakeComments() { return std::move(m_comments); }
     std::vector<std::string> TakeParameters() { return std::move(m_parameters); }
     std::vector<std::string> ColumnEntries(size_t columnCount) const;
+    // Its fields, comments and programs (TSourceMetadata), for a table of columnCount columns.
+    TSourceMetadata TakeMetadata(size_t columnCount);
 
 private:
     bool ReadHeaderAndCountRows(std::string &firstRow, size_t &rowCount);
     void ReadHeaderLine(std::string_view text);
+    void KeepComment(std::string_view text);
     void ReadRows(TValueTable &values, size_t rowCount);
 
     TextFileReader &m_source;
@@ -41,4 +46,6 @@ private:
     std::vector<std::string> m_parameters;
     std::map<size_t, std::string> m_namedColumns; // from "Column.N" lines, by column index
     std::string m_labelLine;
+    TSourceMetadata m_metadata;
+    bool m_inUserComments = false; // after XDI's "///", before its "---"
 };

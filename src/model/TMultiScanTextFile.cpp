@@ -1,5 +1,6 @@
 #include "TMultiScanTextFile.h"
 
+#include "SourceMetadata.h"
 #include "TColumn.h"
 #include "TXasData.h"
 
@@ -94,6 +95,16 @@ void AppendComment(std::string &comments, std::string_view headerLine)
 {
     comments += TrimLeft(headerLine).substr(1);
     comments += "\r\n";
+}
+
+// The scan's "#D" date as XDI's start time; a date of another form stays a comment.
+void AddDate(TSourceMetadata &metadata, std::string_view date)
+{
+    const std::string iso = SourceMetadata::IsoDate(date);
+    if (iso.empty())
+        metadata.Comments.push_back("date: " + std::string(TrimRight(TrimLeft(date))));
+    else
+        metadata.Fields.push_back({"Scan.start_time", iso});
 }
 
 // Skips "@" lines (multichannel data) and the lines that continue them after a backslash.
@@ -210,6 +221,9 @@ void TMultiScanTextFile::ReadScan(size_t index, TXasData &data)
     data.Comments = m_fileHeader;
     data.Columns = ColumnEntries(index);
     data.Parameters.clear();
+    data.Metadata = {};
+    if (!m_scans[index].Title.empty())
+        data.Metadata.Fields.push_back({"Scan.title", m_scans[index].Title});
     const size_t columnCount = data.Columns.size();
     data.Values = TValueTable(columnCount);
     data.Values.Reserve(m_scans[index].Points);
@@ -220,6 +234,8 @@ void TMultiScanTextFile::ReadScan(size_t index, TXasData &data)
         const std::string_view trimmed = TrimLeft(line);
         if (i > scan.First && continued.Skip(trimmed, line))
             continue;
+        if (trimmed.starts_with("#D "))
+            AddDate(data.Metadata, trimmed.substr(3));
         if (trimmed.starts_with('#'))
             AppendComment(data.Comments, trimmed);
         else if (StartsWithNumber(trimmed) && data.Values.RowCount() < m_scans[index].Points)

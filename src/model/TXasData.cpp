@@ -1,5 +1,7 @@
 #include "TXasData.h"
 
+#include "SourceMetadata.h"
+
 #include "TColumn.h"
 #include "TColumnTextReader.h"
 
@@ -127,9 +129,11 @@ void TXasData::ParseFile(TextFileReader &reader, size_t partBytes, size_t column
             Comments = text.TakeComments();
             Parameters = text.TakeParameters();
             Columns = text.ColumnEntries(Values.ColumnCount());
+            Metadata = text.TakeMetadata(Values.ColumnCount());
         }
         return;
     }
+    Metadata = SourceMetadata::OfOwnFormat(Comments, Parameters);
     ReadColumnLines(reader);
     // A row's tokens after the last column kept are never looked at.
     Values = TValueTable(std::min(Columns.size(), columns));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TSourceMetadata.h"
 #include "TValueTable.h"
 
 #include "platform/TextFileReader.h"
@@ -38,6 +39,8 @@ public:
     std::vector<std::string> Parameters;
     // Columns.size() columns, or fewer when the reader asked for fewer.
     TValueTable Values;
+    // What the file says of the measurement, for the exports (each reader's own rules).
+    TSourceMetadata Metadata;
 
 private:
     void ParseFile(TextFileReader &reader, size_t partBytes, size_t columns);

@@ -19,6 +19,7 @@ std::unique_ptr<TXasData> Without(const TXasData &data, const std::vector<std::s
     kept->Comments = data.Comments;
     kept->Columns = data.Columns;
     kept->Parameters = data.Parameters;
+    kept->Metadata = data.Metadata;
     const TValueTable &from = data.Values;
     TValueTable &to = kept->Values;
     to = TValueTable(from.ColumnCount());

@@ -60,17 +60,33 @@ namespace XdiSpectrumFile {
 std::string Text(TXasObject &xas, TSeries series)
 {
     const std::string value = ValueName(xas, series);
+    TSourceMetadata metadata = ExportLines::Carried(xas.Data->Metadata);
+    // The edge energy found here stands once, in place of the source's.
+    if (xas.Settings().NormMode != 0)
+        std::erase_if(metadata.Fields, [](const TSourceMetadata::Field &field) {
+            return field.Name == "Scan.edge_energy";
+        });
     std::ostringstream text;
-    text << "# XDI/1.0 Ondulis/" << ProgramVersion::ProgramVersionNumber() << "\n"
+    text << "# XDI/1.0 ";
+    for (const std::string &program : metadata.Programs)
+        text << program << ' ';
+    text << "Ondulis/" << ProgramVersion::ProgramVersionNumber() << "\n"
          << "# Column.1: energy eV\n"
-         << "# Column.2: " << value << "\n"
-         << "# Ondulis.source: " << ExportLines::OneLine(xas.SourceName()) << "\n";
+         << "# Column.2: " << value << "\n";
+    for (const TSourceMetadata::Field &field : metadata.Fields)
+        text << "# " << field.Name << ": " << field.Value << "\n";
+    text << "# Ondulis.source: " << ExportLines::OneLine(xas.SourceName()) << "\n";
     if (!xas.ScanKey.empty())
         text << "# Ondulis.scan: " << ExportLines::OneLine(xas.ScanKey) << "\n";
     text << "# Ondulis.value: " << ExportLines::OneLine(ValueDescription(xas)) << "\n";
     WriteSettings(text, xas);
     if (xas.Settings().NormMode != 0)
         WriteEdgeUsed(text, xas);
+    // XDI's user comments follow the fields behind "///".
+    if (!metadata.Comments.empty())
+        text << "# ///\n";
+    for (const std::string &comment : metadata.Comments)
+        text << "# " << comment << "\n";
     text << "#----\n"
          << "# energy " << value << "\n";
     std::string file = text.str();

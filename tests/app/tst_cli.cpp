@@ -704,7 +704,8 @@ private slots:
         const QByteArray text = TestSupport::ReadFile(out + "/cu_metal_rt.xdi.nor.txt");
         QVERIFY(text.contains("\n# source column 1: energy (eV)\n# source column 2: i0\n"
                               "# source column 3: itrans\n# source column 4: mutrans\n"
-                              "# value: (i0) / (itrans), ln\n"));
+                              "# Element.edge: K\n"));
+        QVERIFY(text.contains("\n# measured at beamline 13-ID\n# value: (i0) / (itrans), ln\n"));
         QVERIFY(text.contains("\n# energy value\n8779 "));
     }
 

@@ -1,7 +1,9 @@
 #include "model/Hdf5Reader.h"
 #include "model/Hdf5ReaderLookup.h"
 #include "model/ScanFiles.h"
+#include "model/SpectrumExport.h"
 #include "model/TXasData.h"
+#include "model/TXasObject.h"
 #include "platform/ChildProcess.h"
 #include "platform/Exceptions.h"
 #include "platform/PhysicalMemory.h"
@@ -262,6 +264,36 @@ private slots:
         QCOMPARE(ScanFiles::ScanSource(path, "/entry/data"),
                  std::string("Scan: /entry/data\nTitel: Cu foil\nPunkte: 4\nSpalten:\n"
                              "  energy (eV)\n  mu\n  i0\n"));
+    }
+
+    // The entry's title and start time travel into the exports (through the reader's reply),
+    // a line break in a title or a dataset's name cleaned so that the header keeps its lines.
+    void scanMetadataTravelsIntoTheExport()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("entry.h5").toStdString();
+        {
+            TWriter file(path);
+            file.Group("/entry");
+            file.StringDataset("/entry/title", "Cu foil\nsecond try");
+            file.StringDataset("/entry/start_time", "2027-01-05T06:00:00");
+            file.Group("/entry/data");
+            file.Dataset("/entry/data/energy", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, kEnergies, "eV");
+            file.Dataset("/entry/data/i\n0", H5T_IEEE_F32LE, H5T_NATIVE_FLOAT, kCounts32);
+        }
+        TXasObject xas(path, ScanFiles::ReadScan(path, "/entry/data"));
+        const std::vector<TSourceMetadata::Field> &fields = xas.Data->Metadata.Fields;
+        QCOMPARE(fields.size(), size_t(2));
+        QCOMPARE(fields[0].Name + "=" + fields[0].Value,
+                 std::string("Scan.title=Cu foil\nsecond try"));
+        QCOMPARE(fields[1].Name + "=" + fields[1].Value,
+                 std::string("Scan.start_time=2027-01-05T06:00:00"));
+        xas.Set(&TSpectrumSettings::ZSelected, 2u);
+        const std::string text = SpectrumExport::Text(xas, SpectrumExport::Format::Normalised);
+        QVERIFY2(text.find("\n# source column 2: i?0\n# Scan.title: Cu foil?second try\n"
+                           "# Scan.start_time: 2027-01-05T06:00:00\n# value: (i?0) / (1)\n") !=
+                     std::string::npos,
+                 text.c_str());
     }
 
     // A NeXus file of the older style: the signal dataset carries "signal" and "axes".

@@ -75,7 +75,17 @@ QByteArray WholeReply()
         reply.Cell(cell);
     // The parts the reader could not read come first.
     return TReplyBytes().Tag('U').Count(2).Text("/2.1").Text("/1.1/measurement/det").Bytes() +
-           reply.Tag('D').Text("Scan: /1.1/measurement").Tag('Z').Bytes();
+           reply.Tag('M')
+               .Count(1)
+               .Text("Scan.title")
+               .Text("ascan")
+               .Count(1)
+               .Text("a comment")
+               .Count(0)
+               .Tag('D')
+               .Text("Scan: /1.1/measurement")
+               .Tag('Z')
+               .Bytes();
 }
 
 Hdf5Stream::TReply Decode(const QByteArray &bytes)
@@ -108,6 +118,10 @@ private slots:
         QCOMPARE(data.Values.RowCount(), size_t{3});
         for (size_t k = 0; k < kCells.size(); ++k)
             QVERIFY(TestSupport::SameBits(data.Values[k / 2][k % 2], kCells[k]));
+        QCOMPARE(data.Metadata.Fields.size(), size_t{1});
+        QCOMPARE(data.Metadata.Fields[0].Name + ": " + data.Metadata.Fields[0].Value,
+                 std::string("Scan.title: ascan"));
+        QCOMPARE(data.Metadata.Comments, std::vector<std::string>{"a comment"});
         QCOMPARE(reply.Description, std::string("Scan: /1.1/measurement"));
         QCOMPARE(ToStringList(reply.Unreadable), QStringList({"/2.1", "/1.1/measurement/det"}));
     }
@@ -137,6 +151,10 @@ private slots:
             << TReplyBytes().Tag('D').Count(all).Text("x").Tag('Z').Bytes();
         QTest::newRow("rows beyond the bytes") << TableHead(huge).Tag('Z').Bytes();
         QTest::newRow("rows times cells beyond a size") << TableHead(all / 2).Tag('Z').Bytes();
+        QTest::newRow("metadata before any table")
+            << TReplyBytes().Tag('M').Count(0).Count(0).Count(0).Tag('Z').Bytes();
+        QTest::newRow("metadata fields beyond the bytes")
+            << TableHead(0).Tag('M').Count(huge).Tag('Z').Bytes();
         QTest::newRow("column count beyond the bytes")
             << TReplyBytes().Tag('T').Text("/s").Text("").Count(huge).Count(0).Tag('Z').Bytes();
         QTest::newRow("rows without columns")
