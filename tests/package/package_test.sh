@@ -25,7 +25,7 @@ fail() {
 debian_mirror() {
     local mirror
     mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources \
-        2>/dev/null | grep -Eo '(URIs:|^deb) +https?://[^ ]*/debian/?( |$)' | grep -Eo 'https?://[^ ]*' |
+        2>/dev/null | grep -Eo '(URIs:|^deb)( +\[[^]]*\])? +https?://[^ ]*/debian/?( |$)' | grep -Eo 'https?://[^ ]*' |
         head -n 1 || true)
     echo "${mirror:-http://deb.debian.org/debian}"
 }
@@ -102,7 +102,8 @@ expect_same "fits of the example project" "$("$cli" fits examples/example.xas)" 
     "$(in_root ondulis-cli fits /usr/share/doc/ondulis/examples/example.xas)"
 expect_same "scans of an HDF5 file" "$("$cli" scans tests/data/writer_1_3.h5)" \
     "$(in_root ondulis-cli scans /tmp/writer_1_3.h5)"
-in_root ondulis-cli render /usr/share/doc/ondulis/examples/example.xas -o /tmp/example.pdf
+in_root ondulis-cli render /usr/share/doc/ondulis/examples/example.xas -o /tmp/example.pdf ||
+    fail "the installed tool wrote no PDF picture"
 [ "$(head -c 5 "$root/tmp/example.pdf")" = "%PDF-" ] || fail "no PDF picture from the installed tool"
 # The Python module, with the interpreter and the numpy the package brings.
 if [ -d "$build/python" ]; then
@@ -126,11 +127,12 @@ if grep -Ei "cannot|error|not found" "$cache/program.log"; then
 fi
 
 # Purging leaves none of the package's files and folders.
-in_root apt-get purge -y -qq ondulis >"$cache/purge.log" 2>&1 || { cat "$cache/purge.log" >&2; fail "apt did not purge the package"; }
+in_root apt-get purge -y -qq ondulis >"$cache/purge.log" 2>&1 ||
+    { cat "$cache/purge.log" >&2; fail "apt did not purge the package"; }
 # A folder counts when it is left empty; one that other packages' files keep is theirs too.
 left=$(while read -r path; do
     if [ -d "$root$path" ]; then
-        [ "$path" != /. ] && [ -z "$(ls -A "$root$path")" ] && echo "$path"
+        if [ "$path" != /. ] && [ -z "$(ls -A "$root$path")" ]; then echo "$path"; fi
     elif [ -e "$root$path" ]; then
         echo "$path"
     fi
