@@ -2,9 +2,9 @@
 # Runs the real program in a private X server and drives it with real key and mouse events, as a
 # user who started it from the repository root: load examples/example.xas (F3), plot it (F5), zoom
 # one step, check a screenshot of the plot, then click a range field of the main window and check
-# that its marker appears in the plot, load the scans of a file, type a zoom into the plot
-# window's field, and start it again with the project as its argument. The manual must lie beside
-# the program.
+# that its marker appears in the plot, show the derivative, merge, align and remove a point, load
+# the scans of a file, type a zoom into the plot window's field, and start it again with the
+# project as its argument. The manual must lie beside the program.
 #
 # Usage: smoke_test.sh ONDULIS_EXECUTABLE REPOSITORY_ROOT ARTIFACTS_FOLDER
 # Needs Xvfb, xdotool, xdpyinfo, ImageMagick (import, convert) and /usr/bin/python3.
@@ -360,6 +360,29 @@ derivative_view() {
     fail_on_error_box
 }
 
+# Ctrl+M merges the two plotted spectra of the example into a third curve; Ctrl+R aligns the
+# plotted ones to the merge, now shown; a Ctrl+click into the picture removes a point. None of
+# them may show an error box.
+merge_align_remove() {
+    timeout 10 xdotool windowfocus --sync "$main_window" 2>/dev/null || true
+    xdotool key ctrl+m
+    if ! wait_until 60 plot_differs "$work/values-again.png" "$artifacts/smoke-merge.png"; then
+        fail_on_error_box
+        fail "Ctrl+M did not draw the merge: $(cat "$work/check.txt")" \
+            "(screenshot $artifacts/smoke-merge.png)"
+    fi
+    echo "merge: $(cat "$work/check.txt")"
+    timeout 10 xdotool windowfocus --sync "$main_window" 2>/dev/null || true
+    xdotool key ctrl+r
+    sleep 2
+    fail_on_error_box
+    timeout 10 xdotool mousemove --sync --window "$plot_window" 600 300 || true
+    xdotool keydown ctrl click 1 keyup ctrl
+    sleep 2
+    fail_on_error_box
+    echo "aligned and removed a point without an error box"
+}
+
 # A multi-scan text file of three scans through "Messdaten laden...": the scan dialog shows, and OK (the
 # default button, all scans chosen) loads them without an error box.
 load_scans() {
@@ -412,6 +435,7 @@ plot_project
 zoom_one_step
 marker_on_entering_range_field
 derivative_view
+merge_align_remove
 load_scans
 zoom_typed
 restart_with_project
