@@ -4,7 +4,10 @@
 #include "TAlignmentReference.h"
 #include "TXasObject.h"
 
+#include "platform/FloatMath.h"
 #include "platform/ParallelTasks.h"
+
+#include <cmath>
 
 namespace SpectrumAlignment {
 
@@ -27,6 +30,33 @@ std::vector<long double> Shifts(const std::vector<TXasObject *> &spectra,
         },
         points);
     return shifts;
+}
+
+namespace {
+
+long double E0Of(TXasObject &reference)
+{
+    reference.FitEdge();
+    return reference.Edge().E0;
+}
+
+} // namespace
+
+long double Calibrate(TXasObject &reference, long double energy)
+{
+    const long double own = reference.Settings().Shift;
+    long double miss = FloatMath::Finite(energy - E0Of(reference));
+    for (int step = 0; step < 3 && miss != 0.0L; ++step) {
+        const long double before = reference.Settings().Shift;
+        reference.Set(&TSpectrumSettings::Shift, static_cast<double>(before + miss));
+        const long double nowMissing = FloatMath::Finite(energy - E0Of(reference));
+        if (std::fabs(nowMissing) >= std::fabs(miss)) {
+            reference.Set(&TSpectrumSettings::Shift, before);
+            break;
+        }
+        miss = nowMissing;
+    }
+    return reference.Settings().Shift - own;
 }
 
 } // namespace SpectrumAlignment

@@ -13,4 +13,10 @@ namespace SpectrumAlignment {
 std::vector<long double> Shifts(const std::vector<TXasObject *> &spectra,
                                 const TXasObject &reference);
 
+// Calibration: moves the reference's Shift so that its E0 (as its edge fit finds it, on its
+// shifted energies) lies at the energy, and returns what was added, for the spectra aligned to it
+// to add as well. E0 is found on a smoothed derivative that does not move exactly with the
+// energies, so the shift is corrected up to twice more while that brings E0 nearer.
+long double Calibrate(TXasObject &reference, long double energy);
+
 } // namespace SpectrumAlignment

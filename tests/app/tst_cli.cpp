@@ -179,6 +179,24 @@ private slots:
         QVERIFY(noReference.err.contains("align braucht --reference N"));
     }
 
+    // Calibrated, the reference's E0 lands on the energy given and the others follow it.
+    void alignCalibratesTheReferencesEdge()
+    {
+        const std::string foil = ONDULIS_TEST_DATA "/fe_k_foil.txt";
+        const QByteArray settings = "Selected=1\r\nZSelected=4\r\nNSelected=2\r\nln=1\r\n";
+        const auto project = WriteProject(Section(0, foil, settings + "Shift=2.5\r\n") +
+                                          Section(1, foil, settings + "Shift=-3\r\n"));
+        const QString aligned = m_dir.filePath("calibrated.xas");
+        QCOMPARE(
+            RunCli({"align", project, "--reference", "0", "--calibrate", "7112", "-o", aligned})
+                .exitCode,
+            0);
+        const QList<QByteArray> edges = RunCli({"edges", aligned}).out.split('\n');
+        QVERIFY(edges[1].startsWith("0,7112,"));
+        QVERIFY(std::fabs(edges[2].split(',')[1].toDouble() - 7112) < 0.005);
+        QCOMPARE(RunCli({"export", project, "--calibrate", "7112"}).exitCode, 2);
+    }
+
     void exportWritesEveryPointAsCsv()
     {
         const auto project = WriteProject(

@@ -1,6 +1,8 @@
 #include "CliOptions.h"
 #include "CliUsageError.h"
 
+#include "platform/NumberText.h"
+
 #include <charconv>
 
 namespace {
@@ -93,6 +95,11 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
             scanGiven = true;
         } else if (arg == "--reference") {
             options.reference = SectionNumber(value());
+        } else if (arg == "--calibrate") {
+            long double energy = 0;
+            if (!NumberText::ParseDataToken(value(), energy))
+                throw CliUsageError("--calibrate erwartet eine Energie wie 8979.0");
+            options.calibrateTo = energy;
         } else if (arg == "--decimal-separator") {
             const std::string &separator = value();
             if (separator != "," && separator != ".")
@@ -127,6 +134,8 @@ CliOptions CliOptions::Parse(const std::vector<std::string> &arguments)
         throw CliUsageError("--scan gilt nur für table");
     if ((options.command == Command::Align) != (options.reference >= 0))
         throw CliUsageError("align braucht --reference N, und nur align nimmt es");
+    if (options.calibrateTo && options.command != Command::Align)
+        throw CliUsageError("--calibrate gilt nur für align");
     if (options.command != Command::Render && zoomGiven)
         throw CliUsageError("--zoom gilt nur für render");
     if (options.series == TSeries::Derivative && options.command != Command::Render &&
@@ -156,10 +165,11 @@ std::string CliOptions::UsageText()
            "  ondulis-cli edges PROJEKT.xas\n"
            "      Schreibt je ausgewähltem Spektrum die Kantenenergie E0, den Kantensprung und\n"
            "      die verwendeten Bereiche und die Ordnung der Kantensprung-Normierung als CSV.\n"
-           "  ondulis-cli align PROJEKT.xas --reference N [-o NEU.xas]\n"
+           "  ondulis-cli align PROJEKT.xas --reference N [--calibrate E0] [-o NEU.xas]\n"
            "      Richtet die ausgewählten Spektren an Spektrum N aus und schreibt je Spektrum\n"
            "      seine Verschiebung als CSV spectrum,Shift; mit -o das Projekt mit diesen\n"
-           "      Verschiebungen in NEU.xas.\n"
+           "      Verschiebungen in NEU.xas. --calibrate verschiebt alle zusätzlich so, dass\n"
+           "      die Kantenenergie E0 der Referenz auf E0 liegt.\n"
            "  ondulis-cli project VORLAGE.xas MESSDATEI... -o NEU.xas\n"
            "      Schreibt ein Projekt mit einem ausgewählten Spektrum je Messdatei und je Scan\n"
            "      einer Datei mit mehreren Scans, alle mit den Einstellungen des ersten Spektrums\n"

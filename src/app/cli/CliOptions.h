@@ -21,6 +21,7 @@ struct CliOptions
     int zoomPercent = 100;
     TSeries series = TSeries::Value; // --derivative of render and export
     int reference = -1;              // --reference of align: the reference spectrum's section
+    std::optional<long double> calibrateTo; // --calibrate of align: where the reference's E0 goes
     SpectrumExport::Format exportFormat = SpectrumExport::Format::Normalised;
     std::optional<char> decimalSeparator;
 

@@ -142,7 +142,7 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
 // with those shifts, its relative file names leading to the same files from its new folder.
 void CliRunner::Align(const CliOptions &options, TXasObjList &list) const
 {
-    const TXasObject &reference = list.Xas(options.reference);
+    TXasObject &reference = list.Xas(options.reference);
     std::vector<TXasObject *> selected;
     std::vector<int> indices;
     for (int i = 0; i < list.Count(); ++i)
@@ -150,7 +150,15 @@ void CliRunner::Align(const CliOptions &options, TXasObjList &list) const
             selected.push_back(&list.Xas(i));
             indices.push_back(i);
         }
-    const std::vector<long double> shifts = SpectrumAlignment::Shifts(selected, reference);
+    std::vector<long double> shifts = SpectrumAlignment::Shifts(selected, reference);
+    // Calibrated, the reference moves too, also when it is not among the selected.
+    if (options.calibrateTo) {
+        const long double calibration =
+            SpectrumAlignment::Calibrate(reference, *options.calibrateTo);
+        for (size_t k = 0; k < selected.size(); ++k)
+            shifts[k] = selected[k] == &reference ? reference.Settings().Shift
+                                                  : static_cast<double>(shifts[k] + calibration);
+    }
     m_out << "spectrum,Shift\n";
     for (size_t k = 0; k < selected.size(); ++k) {
         m_out << indices[k] << ',' << NumberText::FormatExact(shifts[k]) << '\n';
