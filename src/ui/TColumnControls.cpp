@@ -14,8 +14,8 @@
 
 namespace {
 
-// In the box's coordinates, as the design places them: the area starts right of the frame and
-// below the caption and ends above "negieren"; its controls stand where the design puts them.
+// In the box's coordinates, as the window's layout places them: the area starts right of the
+// frame and below the caption and ends above "negieren"; its controls keep their layout places.
 constexpr int areaLeft = 2;
 constexpr int areaTop = 14;
 constexpr int areaBottom = 120;
@@ -54,7 +54,7 @@ TColumnControls::TColumnControls(QGroupBox *valueBox, QFrame *line1, QFrame *lin
     Arrange();
 }
 
-// The box keeps the width of the least bars and the design's margins, however many columns it
+// The box keeps the width of the least bars and the layout's margins, however many columns it
 // shows.
 void TColumnControls::CreateScrollArea(QGroupBox *valueBox)
 {

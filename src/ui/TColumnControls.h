@@ -41,7 +41,7 @@ public:
 
 private:
     void CreateScrollArea(QGroupBox *valueBox);
-    // Each column is as wide as its caption needs, at least the design's 21 pixels.
+    // Each column is as wide as its caption needs, at least the layout's 21 pixels.
     void Arrange();
     void Create(int i);
     QCheckBox *CreateBox(int top);
