@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through ctest; then runs the
-# tests again in a separate AddressSanitizer + UndefinedBehaviorSanitizer build, and the tests
-# of the core (platform and model, where the threads are) in a ThreadSanitizer build, and beside
-# those the Debian package in a throwaway Debian root (ONDULIS_SKIP_PACKAGE_TEST=1 leaves it out).
+# tests that start the programs against the Release build users get (link-time optimisation, in
+# run.sh's folder), every test again in a separate AddressSanitizer + UndefinedBehaviorSanitizer
+# build, and the tests of the core (platform and model) and of the command-line tool, where the
+# threads are, in a ThreadSanitizer build, and beside those the Debian package in a throwaway
+# Debian root (ONDULIS_SKIP_PACKAGE_TEST=1 leaves it out).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-packages.sh
@@ -35,6 +37,12 @@ configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$optimised_lines" "$strict" "
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# The shipped build, configured as run.sh configures it but with the tests: the command-line
+# tool's tests and the real window's run its programs.
+configure build-release -DCMAKE_BUILD_TYPE=Release -DONDULIS_BUILD_TESTS=ON -DONDULIS_BUILD_BENCH=OFF
+cmake --build build-release -j"$jobs" --target ondulis ondulis-manual tst_cli
+ctest --test-dir build-release --output-on-failure -j"$jobs" -L "app|smoke"
+
 # The Debian package (tests/package/package_test.sh): built, checked by lintian, installed into a
 # throwaway Debian root, run there and purged. It runs beside the sanitizer builds, as much of its
 # time goes to waiting for Debian's mirror.
@@ -53,8 +61,8 @@ if [ "${ONDULIS_SKIP_SANITIZE:-0}" != 1 ]; then
 
     configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "$optimised_lines" -DONDULIS_SANITIZE=thread \
         -DONDULIS_BUILD_BENCH=OFF "$strict" "${linker[@]}"
-    cmake --build build-tsan -j"$jobs" --target platform_tests model_tests ondulis-manual
-    ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L "platform|model"
+    cmake --build build-tsan -j"$jobs" --target platform_tests model_tests ondulis-manual tst_cli
+    ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L "platform|model|app"
 fi
 
 if [ -n "$package_test" ]; then

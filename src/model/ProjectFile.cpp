@@ -126,8 +126,11 @@ std::string MergeText(const TIniFile &ini, const std::string &section)
 std::string NumberList(const std::vector<size_t> &numbers)
 {
     std::string text;
-    for (size_t n : numbers)
-        text += (text.empty() ? "" : ",") + std::to_string(n);
+    for (size_t n : numbers) {
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(n);
+    }
     return text;
 }
 

@@ -536,6 +536,8 @@ private slots:
             return text;
         };
         QTest::newRow("three spectra") << QByteArray("fue") << QByteArray();
+        QTest::newRow("long spectra, each read in stretches and fitted side by side")
+            << QByteArray("lul") << QByteArray();
         QTest::newRow("unselected and empty among many")
             << kinds(150, 'f', {{0, 'u'}, {64, 'e'}, {100, 'u'}, {149, 'e'}}) << QByteArray();
         QTest::newRow("the only plottable one late")
@@ -570,6 +572,19 @@ private slots:
         QCOMPARE(r.out, whole.out);
         QCOMPARE(r.err, whole.err);
         QVERIFY2(outcome.isEmpty() ? r.exitCode == 0 : r.err.contains(outcome), r.err.constData());
+    }
+
+    // The tool's parallel paths on spectra long enough to use them: reading in stretches, the fits
+    // of several spectra at once and side by side, the curves drawn on every core.
+    void longSpectraRenderAndExport()
+    {
+        const QString project = WriteKindsProject("ll");
+        for (const QStringList &command :
+             {QStringList{"render", project, "-o", m_dir.filePath("long.png"), "--zoom", "200"},
+              QStringList{"export", project, "-o", m_dir.filePath("long")}}) {
+            const CliResult r = RunCli(command);
+            QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), r.err.constData());
+        }
     }
 
     void renderWritesThePictureOfThePlotWindow_data()
@@ -891,6 +906,11 @@ private:
             case 'u':
                 text += Section(i, m_spectrum, "Selected=0\r\nZSelected=2\r\nNSelected=4\r\n");
                 break;
+            case 'l':
+                text += Section(i, LongSpectrum(),
+                                columns + "NormPre=1\r\nNormPreRangeA=1\r\nNormPreRangeB=3\r\n"
+                                          "NormPost=1\r\nNormPostRangeA=2\r\nNormPostRangeB=6\r\n");
+                break;
             case 'e':
                 text += Section(i, m_dir.filePath("empty.txt").toStdString(), columns);
                 break;
@@ -912,6 +932,21 @@ private:
             }
         }
         return WriteProject(text);
+    }
+
+    // 80,000 rows (2.3 MB): the tool reads it in stretches on every core, and both fit ranges of
+    // the project above are long enough to be fitted side by side.
+    std::string LongSpectrum()
+    {
+        const QString path = m_dir.filePath("stretches.txt");
+        if (QFile::exists(path))
+            return path.toStdString();
+        QByteArray text = "%d\nCol 1 E eV\nCol 2 A counts\nCol 3 B counts\n# E A B\n";
+        for (int i = 0; i < 80000; ++i)
+            text += QByteArray::number(1 + i * 0.0001, 'f', 4) + ' ' +
+                    QByteArray::number(3000 + 2 * i + i % 97) + ' ' +
+                    QByteArray::number(1000 + i % 13) + '\n';
+        return TestSupport::WriteFile(m_dir, "stretches.txt", text);
     }
 
     // What the tool printed before it read a group of spectra at a time: the whole project
