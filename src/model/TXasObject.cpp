@@ -136,9 +136,13 @@ void TXasObject::TakeData(std::unique_ptr<TXasData> data)
 std::string TXasObject::DisplayName() const
 {
     if (!MergeMembers.empty()) {
+        // A list entry and a legend line hold a few names, not a hundred repeats.
+        constexpr size_t NamesShown = 3;
         std::string names;
-        for (const TXasObject *member : MergeMembers)
-            names += (names.empty() ? "" : ", ") + member->DisplayName();
+        for (size_t m = 0; m < MergeMembers.size() && m < NamesShown; ++m)
+            names += (m == 0 ? "" : ", ") + MergeMembers[m]->DisplayName();
+        if (MergeMembers.size() > NamesShown)
+            names += " und " + std::to_string(MergeMembers.size() - NamesShown) + " weiteren";
         return "Mittel aus " + names;
     }
     const std::string name = PathNames::NameOfPath(FileName);

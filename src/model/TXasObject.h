@@ -53,7 +53,7 @@ public:
     std::vector<TXasObject *> MergeMembers;
 
     // "<file name> <scan key>" (the file name alone without a key), as list and legend show it;
-    // "Mittel aus <members>" for a merge.
+    // "Mittel aus <members>" for a merge, the first three named.
     std::string DisplayName() const;
     // Where the data comes from, as exports name it: the file, or a merge's DisplayName.
     std::string SourceName() const { return MergeMembers.empty() ? FileName : DisplayName(); }

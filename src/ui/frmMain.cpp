@@ -750,6 +750,8 @@ void TMainForm::MessSourceMenuClick()
     if (!SourceForm)
         SourceForm = new TSourceForm(m_context.dialogs, this);
     const TXasObject &xas = XasList->Xas(ObjectComboBox->currentIndex());
+    if (!xas.MergeMembers.empty())
+        throw EOndulisError(xas.DisplayName() + " ist berechnet und hat keine Quelldatei");
     SourceForm->ShowFile(ProjectFile::MeasurementPath(xas.FileName, ProjectFileName), xas.ScanKey);
 }
 

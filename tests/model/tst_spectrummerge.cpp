@@ -188,6 +188,11 @@ private slots:
             QCOMPARE(back.Xas(i).RemovedRows(), list.Xas(i).RemovedRows());
             QVERIFY(PointsOf(back.Xas(i)) == PointsOf(list.Xas(i)));
         }
+        QCOMPARE(list.Xas(3).DisplayName(), "Mittel aus Mittel aus b.txt, a.txt, a.txt");
+        QCOMPARE(MergedSpectrum::Create(
+                     {&list.Xas(0), &list.Xas(1), &list.Xas(0), &list.Xas(1), &list.Xas(0)})
+                     ->DisplayName(),
+                 "Mittel aus a.txt, b.txt, a.txt und 2 weiteren");
         // b shifted to 7006.5 … 7036.5 lies within a's 7000 … 7040 without 7030.
         QCOMPARE(PointsOf(list.Xas(2)).energies, (Numbers{7006.5L, 7016.5L, 7026.5L, 7036.5L}));
         QCOMPARE(list.Xas(3).PointCount(), size_t(3));
