@@ -26,7 +26,7 @@ std::string PdfOf(const TVectorPicture &picture, const std::string &fileName)
     try {
         return PdfFormat::Encode(picture);
     } catch (const EOndulisError &error) {
-        throw EOndulisError("Datei " + fileName + " kann nicht erstellt werden. " + error.what());
+        throw EOndulisError(FileErrors::CannotCreateMessage(fileName, std::string(error.what())));
     }
 }
 

@@ -35,8 +35,7 @@ void MakeFolder(const std::string &folder)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        throw EInOutError("Ordner " + folder + " kann nicht angelegt werden. " +
-                              FileErrors::SystemReason(error.value(), folder),
+        throw EInOutError(FileErrors::CannotMakeFolderMessage(folder, error.value()),
                           error.value());
 }
 

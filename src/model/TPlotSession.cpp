@@ -46,20 +46,13 @@ void TPlotSession::RefreshShownPlot()
     }
 }
 
-namespace {
-
-constexpr int MinZoomPercent = 50;
-constexpr int MaxZoomPercent = 500;
-constexpr int FullWidth = 600; // the picture at 100 %
-constexpr int FullHeight = 400;
-
-} // namespace
-
 void TPlotSession::Zoom(int percent)
 {
-    percent = std::clamp(percent, MinZoomPercent, MaxZoomPercent);
-    m_plotState.PlotWidth = static_cast<int>(std::nearbyint(percent * FullWidth / 100.0L));
-    m_plotState.PlotHeight = static_cast<int>(std::nearbyint(percent * FullHeight / 100.0L));
+    percent = std::clamp(percent, PlotSize::MinZoomPercent, PlotSize::MaxZoomPercent);
+    m_plotState.PlotWidth =
+        static_cast<int>(std::nearbyint(percent * PlotSize::FullWidth / 100.0L));
+    m_plotState.PlotHeight =
+        static_cast<int>(std::nearbyint(percent * PlotSize::FullHeight / 100.0L));
     Render();
 }
 

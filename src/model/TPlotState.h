@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlotSize.h"
 #include "TPlotTransform.h"
 #include "TSeries.h"
 
@@ -16,8 +17,8 @@ struct TPlotState
     long double PlotMaxValue = 0;
     long double EnergyScale = 0;
     long double ValueScale = 0;
-    int PlotWidth = 600; // picture size; 600 × 400 is 100 %
-    int PlotHeight = 400;
+    int PlotWidth = PlotSize::FullWidth; // picture size, 100 % at first
+    int PlotHeight = PlotSize::FullHeight;
     TSeries Series = TSeries::Value; // what the curves show
 
     TPlotTransform Transform() const

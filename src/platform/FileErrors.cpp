@@ -130,7 +130,22 @@ int OpenForReading(const std::string &path, struct stat *status)
 
 std::string CannotCreateMessage(const std::string &path, int error)
 {
-    return "Datei " + path + " kann nicht erstellt werden. " + SystemReason(error, path);
+    return CannotCreateMessage(path, SystemReason(error, path));
+}
+
+std::string CannotCreateMessage(const std::string &path, const std::string &reason)
+{
+    return "Datei " + path + " kann nicht erstellt werden. " + reason;
+}
+
+std::string CannotWriteIniMessage(const std::string &path, int)
+{
+    return "In " + path + " kann nicht geschrieben werden";
+}
+
+std::string CannotMakeFolderMessage(const std::string &path, int error)
+{
+    return "Ordner " + path + " kann nicht angelegt werden. " + SystemReason(error, path);
 }
 
 std::string CannotOpenMessage(const std::string &path, int error)

@@ -31,8 +31,14 @@ using FailureMessage = std::string (*)(const std::string &path, int error);
 // "Datei <path> kann nicht erstellt werden. <reason>": a picture or an output file could not be
 // written.
 std::string CannotCreateMessage(const std::string &path, int error);
+// The same with a reason of another kind (a picture library's).
+std::string CannotCreateMessage(const std::string &path, const std::string &reason);
 // "Datei <path> kann nicht geöffnet werden. <reason>": a file read as a stream could not be read.
 std::string CannotOpenMessage(const std::string &path, int error);
+// "In <path> kann nicht geschrieben werden": an INI file could not be written, whatever the reason.
+std::string CannotWriteIniMessage(const std::string &path, int error);
+// "Ordner <path> kann nicht angelegt werden. <reason>": a folder to write into could not be made.
+std::string CannotMakeFolderMessage(const std::string &path, int error);
 
 // Opens a file for reading and returns its descriptor, which the caller closes; raises as
 // RaiseInOutError when it cannot be opened. A directory given as a file counts as access denied.

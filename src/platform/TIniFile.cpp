@@ -216,9 +216,7 @@ std::string TIniFile::Text() const
 void TIniFile::UpdateFile() const
 {
     CheckReplaceable(m_fileName);
-    AtomicFile::WriteFile(m_fileName, Text(), [](const std::string &fileName, int) {
-        return "In " + fileName + " kann nicht geschrieben werden";
-    });
+    AtomicFile::WriteFile(m_fileName, Text(), FileErrors::CannotWriteIniMessage);
 }
 
 void TIniFile::DeleteFile(const std::string &fileName)

@@ -6,6 +6,7 @@
 
 #include "model/MergedSpectrum.h"
 #include "model/PlotPictureFile.h"
+#include "model/PlotSize.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectTemplate.h"
 #include "model/SpectrumAlignment.h"
@@ -165,8 +166,8 @@ void Fit(TSpectraHolder &holder)
 // The picture the plot window shows after "Plotten" at that zoom, as ondulis-cli render saves it.
 void Render(TSpectraHolder &holder, const py::object &path, int zoom, bool derivative)
 {
-    if (zoom < 50 || zoom > 500)
-        throw py::value_error("zoom erwartet eine ganze Prozentzahl von 50 bis 500");
+    if (!PlotSize::ZoomAllowed(zoom))
+        throw py::value_error("zoom erwartet eine " + PlotSize::ZoomRangeText());
     const std::string fileName = PyText::Path(path);
     holder.Run([&] {
         TPlotSession plot(holder.List);

@@ -11,6 +11,7 @@
 
 #include "UiFonts.h"
 #include "model/PlotPictureFile.h"
+#include "model/PlotSize.h"
 #include "platform/NumberText.h"
 
 #include <QCloseEvent>
@@ -85,8 +86,8 @@ TPlotForm::TPlotForm(ZoomRequest onZoom, IDialogs &dialogs, QWidget *parent,
 QSize TPlotForm::FittingSize() const
 {
     const int frame = 2 * ScrollBox->frameWidth();
-    QSize size(137 + Splitter1->handleWidth() + frame + ImageMargin + 600,
-               std::max(514, frame + ImageMargin + 400));
+    QSize size(137 + Splitter1->handleWidth() + frame + ImageMargin + PlotSize::FullWidth,
+               std::max(514, frame + ImageMargin + PlotSize::FullHeight));
     if (const QScreen *shown = screen())
         size = size.boundedTo(shown->availableGeometry().size());
     return size;
@@ -156,8 +157,8 @@ QWidget *TPlotForm::CreatePanel1()
     ZoomUpDown = new TUpDown(m_errorGuard, Panel1);
     ZoomUpDown->setObjectName(QStringLiteral("ZoomUpDown"));
     ZoomUpDown->setGeometry(83, 11, 15, 21);
-    ZoomUpDown->SetMax(500);
-    ZoomUpDown->SetMin(50);
+    ZoomUpDown->SetMax(PlotSize::MaxZoomPercent);
+    ZoomUpDown->SetMin(PlotSize::MinZoomPercent);
     ZoomUpDown->SetIncrement(25);
     ZoomUpDown->SetPosition(100);
     ZoomUpDown->setCursor(Qt::PointingHandCursor);

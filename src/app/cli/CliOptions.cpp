@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 #include "CliUsageError.h"
 
+#include "model/PlotSize.h"
 #include "platform/NumberText.h"
 
 #include <charconv>
@@ -32,8 +33,8 @@ int ZoomPercent(const std::string &text)
 {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 50 || value > 500)
-        throw CliUsageError("--zoom erwartet eine ganze Prozentzahl von 50 bis 500");
+    if (error != std::errc() || end != text.data() + text.size() || !PlotSize::ZoomAllowed(value))
+        throw CliUsageError("--zoom erwartet eine " + PlotSize::ZoomRangeText());
     return value;
 }
 
