@@ -19,24 +19,6 @@ Span NeighboursOf(std::size_t count, std::size_t i)
 
 } // namespace
 
-long double RawAt(std::span<const long double> energies, std::span<const long double> values,
-                  std::size_t i)
-{
-    const Span s = NeighboursOf(energies.size(), i);
-    return (values[s.high] - values[s.low]) / (energies[s.high] - energies[s.low]);
-}
-
-std::vector<long double> Raw(std::span<const long double> energies,
-                             std::span<const long double> values)
-{
-    if (energies.size() < 2)
-        return std::vector<long double>(energies.size(), 0.0L);
-    std::vector<long double> result(energies.size());
-    for (std::size_t i = 0; i < energies.size(); ++i)
-        result[i] = RawAt(energies, values, i);
-    return result;
-}
-
 std::vector<long double> Of(std::span<const long double> energies,
                             std::span<const long double> values)
 {

@@ -8,14 +8,8 @@
 // (v[i+1] − v[i−1]) / (E[i+1] − E[i−1]) inside, one-sided first differences at the two ends.
 namespace Derivative {
 
-// Unchecked: a repeated energy gives an infinity or NaN, which the edge search turns into −1.
-long double RawAt(std::span<const long double> energies, std::span<const long double> values,
-                  std::size_t i);
-std::vector<long double> Raw(std::span<const long double> energies,
-                             std::span<const long double> values);
-
-// Checked: a repeated energy raises the floating-point errors as any value does. A single point
-// has the derivative 0.
+// A repeated energy raises the floating-point errors as any value does. A single point has the
+// derivative 0.
 std::vector<long double> Of(std::span<const long double> energies,
                             std::span<const long double> values);
 

@@ -1,7 +1,5 @@
 #include "EdgeEnergy.h"
 
-#include "Derivative.h"
-
 #include "platform/FloatMath.h"
 
 #include <algorithm>
@@ -12,11 +10,46 @@ namespace EdgeEnergy {
 
 namespace {
 
-constexpr long double NotANumber = std::numeric_limits<long double>::quiet_NaN();
+constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<double> Doubles(std::span<const long double> v)
+{
+    return std::vector<double>(v.begin(), v.end());
+}
+
+// As EdgePoints::RaiseRepeats, in the search's precision.
+void RaiseRepeats(std::vector<double> &energies)
+{
+    const double step = static_cast<double>(EdgePoints::RepeatStep);
+    double previous = 0.0, previousRaise = 0.0;
+    for (std::size_t i = 0; i < energies.size(); ++i) {
+        const double measured = energies[i];
+        const double raise =
+            i > 0 && std::fabs(measured - previous) < step ? previousRaise + step : 0.0;
+        energies[i] = measured + raise;
+        previous = measured;
+        previousRaise = raise;
+    }
+}
+
+// (v[i+1] − v[i−1]) / (E[i+1] − E[i−1]) inside, one-sided at the ends; a repeated energy gives an
+// infinity or NaN, which the search turns into −1.
+std::vector<double> DerivativeOf(const std::vector<double> &e, const std::vector<double> &v)
+{
+    const std::size_t n = e.size();
+    std::vector<double> d(n, 0.0);
+    if (n < 2)
+        return d;
+    d[0] = (v[1] - v[0]) / (e[1] - e[0]);
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        d[i] = (v[i + 1] - v[i - 1]) / (e[i + 1] - e[i - 1]);
+    d[n - 1] = (v[n - 1] - v[n - 2]) / (e[n - 1] - e[n - 2]);
+    return d;
+}
 
 // The derivative scaled to 0 … 1 by the minimum and the range of its interior, which keeps a
 // glitch at either end from setting the scale.
-void ScaleToInterior(std::vector<long double> &d, std::size_t margin)
+void ScaleToInterior(std::vector<double> &d, std::size_t margin)
 {
     auto first = d.begin(), last = d.end();
     if (d.size() > 2 * margin) {
@@ -24,27 +57,27 @@ void ScaleToInterior(std::vector<long double> &d, std::size_t margin)
         last -= static_cast<std::ptrdiff_t>(margin);
     }
     const auto [low, high] = std::minmax_element(first, last);
-    const long double minimum = *low;
-    const long double range = std::max(*high - *low, 1e-10L);
-    for (long double &v : d)
+    const double minimum = *low;
+    const double range = std::max(*high - *low, 1e-10);
+    for (double &v : d)
         v = (v - minimum) / range;
 }
 
-std::size_t CountAbove(const std::vector<long double> &d, long double threshold)
+std::size_t CountAbove(const std::vector<double> &d, double threshold)
 {
     return static_cast<std::size_t>(
-        std::count_if(d.begin(), d.end(), [&](long double v) { return v > threshold; }));
+        std::count_if(d.begin(), d.end(), [&](double v) { return v > threshold; }));
 }
 
 // The points above a threshold that starts at 0.6 (0.3 for short runs) and is halved at most
 // twice while fewer than three, or exactly three, points pass; every point when still too few.
-std::vector<bool> Candidates(const std::vector<long double> &d)
+std::vector<bool> Candidates(const std::vector<double> &d)
 {
-    long double threshold = d.size() > 20 ? 0.6L : 0.3L;
+    double threshold = d.size() > 20 ? 0.6 : 0.3;
     std::size_t count = CountAbove(d, threshold);
     if (count < 3)
         for (int halving = 0; halving < 2 && count <= 3; ++halving) {
-            threshold *= 0.5L;
+            threshold *= 0.5;
             count = CountAbove(d, threshold);
         }
     std::vector<bool> candidate(d.size(), true);
@@ -56,12 +89,12 @@ std::vector<bool> Candidates(const std::vector<long double> &d)
 
 // The steepest candidate whose two neighbours are candidates too, away from the ends; the
 // lowest such index on a tie, 0 when there is none.
-std::size_t Winner(const std::vector<long double> &d, const std::vector<bool> &candidate,
+std::size_t Winner(const std::vector<double> &d, const std::vector<bool> &candidate,
                    std::size_t margin)
 {
     const std::size_t n = d.size();
     std::size_t best = 0;
-    long double bestValue = 0.0L;
+    double bestValue = 0.0;
     for (std::size_t i = std::max<std::size_t>(margin, 1); i + 1 < n && i + margin <= n; ++i)
         if (candidate[i] && candidate[i - 1] && candidate[i + 1] && d[i] > bestValue) {
             best = i;
@@ -70,16 +103,15 @@ std::size_t Winner(const std::vector<long double> &d, const std::vector<bool> &c
     return best;
 }
 
-long double Clipped(long double v)
+double Clipped(double v)
 {
     if (std::isnan(v))
-        return 1.0L;
-    return std::clamp(v, 0.01L, 1.0L);
+        return 1.0;
+    return std::clamp(v, 0.01, 1.0);
 }
 
 // Linear interpolation in ascending xp, holding the end values beyond them.
-long double Interpolated(std::span<const long double> xp, std::span<const long double> fp,
-                         long double x)
+double Interpolated(std::span<const double> xp, std::span<const double> fp, double x)
 {
     if (x <= xp.front())
         return fp.front();
@@ -87,79 +119,96 @@ long double Interpolated(std::span<const long double> xp, std::span<const long d
         return fp.back();
     const std::size_t j =
         static_cast<std::size_t>(std::upper_bound(xp.begin(), xp.end(), x) - xp.begin()) - 1;
-    const long double slope = (fp[j + 1] - fp[j]) / (xp[j + 1] - xp[j]);
+    const double slope = (fp[j + 1] - fp[j]) / (xp[j + 1] - xp[j]);
     return slope * (x - xp[j]) + fp[j];
 }
 
+using Quad = double __attribute__((vector_size(32)));
+
+// Σ w[j] y[j], four lanes at a time in two sums, with the vector unit's wide registers where
+// the processor has them.
+[[gnu::target_clones("avx2", "default")]] double Dot(const double *w, const double *y,
+                                                     std::size_t width)
+{
+    Quad s0{}, s1{};
+    std::size_t j = 0;
+    for (; j + 8 <= width; j += 8) {
+        Quad w0, w1, y0, y1;
+        __builtin_memcpy(&w0, w + j, sizeof w0);
+        __builtin_memcpy(&w1, w + j + 4, sizeof w1);
+        __builtin_memcpy(&y0, y + j, sizeof y0);
+        __builtin_memcpy(&y1, y + j + 4, sizeof y1);
+        s0 += w0 * y0;
+        s1 += w1 * y1;
+    }
+    const Quad s = s0 + s1;
+    double sum = (s[0] + s[1]) + (s[2] + s[3]);
+    for (; j < width; ++j)
+        sum += w[j] * y[j];
+    return sum;
+}
+
 // The grid values mirrored at both ends and convolved with the normalised Lorentzian, computed
-// only at the grid points the energies are read back from.
+// only at the grid points the energies are read back from (the grid's square in products: the
+// most costly step of the edge-step normalisation).
 class MirroredConvolution
 {
 public:
-    MirroredConvolution(std::vector<long double> grid) : m_grid(std::move(grid))
+    explicit MirroredConvolution(const std::vector<double> &grid)
     {
-        const std::size_t n = m_grid.size();
+        const std::size_t n = grid.size();
+        // y[n−1] … y[1], y[0] … y[n−1], y[n−1] … y[0]
+        m_padded.reserve(3 * n - 1);
+        for (std::size_t j = n - 1; j > 0; --j)
+            m_padded.push_back(grid[j]);
+        m_padded.insert(m_padded.end(), grid.begin(), grid.end());
+        m_padded.insert(m_padded.end(), grid.rbegin(), grid.rend());
+        // The window 1 / (1 + (m − n)²) for m = 0 … 2n − 1, reversed, so that each result is a
+        // dot product with a run of the padded values.
         m_window.resize(2 * n);
-        long double sum = 0.0L;
-        for (std::size_t k = 0; k < 2 * n; ++k) {
-            const long double offset = static_cast<long double>(k) - static_cast<long double>(n);
-            m_window[k] = 1.0L / (1.0L + offset * offset);
-            sum += m_window[k];
+        double sum = 0.0;
+        for (std::size_t m = 0; m < 2 * n; ++m) {
+            const double offset = static_cast<double>(m) - static_cast<double>(n);
+            m_window[2 * n - 1 - m] = 1.0 / (1.0 + offset * offset);
+            sum += m_window[2 * n - 1 - m];
         }
-        for (long double &w : m_window)
+        for (double &w : m_window)
             w /= sum;
         m_result.assign(n, NotANumber);
     }
 
-    long double At(std::size_t k)
+    double At(std::size_t k)
     {
-        if (std::isnan(m_result[k])) {
-            const std::size_t width = m_window.size();
-            long double sum = 0.0L;
-            for (std::size_t m = 0; m < width; ++m)
-                sum += m_window[m] * Padded(k + width - 1 - m);
-            m_result[k] = sum;
-        }
+        if (std::isnan(m_result[k]))
+            m_result[k] = Dot(m_window.data(), m_padded.data() + k, m_window.size());
         return m_result[k];
     }
 
 private:
-    // y[n−1] … y[1], y[0] … y[n−1], y[n−1] … y[0]
-    long double Padded(std::size_t j) const
-    {
-        const std::size_t n = m_grid.size();
-        if (j + 1 < n)
-            return m_grid[n - 1 - j];
-        if (j < 2 * n - 1)
-            return m_grid[j - (n - 1)];
-        return m_grid[3 * n - 2 - j];
-    }
-
-    std::vector<long double> m_grid;
-    std::vector<long double> m_window;
-    std::vector<long double> m_result;
+    std::vector<double> m_padded;
+    std::vector<double> m_window;
+    std::vector<double> m_result;
 };
 
 } // namespace
 
-std::vector<long double> Smoothed(std::span<const long double> x, std::span<const long double> y,
-                                  long double step)
+std::vector<double> Smoothed(std::span<const double> x, std::span<const double> y, double step)
 {
-    const long double xmin = step * std::trunc((x.front() - 5 * step) / step);
-    const long double xmax = step * std::trunc((x.back() + 5 * step) / step);
-    const long double gridPoints = 1 + std::trunc(std::fabs(xmax - xmin + 0.1L * step) / step);
+    const double xmin = step * std::trunc((x.front() - 5 * step) / step);
+    const double xmax = step * std::trunc((x.back() + 5 * step) / step);
+    const double gridPoints = 1 + std::trunc(std::fabs(xmax - xmin + 0.1 * step) / step);
     const std::size_t npts =
-        static_cast<std::size_t>(std::min(gridPoints, 50.0L * static_cast<long double>(x.size())));
-    std::vector<long double> grid(npts), gridValues(npts);
-    const long double spacing = npts > 1 ? (xmax - xmin) / static_cast<long double>(npts - 1) : 0;
+        static_cast<std::size_t>(std::min(gridPoints, 50.0 * static_cast<double>(x.size())));
+    std::vector<double> grid(npts), gridValues(npts);
+    const double spacing = npts > 1 ? (xmax - xmin) / static_cast<double>(npts - 1) : 0;
     for (std::size_t k = 0; k < npts; ++k)
-        grid[k] = static_cast<long double>(k) * spacing + xmin;
+        grid[k] = static_cast<double>(k) * spacing + xmin;
     grid.back() = npts > 1 ? xmax : xmin;
     for (std::size_t k = 0; k < npts; ++k)
         gridValues[k] = Interpolated(x, y, grid[k]);
 
-    MirroredConvolution convolution(std::move(gridValues));
-    std::vector<long double> result(x.size());
+    MirroredConvolution convolution(gridValues);
+    std::vector<double> result(x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
         if (x[i] <= grid.front()) {
             result[i] = convolution.At(0);
@@ -170,31 +219,43 @@ std::vector<long double> Smoothed(std::span<const long double> x, std::span<cons
                 static_cast<std::size_t>(std::upper_bound(grid.begin(), grid.end(), x[i]) -
                                          grid.begin()) -
                 1;
-            const long double low = convolution.At(j), high = convolution.At(j + 1);
+            const double low = convolution.At(j), high = convolution.At(j + 1);
             result[i] = (high - low) / (grid[j + 1] - grid[j]) * (x[i] - grid[j]) + low;
         }
     }
     return result;
 }
 
-long double TypicalStep(std::span<const long double> energies)
+double TypicalStep(std::span<const double> energies)
 {
     const std::size_t n = energies.size();
     const std::size_t skip = n / 100;
     if (skip == 0 || n <= 2 * skip + 1)
         return NotANumber;
-    std::vector<long double> steps;
-    for (std::size_t i = skip + 1; i < n - skip; ++i)
-        steps.push_back(energies[i] - energies[i - 1]);
-    std::sort(steps.begin(), steps.end());
-    const std::size_t first = std::min(skip, steps.size());
-    const std::size_t last = std::min(first + 10, steps.size());
-    if (first == last)
+    // The smallest `wanted` steps in order, of those between the points skip … n − skip − 1.
+    const std::size_t steps = n - 2 * skip - 1;
+    const std::size_t wanted = std::min(skip + 10, steps);
+    std::vector<double> smallest;
+    smallest.reserve(wanted + 1);
+    for (std::size_t i = skip + 1; i < n - skip; ++i) {
+        const double step = energies[i] - energies[i - 1];
+        if (smallest.size() == wanted && !(step < smallest.back()))
+            continue;
+        smallest.insert(std::upper_bound(smallest.begin(), smallest.end(), step), step);
+        if (smallest.size() > wanted)
+            smallest.pop_back();
+    }
+    if (wanted <= skip)
         return NotANumber;
-    long double sum = 0.0L;
-    for (std::size_t i = first; i < last; ++i)
-        sum += steps[i];
-    return sum / static_cast<long double>(last - first);
+    double sum = 0.0;
+    for (std::size_t i = skip; i < wanted; ++i)
+        sum += smallest[i];
+    return sum / static_cast<double>(wanted - skip);
+}
+
+long double TypicalStep(std::span<const long double> energies)
+{
+    return TypicalStep(Doubles(energies));
 }
 
 Pass SteepestPoint(std::span<const long double> energies, std::span<const long double> values,
@@ -204,27 +265,28 @@ Pass SteepestPoint(std::span<const long double> energies, std::span<const long d
     pass.step = NotANumber;
     if (energies.empty())
         return pass;
-    std::vector<long double> en(energies.begin(), energies.end());
-    EdgePoints::RaiseRepeats(en);
+    std::vector<double> en = Doubles(energies);
+    if (EdgePoints::HasRepeats(energies))
+        RaiseRepeats(en);
     // The run's last point is left out, as the peers' ordering step leaves it.
     const std::size_t n = en.size() - 1;
-    en.pop_back();
-    pass.energy = n > 0 ? en[0] : energies[0];
+    pass.energy = energies[0];
     if (n == 0)
         return pass;
-    const std::span<const long double> run(en), mu = values.first(n);
-    std::vector<long double> d = Derivative::Raw(run, mu);
+    en.pop_back();
+    const std::vector<double> mu = Doubles(values.first(n));
+    std::vector<double> d = DerivativeOf(en, mu);
     if (smoothingStep > 0)
-        d = Smoothed(run, d, smoothingStep);
-    for (long double &v : d)
-        if (!FloatMath::IsFinite(v))
-            v = -1.0L;
+        d = Smoothed(en, d, static_cast<double>(smoothingStep));
+    for (double &v : d)
+        if (!std::isfinite(v))
+            v = -1.0;
     const std::size_t margin = std::max<std::size_t>(3, n / 50);
     ScaleToInterior(d, margin);
     pass.index = Winner(d, Candidates(d), margin);
-    pass.energy = en[pass.index];
+    pass.energy = energies[pass.index];
     if (smoothingStep <= 0)
-        pass.step = TypicalStep(run);
+        pass.step = TypicalStep(en);
     return pass;
 }
 
@@ -235,23 +297,24 @@ long double Find(const EdgePoints &points)
         return count == 0 ? 0.0L : points.energies[0];
     const std::span<const long double> energies(points.energies), values(points.values);
     const Pass coarse = SteepestPoint(energies, values, 0);
-    long double nearEdge = coarse.energy;
+    double nearEdge = static_cast<double>(coarse.energy);
     const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(coarse.index);
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(count);
     std::ptrdiff_t low = std::max<std::ptrdiff_t>(3, i - 75);
     std::ptrdiff_t high = std::min(i + 75, n - 3);
     if (static_cast<long double>(coarse.index) < 0.05L * static_cast<long double>(count)) {
         // A glitch near the start: search the whole scan again, smoothed.
-        long double sum = 0.0L;
+        double sum = 0.0;
         for (long double e : energies)
-            sum += e;
-        nearEdge = sum / static_cast<long double>(count);
+            sum += static_cast<double>(e);
+        nearEdge = sum / static_cast<double>(count);
         low = std::max<std::ptrdiff_t>(3, i - 20);
         high = n - 3;
     }
     if (high - low < 3)
         return coarse.energy;
-    const long double smoothingStep = 0.5L * (Clipped(coarse.step) + Clipped(nearEdge / 25000.0L));
+    const double smoothingStep = 0.5 * (Clipped(static_cast<double>(coarse.step)) +
+                                        Clipped(static_cast<double>(nearEdge) / 25000.0));
     const std::size_t first = static_cast<std::size_t>(low);
     const std::size_t length = static_cast<std::size_t>(high - low);
     const Pass fine = SteepestPoint(energies.subspan(first, length), values.subspan(first, length),

@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 // The edge energy E0 as the XAS community finds it: the steepest rise of the values, first on
-// the raw derivative of the whole scan, then on a smoothed derivative around that point.
+// the raw derivative of the whole scan, then on a smoothed derivative around that point. The
+// search runs in double precision, as the peers' does: it only chooses one of the measured
+// energies, and so chooses the one they choose (in 80 bits it cost several times as much).
 namespace EdgeEnergy {
 
 // E0 of prepared points (EdgePoints): always one of their energies. Fewer than two points give
@@ -28,11 +31,11 @@ Pass SteepestPoint(std::span<const long double> energies, std::span<const long d
 
 // The typical step between neighbouring energies: the mean of the ten smallest steps after the
 // smallest and the outermost 1 % are skipped; NaN when fewer than 100 energies leave nothing.
+double TypicalStep(std::span<const double> energies);
 long double TypicalStep(std::span<const long double> energies);
 
 // The Lorentzian smoothing of y(x) (x ascending) with half width `step` on a grid of that step,
 // mirrored at the ends, read back at the x.
-std::vector<long double> Smoothed(std::span<const long double> x, std::span<const long double> y,
-                                  long double step);
+std::vector<double> Smoothed(std::span<const double> x, std::span<const double> y, double step);
 
 } // namespace EdgeEnergy

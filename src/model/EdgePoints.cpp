@@ -9,28 +9,52 @@
 EdgePoints EdgePoints::From(std::span<const long double> energies,
                             std::span<const long double> values)
 {
-    std::vector<std::size_t> kept;
-    kept.reserve(energies.size());
-    for (std::size_t i = 0; i < energies.size(); ++i)
-        if (FloatMath::IsFinite(energies[i]) && FloatMath::IsFinite(values[i]))
-            kept.push_back(i);
-    if (!std::is_sorted(kept.begin(), kept.end(),
-                        [&](std::size_t a, std::size_t b) { return energies[a] < energies[b]; }))
+    return From(std::vector<long double>(energies.begin(), energies.end()),
+                std::vector<long double>(values.begin(), values.end()));
+}
+
+// A measured scan is finite and ascending: then its points are taken as they are.
+EdgePoints EdgePoints::From(std::vector<long double> &&energies, std::vector<long double> &&values)
+{
+    bool inOrder = true;
+    for (std::size_t i = 0; i < energies.size() && inOrder; ++i)
+        inOrder = FloatMath::IsFinite(energies[i]) && FloatMath::IsFinite(values[i]) &&
+                  (i == 0 || !(energies[i] < energies[i - 1]));
+    EdgePoints points;
+    if (inOrder) {
+        points.energies = std::move(energies);
+        points.values = std::move(values);
+    } else {
+        std::vector<std::size_t> kept;
+        kept.reserve(energies.size());
+        for (std::size_t i = 0; i < energies.size(); ++i)
+            if (FloatMath::IsFinite(energies[i]) && FloatMath::IsFinite(values[i]))
+                kept.push_back(i);
         std::stable_sort(kept.begin(), kept.end(),
                          [&](std::size_t a, std::size_t b) { return energies[a] < energies[b]; });
-    EdgePoints points;
-    points.energies.reserve(kept.size());
-    points.values.reserve(kept.size());
-    for (std::size_t i : kept) {
-        points.energies.push_back(energies[i]);
-        points.values.push_back(values[i]);
+        points.energies.reserve(kept.size());
+        points.values.reserve(kept.size());
+        for (std::size_t i : kept) {
+            points.energies.push_back(energies[i]);
+            points.values.push_back(values[i]);
+        }
     }
     RaiseRepeats(points.energies);
     return points;
 }
 
+bool EdgePoints::HasRepeats(std::span<const long double> energies)
+{
+    for (std::size_t i = 1; i < energies.size(); ++i)
+        if (std::fabs(energies[i] - energies[i - 1]) < RepeatStep)
+            return true;
+    return false;
+}
+
 void EdgePoints::RaiseRepeats(std::span<long double> energies)
 {
+    if (!HasRepeats(energies))
+        return;
     // Each energy is compared with its predecessor as measured, and a raise adds to the one
     // before, so three equal energies become E, E + step, E + 2 step.
     long double previous = 0.0L, previousRaise = 0.0L;

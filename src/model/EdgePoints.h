@@ -16,8 +16,10 @@ struct EdgePoints
 
     static EdgePoints From(std::span<const long double> energies,
                            std::span<const long double> values);
+    static EdgePoints From(std::vector<long double> &&energies, std::vector<long double> &&values);
     // Raises the repeats of an ascending run in place, as the edge search does on its windows.
     static void RaiseRepeats(std::span<long double> energies);
+    static bool HasRepeats(std::span<const long double> energies);
 
     std::size_t Count() const { return energies.size(); }
     // The windows are chosen in double precision, in which the peers read and compare energies,

@@ -8,22 +8,71 @@
 
 namespace {
 
-using Basis = std::array<long double, ScaledPolynomial::MaxOrder + 1>;
+constexpr int Size = ScaledPolynomial::MaxOrder + 1;
+using Row = std::array<long double, Size>;
 
-// P0(t) … P_order(t) by the three-term recurrence.
-Basis Legendre(long double t, int order)
+// Σ t^j for j = 0 … 2 order and Σ t^j y for j = 0 … order, in index order.
+struct Sums
 {
-    Basis p{};
-    p[0] = 1.0L;
-    if (order > 0)
-        p[1] = t;
-    for (int k = 1; k < order; ++k)
-        p[k + 1] = ((2 * k + 1) * t * p[k] - k * p[k - 1]) / (k + 1);
-    return p;
+    std::array<long double, 2 * Size - 1> powers{};
+    Row moments{};
+};
+
+template <typename T>
+Sums SumsOf(std::span<const long double> x, std::span<const long double> y, int order, T scaled)
+{
+    Sums s;
+    // The usual orders in passes of a few sums each, so that every sum stays in a register of
+    // the 80-bit unit.
+    if (order == 1) {
+        long double p1 = 0, p2 = 0, m0 = 0, m1 = 0;
+        for (std::size_t j = 0; j < x.size(); ++j) {
+            const long double t = scaled(x[j]);
+            p1 += t;
+            p2 += t * t;
+            m0 += y[j];
+            m1 += t * y[j];
+        }
+        s.powers = {static_cast<long double>(x.size()), p1, p2};
+        s.moments = {m0, m1};
+        return s;
+    }
+    if (order == 2) {
+        long double p1 = 0, p2 = 0, p3 = 0, p4 = 0;
+        for (std::size_t j = 0; j < x.size(); ++j) {
+            const long double t = scaled(x[j]);
+            const long double t2 = t * t;
+            p1 += t;
+            p2 += t2;
+            p3 += t2 * t;
+            p4 += t2 * t2;
+        }
+        long double m0 = 0, m1 = 0, m2 = 0;
+        for (std::size_t j = 0; j < x.size(); ++j) {
+            const long double t = scaled(x[j]);
+            m0 += y[j];
+            m1 += t * y[j];
+            m2 += (t * t) * y[j];
+        }
+        s.powers = {static_cast<long double>(x.size()), p1, p2, p3, p4};
+        s.moments = {m0, m1, m2};
+        return s;
+    }
+    for (std::size_t j = 0; j < x.size(); ++j) {
+        const long double t = scaled(x[j]);
+        long double power = 1;
+        for (int k = 0; k <= 2 * order; ++k) {
+            s.powers[static_cast<std::size_t>(k)] += power;
+            if (k <= order)
+                s.moments[static_cast<std::size_t>(k)] += power * y[j];
+            power *= t;
+        }
+    }
+    return s;
 }
 
 // Gaussian elimination with partial pivoting on the (order + 1)-square system.
-Basis Solve(std::array<Basis, ScaledPolynomial::MaxOrder + 1> a, Basis b, int order)
+Row Solve(std::array<Row, Size> a, Row b, int order)
 {
     const int size = order + 1;
     for (int col = 0; col < size; ++col) {
@@ -40,7 +89,7 @@ Basis Solve(std::array<Basis, ScaledPolynomial::MaxOrder + 1> a, Basis b, int or
             b[row] -= factor * b[col];
         }
     }
-    Basis x{};
+    Row x{};
     for (int row = size - 1; row >= 0; --row) {
         long double sum = b[row];
         for (int k = row + 1; k < size; ++k)
@@ -55,7 +104,7 @@ Basis Solve(std::array<Basis, ScaledPolynomial::MaxOrder + 1> a, Basis b, int or
 ScaledPolynomial ScaledPolynomial::Constant(long double c)
 {
     ScaledPolynomial p;
-    p.m_legendre[0] = c;
+    p.m_coefficients[0] = c;
     return p;
 }
 
@@ -65,38 +114,33 @@ ScaledPolynomial ScaledPolynomial::Fit(std::span<const long double> x,
     const auto [low, high] = std::minmax_element(x.begin(), x.end());
     ScaledPolynomial p;
     p.m_centre = (*low + *high) / 2;
-    p.m_halfWidth = (*high - *low) / 2;
+    const long double halfWidth = (*high - *low) / 2;
     p.m_order = std::clamp(order, 0, MaxOrder);
-    if (p.m_halfWidth == 0.0L) {
-        p.m_halfWidth = 1.0L;
+    if (halfWidth == 0.0L)
         p.m_order = 0;
-    }
-    std::array<Basis, MaxOrder + 1> gram{};
-    Basis moments{};
-    for (std::size_t j = 0; j < x.size(); ++j) {
-        const Basis basis = Legendre(p.Scaled(x[j]), p.m_order);
-        for (int r = 0; r <= p.m_order; ++r) {
-            for (int c = 0; c <= p.m_order; ++c)
-                gram[r][c] += basis[r] * basis[c];
-            moments[r] += basis[r] * y[j];
-        }
-    }
-    p.m_legendre = Solve(gram, moments, p.m_order);
+    else
+        p.m_inverseHalfWidth = 1 / halfWidth;
+    const Sums s = SumsOf(x, y, p.m_order, [&p](long double v) { return p.Scaled(v); });
+    std::array<Row, Size> gram{};
+    for (int r = 0; r <= p.m_order; ++r)
+        for (int c = 0; c <= p.m_order; ++c)
+            gram[r][c] = s.powers[static_cast<std::size_t>(r + c)];
+    p.m_coefficients = Solve(gram, s.moments, p.m_order);
     return p;
 }
 
 long double ScaledPolynomial::operator()(long double x) const
 {
-    const Basis basis = Legendre(Scaled(x), m_order);
-    long double sum = 0.0L;
-    for (int k = m_order; k >= 0; --k)
-        sum += m_legendre[k] * basis[k];
+    const long double t = Scaled(x);
+    long double sum = m_coefficients[m_order];
+    for (int k = m_order - 1; k >= 0; --k)
+        sum = sum * t + m_coefficients[k];
     return FloatMath::Finite(sum);
 }
 
 long double ScaledPolynomial::Slope() const
 {
-    return m_order >= 1 ? m_legendre[1] / m_halfWidth : 0.0L;
+    return m_order >= 1 ? m_coefficients[1] * m_inverseHalfWidth : 0.0L;
 }
 
 long double ScaledPolynomial::Offset() const
@@ -104,25 +148,15 @@ long double ScaledPolynomial::Offset() const
     return (*this)(0.0L);
 }
 
+// t = (x − centre) / half width expanded binomially.
 std::array<long double, ScaledPolynomial::MaxOrder + 1> ScaledPolynomial::PowerCoefficients() const
 {
-    // The Legendre sum as powers of t, then t = (x − centre) / half width expanded binomially.
-    std::array<Basis, MaxOrder + 1> legendre{};
-    legendre[0][0] = 1;
-    legendre[1][1] = 1;
-    for (int k = 1; k < MaxOrder; ++k)
-        for (int j = 0; j <= k + 1; ++j)
-            legendre[k + 1][j] =
-                ((j > 0 ? (2 * k + 1) * legendre[k][j - 1] : 0) - k * legendre[k - 1][j]) / (k + 1);
-    Basis inT{};
-    for (int k = 0; k <= m_order; ++k)
-        for (int j = 0; j <= k; ++j)
-            inT[j] += m_legendre[k] * legendre[k][j];
-    Basis inX{};
+    Row inX{};
     for (int j = 0; j <= m_order; ++j) {
         long double binomial = 1;
         for (int i = 0; i <= j; ++i) {
-            inX[i] += inT[j] * binomial * std::pow(-m_centre, j - i) / std::pow(m_halfWidth, j);
+            inX[i] += m_coefficients[j] * binomial * std::pow(-m_centre, j - i) *
+                      std::pow(m_inverseHalfWidth, j);
             binomial = binomial * (j - i) / (i + 1);
         }
     }

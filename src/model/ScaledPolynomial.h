@@ -5,9 +5,9 @@
 #include <span>
 
 // A least-squares polynomial of order 0 … MaxOrder in an energy scaled to the fitted window
-// (t = (x − centre) / half width, so t runs over −1 … 1), kept in Legendre polynomials of t.
-// Fitted and evaluated in that form, the fit keeps its accuracy where the normal equations in
-// energies of several thousand eV lose it even in 80 bits.
+// (t = (x − centre) / half width, so t runs over −1 … 1), kept as powers of t. Fitted and
+// evaluated in t, the normal equations stay well conditioned (order 5 loses about four of the 80
+// bits' nineteen digits), where in energies of several thousand eV they lose every digit.
 class ScaledPolynomial
 {
 public:
@@ -33,10 +33,10 @@ public:
     bool operator==(const ScaledPolynomial &) const = default;
 
 private:
-    long double Scaled(long double x) const { return (x - m_centre) / m_halfWidth; }
+    long double Scaled(long double x) const { return (x - m_centre) * m_inverseHalfWidth; }
 
     long double m_centre = 0;
-    long double m_halfWidth = 1;
+    long double m_inverseHalfWidth = 1;
     int m_order = 0;
-    std::array<long double, MaxOrder + 1> m_legendre{}; // coefficients of P0(t) … P5(t)
+    std::array<long double, MaxOrder + 1> m_coefficients{}; // of t⁰ … t⁵
 };
