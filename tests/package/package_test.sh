@@ -138,6 +138,7 @@ left=$(while read -r path; do
     fi
 done <<<"$installed")
 [ -z "$left" ] || fail "purging left behind:"$'\n'"$left"
-left=$(cd "$root" && find . -path ./tmp -prune -o -path ./proc -prune -o -iname '*ondulis*' -print)
+left=$("${as_root[@]}" find "$root" -path "$root/tmp" -prune -o -path "$root/proc" -prune -o \
+    -iname '*ondulis*' -print)
 [ -z "$left" ] || fail "purging left behind:"$'\n'"$left"
 echo "package test: $(basename "$deb") installs, runs and purges cleanly"
