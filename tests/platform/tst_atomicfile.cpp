@@ -152,7 +152,8 @@ void TestAtomicFile::replacingRemovesWhatKilledWritersLeft()
 
 // Files written side by side end as writing them one after the other would: those before the
 // first that fails are replaced, it and those after it keep their old bytes, and no temporary
-// file stays behind. More files than are written at once, so that a later group fails.
+// file stays behind. More files than are written at once, so that a later group fails, and
+// enough bytes that they are written by several threads.
 void TestAtomicFile::writingManyFilesStopsWhereWritingInOrderWould()
 {
     QTemporaryDir dir;
@@ -160,7 +161,7 @@ void TestAtomicFile::writingManyFilesStopsWhereWritingInOrderWould()
     std::vector<std::string> contents;
     for (int i = 0; i < 300; ++i) {
         targets.push_back(TestSupport::WriteFile(dir, QString::number(i), "old"));
-        contents.push_back("new " + std::to_string(i) + std::string(i * 10, 'x'));
+        contents.push_back("new " + std::to_string(i) + std::string(i * 100, 'x'));
     }
     const int refusing = 280;
     QCOMPARE(::chmod(targets[refusing].c_str(), 0444), 0);
