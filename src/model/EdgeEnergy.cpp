@@ -1,6 +1,7 @@
 #include "EdgeEnergy.h"
 
 #include "platform/FloatMath.h"
+#include "platform/ParallelTasks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +12,6 @@ namespace EdgeEnergy {
 namespace {
 
 constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
-
-std::vector<double> Doubles(std::span<const long double> v)
-{
-    return std::vector<double>(v.begin(), v.end());
-}
 
 // As EdgePoints::RaiseRepeats, in the search's precision.
 void RaiseRepeats(std::vector<double> &energies)
@@ -32,18 +28,22 @@ void RaiseRepeats(std::vector<double> &energies)
     }
 }
 
-// (v[i+1] − v[i−1]) / (E[i+1] − E[i−1]) inside, one-sided at the ends; a repeated energy gives an
-// infinity or NaN, which the search turns into −1.
-std::vector<double> DerivativeOf(const std::vector<double> &e, const std::vector<double> &v)
+// (v[i+1] − v[i−1]) / (E[i+1] − E[i−1]) inside, one-sided at the ends, for i = 0 … n − 1 (n ≥ 2),
+// in parallel stretches for a long run; a repeated energy gives an infinity or NaN, which the
+// search turns into −1.
+template <typename Energy, typename Value>
+std::vector<double> DerivativeOf(std::size_t n, Energy e, Value v)
 {
-    const std::size_t n = e.size();
-    std::vector<double> d(n, 0.0);
-    if (n < 2)
-        return d;
-    d[0] = (v[1] - v[0]) / (e[1] - e[0]);
-    for (std::size_t i = 1; i + 1 < n; ++i)
-        d[i] = (v[i + 1] - v[i - 1]) / (e[i + 1] - e[i - 1]);
-    d[n - 1] = (v[n - 1] - v[n - 2]) / (e[n - 1] - e[n - 2]);
+    std::vector<double> d(n);
+    const auto at = [&](std::size_t i) {
+        const std::size_t low = i == 0 ? 0 : i - 1, high = i + 1 == n ? i : i + 1;
+        const double slope = (v(high) - v(low)) / (e(high) - e(low));
+        return std::isfinite(slope) ? slope : -1.0;
+    };
+    ParallelTasks::ForEachStretch(n, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            d[i] = at(i);
+    });
     return d;
 }
 
@@ -59,8 +59,10 @@ void ScaleToInterior(std::vector<double> &d, std::size_t margin)
     const auto [low, high] = std::minmax_element(first, last);
     const double minimum = *low;
     const double range = std::max(*high - *low, 1e-10);
-    for (double &v : d)
-        v = (v - minimum) / range;
+    ParallelTasks::ForEachStretch(d.size(), [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            d[i] = (d[i] - minimum) / range;
+    });
 }
 
 std::size_t CountAbove(const std::vector<double> &d, double threshold)
@@ -226,24 +228,33 @@ std::vector<double> Smoothed(std::span<const double> x, std::span<const double> 
     return result;
 }
 
-double TypicalStep(std::span<const double> energies)
+template <typename Energy> double TypicalStepOf(std::size_t n, Energy energy)
 {
-    const std::size_t n = energies.size();
     const std::size_t skip = n / 100;
     if (skip == 0 || n <= 2 * skip + 1)
         return NotANumber;
-    // The smallest `wanted` steps in order, of those between the points skip … n − skip − 1.
+    // The smallest `wanted` steps in order, of those between the points skip … n − skip − 1:
+    // kept sorted while few are wanted, else selected from all of them.
     const std::size_t steps = n - 2 * skip - 1;
     const std::size_t wanted = std::min(skip + 10, steps);
     std::vector<double> smallest;
-    smallest.reserve(wanted + 1);
-    for (std::size_t i = skip + 1; i < n - skip; ++i) {
-        const double step = energies[i] - energies[i - 1];
-        if (smallest.size() == wanted && !(step < smallest.back()))
-            continue;
-        smallest.insert(std::upper_bound(smallest.begin(), smallest.end(), step), step);
-        if (smallest.size() > wanted)
-            smallest.pop_back();
+    if (wanted <= 64) {
+        smallest.reserve(wanted + 1);
+        for (std::size_t i = skip + 1; i < n - skip; ++i) {
+            const double step = energy(i) - energy(i - 1);
+            if (smallest.size() == wanted && !(step < smallest.back()))
+                continue;
+            smallest.insert(std::upper_bound(smallest.begin(), smallest.end(), step), step);
+            if (smallest.size() > wanted)
+                smallest.pop_back();
+        }
+    } else {
+        smallest.reserve(steps);
+        for (std::size_t i = skip + 1; i < n - skip; ++i)
+            smallest.push_back(energy(i) - energy(i - 1));
+        const auto end = smallest.begin() + static_cast<std::ptrdiff_t>(wanted);
+        std::nth_element(smallest.begin(), end - 1, smallest.end());
+        std::sort(smallest.begin(), end);
     }
     if (wanted <= skip)
         return NotANumber;
@@ -253,9 +264,15 @@ double TypicalStep(std::span<const double> energies)
     return sum / static_cast<double>(wanted - skip);
 }
 
+double TypicalStep(std::span<const double> energies)
+{
+    return TypicalStepOf(energies.size(), [&](std::size_t i) { return energies[i]; });
+}
+
 long double TypicalStep(std::span<const long double> energies)
 {
-    return TypicalStep(Doubles(energies));
+    return TypicalStepOf(energies.size(),
+                         [&](std::size_t i) { return static_cast<double>(energies[i]); });
 }
 
 Pass SteepestPoint(std::span<const long double> energies, std::span<const long double> values,
@@ -263,30 +280,37 @@ Pass SteepestPoint(std::span<const long double> energies, std::span<const long d
 {
     Pass pass;
     pass.step = NotANumber;
-    if (energies.empty())
-        return pass;
-    std::vector<double> en = Doubles(energies);
-    if (EdgePoints::HasRepeats(energies))
-        RaiseRepeats(en);
+    pass.energy = energies.empty() ? 0.0L : energies[0];
     // The run's last point is left out, as the peers' ordering step leaves it.
-    const std::size_t n = en.size() - 1;
-    pass.energy = energies[0];
-    if (n == 0)
+    if (energies.size() < 2)
         return pass;
-    en.pop_back();
-    const std::vector<double> mu = Doubles(values.first(n));
-    std::vector<double> d = DerivativeOf(en, mu);
-    if (smoothingStep > 0)
-        d = Smoothed(en, d, static_cast<double>(smoothingStep));
-    for (double &v : d)
-        if (!std::isfinite(v))
-            v = -1.0;
+    const std::size_t n = energies.size() - 1;
+    // The points are read in place; only energies that repeat are raised in a copy.
+    std::vector<double> raised;
+    if (EdgePoints::HasRepeats(energies)) {
+        raised.assign(energies.begin(), energies.end());
+        RaiseRepeats(raised);
+    }
+    const auto energy = [&](std::size_t i) {
+        return raised.empty() ? static_cast<double>(energies[i]) : raised[i];
+    };
+    const auto value = [&](std::size_t i) { return static_cast<double>(values[i]); };
+    std::vector<double> d = n >= 2 ? DerivativeOf(n, energy, value) : std::vector<double>(n, 0.0);
+    if (smoothingStep > 0) {
+        std::vector<double> x(n);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = energy(i);
+        d = Smoothed(x, d, static_cast<double>(smoothingStep));
+        for (double &v : d)
+            if (!std::isfinite(v))
+                v = -1.0;
+    }
     const std::size_t margin = std::max<std::size_t>(3, n / 50);
     ScaleToInterior(d, margin);
     pass.index = Winner(d, Candidates(d), margin);
     pass.energy = energies[pass.index];
     if (smoothingStep <= 0)
-        pass.step = TypicalStep(en);
+        pass.step = TypicalStepOf(n, energy);
     return pass;
 }
 

@@ -665,10 +665,12 @@ void TXasObject::FitEdge()
     const size_t count = HasPoints() ? PointCount() : 0;
     FitSamples({0, count, nullptr});
     std::vector<long double> energies(count), values(count);
-    for (size_t i = 0; i < count; ++i) {
-        energies[i] = Energy(i);
-        values[i] = m_values[i];
-    }
+    ParallelTasks::ForEachStretch(count, [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            energies[i] = Energy(i);
+            values[i] = m_values[i];
+        }
+    });
     TakeEdge(EdgeNormalisation::Normalise(EdgePoints::From(energies, values), EdgeParametersSet()));
 }
 
