@@ -1,5 +1,6 @@
 #include "ProjectFile.h"
 
+#include "FitFlagRules.h"
 #include "MergedSpectrum.h"
 #include "SpectrumSettingsTable.h"
 #include "TXasObject.h"
@@ -303,7 +304,7 @@ TSpectrumSettings ReadSectionSettings(const TIniFile &ini, const std::string &se
     for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields())
         if (field.kind != SpectrumSettingsTable::Kind::Coefficient)
             ReadSetting(ini, section, field, settings);
-    return settings;
+    return FitFlagRules::Consistent(settings);
 }
 
 std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &section,

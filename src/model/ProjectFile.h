@@ -24,7 +24,8 @@ void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &secti
 // Writes "Selected" and the settings' keys into the section.
 void WriteSettings(bool selected, const TSpectrumSettings &settings, TIniFile &ini,
                    const std::string &section);
-// The settings a section sets, read without its measurement file.
+// The settings a section sets, read without its measurement file; its fit flags as the rules
+// make them (FitFlagRules::Consistent), as the main window shows them.
 TSpectrumSettings ReadSectionSettings(const TIniFile &ini, const std::string &section);
 
 // Where a measurement file named in a project is read from. A relative name that does not exist

@@ -1,6 +1,7 @@
 #include "SpectrumSettingsTable.h"
 
 #include <type_traits>
+#include <vector>
 
 namespace SpectrumSettingsTable {
 
@@ -41,6 +42,19 @@ const Field FieldTable[] = {
 std::span<const Field> Fields()
 {
     return FieldTable;
+}
+
+std::span<const Coefficient> Coefficients()
+{
+    static const std::vector<Coefficient> coefficients = [] {
+        std::vector<Coefficient> list;
+        for (const Field &field : FieldTable)
+            if (field.kind == Kind::Coefficient)
+                list.push_back(
+                    {field.key, std::get<long double TSpectrumSettings::*>(field.member)});
+        return list;
+    }();
+    return coefficients;
 }
 
 bool Written(const Field &field, const TSpectrumSettings &settings)

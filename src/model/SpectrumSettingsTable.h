@@ -40,6 +40,14 @@ struct Field
 // In the order of the project file's keys.
 std::span<const Field> Fields();
 
+// The fit coefficients (Kind::Coefficient), in the table's order: what `fits` lists.
+struct Coefficient
+{
+    const char *key;
+    long double TSpectrumSettings::*member;
+};
+std::span<const Coefficient> Coefficients();
+
 // Whether the project and the headers write the field: an absent parameter and the mode 0 are
 // left out, so that a spectrum without them is written as before they existed.
 bool Written(const Field &field, const TSpectrumSettings &settings);

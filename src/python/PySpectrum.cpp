@@ -8,6 +8,7 @@
 #include "PyText.h"
 #include "ScanChoice.h"
 
+#include "model/SpectrumSettingsTable.h"
 #include "model/SpectrumTasks.h"
 #include "model/TColumn.h"
 #include "model/TXasObjList.h"
@@ -77,11 +78,8 @@ py::dict Fits(const TPySpectrum &s)
         return s.Xas->Settings();
     });
     py::dict fits;
-    fits["PreSlope"] = PyArrays::LongDouble(fitted.PreSlope);
-    fits["PreIntercept"] = PyArrays::LongDouble(fitted.PreIntercept);
-    fits["PostC2"] = PyArrays::LongDouble(fitted.PostC2);
-    fits["PostC1"] = PyArrays::LongDouble(fitted.PostC1);
-    fits["PostC0"] = PyArrays::LongDouble(fitted.PostC0);
+    for (const SpectrumSettingsTable::Coefficient &c : SpectrumSettingsTable::Coefficients())
+        fits[c.key] = PyArrays::LongDouble(fitted.*c.member);
     return fits;
 }
 

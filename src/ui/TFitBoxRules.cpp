@@ -2,48 +2,26 @@
 
 #include <QCheckBox>
 
-TFitBoxRules::TFitBoxRules(QCheckBox *pre, QCheckBox *plotPre, QCheckBox *post, QCheckBox *plotPost,
-                           const TErrorGuard &errorGuard, QObject *parent)
-    : QObject(parent), m_errorGuard(errorGuard), m_pre(pre), m_plotPre(plotPre), m_post(post),
-      m_plotPost(plotPost)
-{
-    Connect(pre, &TFitBoxRules::PreChkBoxClick);
-    Connect(plotPre, &TFitBoxRules::PlotPreChkBoxClick);
-    Connect(post, &TFitBoxRules::PostChkBoxClick);
-    Connect(plotPost, &TFitBoxRules::PlotPostChkBoxClick);
-}
-
-void TFitBoxRules::Connect(QCheckBox *box, void (TFitBoxRules::*rule)(bool checked))
+TFitBoxRules::TFitBoxRules(std::vector<Box> boxes, const TErrorGuard &errorGuard, QObject *parent)
+    : QObject(parent), m_errorGuard(errorGuard), m_boxes(std::move(boxes))
 {
     // toggled fires for program changes too, and not when a box is set to its present state.
-    connect(box, &QCheckBox::toggled, this,
-            m_errorGuard.Guarded([this, rule](bool checked) { (this->*rule)(checked); }));
+    for (const auto &[flag, box] : m_boxes)
+        connect(box, &QCheckBox::toggled, this,
+                m_errorGuard.Guarded([this, flag](bool checked) { Follow(flag, checked); }));
 }
 
-void TFitBoxRules::PreChkBoxClick(bool checked)
+// The other boxes as they were, the changed one as it was before, then the rule's change.
+void TFitBoxRules::Follow(FitFlagRules::Flag flag, bool checked)
 {
-    if (checked)
-        m_plotPre->setChecked(false);
-    else
-        m_post->setChecked(false);
-}
-
-void TFitBoxRules::PlotPreChkBoxClick(bool checked)
-{
-    if (checked)
-        m_pre->setChecked(false);
-}
-
-void TFitBoxRules::PostChkBoxClick(bool checked)
-{
-    if (!checked)
+    if (m_following)
         return;
-    m_plotPost->setChecked(false);
-    m_pre->setChecked(true);
-}
-
-void TFitBoxRules::PlotPostChkBoxClick(bool checked)
-{
-    if (checked)
-        m_post->setChecked(false);
+    TSpectrumSettings flags;
+    for (const auto &[boxFlag, box] : m_boxes)
+        flags.*boxFlag = boxFlag == flag ? !checked : box->isChecked();
+    const TSpectrumSettings followed = FitFlagRules::Changed(flags, flag, checked);
+    m_following = true;
+    for (const auto &[boxFlag, box] : m_boxes)
+        box->setChecked(followed.*boxFlag);
+    m_following = false;
 }

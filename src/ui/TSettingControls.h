@@ -16,8 +16,8 @@ class TXasObject;
 class TSettingControls
 {
 public:
-    // Bindings are shown and stored in the order they are added: the fit box rules react to
-    // every change, so the order decides how a stored combination of fit flags shows.
+    // Bindings are shown and stored in the order they are added. A spectrum's fit flags follow
+    // their rules already, so the fit box rules change nothing while they are shown.
     void Bind(bool TSpectrumSettings::*flag, QCheckBox *box);
     void Bind(long double TSpectrumSettings::*number, QLineEdit *field);
     // An empty field leaves the parameter to the rules.

@@ -242,8 +242,12 @@ void TMainForm::CreatePanel()
     m_edgeControls = std::make_unique<TEdgeControls>(OptionsGroupBox, 242, 50);
     BindSettingControls();
 
-    m_fitBoxRules = std::make_unique<TFitBoxRules>(PreChkBox, PlotPreChkBox, PostChkBox,
-                                                   PlotPostChkBox, m_errorGuard);
+    m_fitBoxRules = std::make_unique<TFitBoxRules>(
+        std::vector<TFitBoxRules::Box>{{&TSpectrumSettings::NormPre, PreChkBox},
+                                       {&TSpectrumSettings::PlotNormPre, PlotPreChkBox},
+                                       {&TSpectrumSettings::NormPost, PostChkBox},
+                                       {&TSpectrumSettings::PlotNormPost, PlotPostChkBox}},
+        m_errorGuard);
     m_numberFieldRules = std::make_unique<TNumberFieldRules>(m_context.dialogs);
     m_numberFieldRules->ShowMarker = [this](long double energy) {
         PlotSession->ShowMarker(energy);

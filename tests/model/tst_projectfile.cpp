@@ -1,6 +1,7 @@
 #include "SettingsTableSupport.h"
 #include "TestSupport.h"
 
+#include "model/FitFlagRules.h"
 #include "model/ProjectFile.h"
 #include "model/TXasObjList.h"
 #include "platform/Exceptions.h"
@@ -51,12 +52,12 @@ private slots:
             xas->Set(&TSpectrumSettings::Negate, i == 2);
             xas->Set(&TSpectrumSettings::ZSelected, static_cast<std::uint16_t>(2 + i));
             xas->Set(&TSpectrumSettings::NSelected, 0xFFFF);
-            xas->Set(&TSpectrumSettings::NormPre, true);
+            xas->Set(&TSpectrumSettings::NormPre, i != 0);
             xas->Set(&TSpectrumSettings::PlotNormPre, i == 0);
             xas->Set(&TSpectrumSettings::NormPreRangeA, 7080.123456789012345L);
             xas->Set(&TSpectrumSettings::NormPreRangeB, -2.5L + i);
             xas->Set(&TSpectrumSettings::NormPost, i == 1);
-            xas->Set(&TSpectrumSettings::PlotNormPost, true);
+            xas->Set(&TSpectrumSettings::PlotNormPost, i != 1);
             xas->Set(&TSpectrumSettings::NormPostRangeA, 0.00005L);
             xas->Set(&TSpectrumSettings::NormPostRangeB, 1e15L);
             xas->Set(&TSpectrumSettings::Shift, -12.25L);
@@ -66,7 +67,7 @@ private slots:
         const QByteArray first = TestSupport::ReadFile(QString::fromStdString(m_project));
         QVERIFY(first.startsWith("[0]\r\nFileName=" + QByteArray::fromStdString(m_measurement) +
                                  "\r\nSelected=1\r\nln=1\r\nnegate=0\r\nZSelected=2\r\n"
-                                 "NSelected=65535\r\nNormPre=1\r\nPlotNormPre=1\r\n"
+                                 "NSelected=65535\r\nNormPre=0\r\nPlotNormPre=1\r\n"
                                  "NormPreRangeA=7080.12345678901\r\nNormPreRangeB=-2.5\r\n"
                                  "NormPost=0\r\nPlotNormPost=1\r\nNormPostRangeA=5E-5\r\n"
                                  "NormPostRangeB=1E15\r\nShift=-12.25\r\n[1]\r\n"));
@@ -116,6 +117,8 @@ private slots:
             if (fields[i].kind != SpectrumSettingsTable::Kind::Coefficient)
                 SettingsTableSupport::ChangeSetting(fields[i], expected, int(i) + 1);
         }
+        // Every flag on: the drawing flags win over subtracting and dividing when read.
+        expected = FitFlagRules::Consistent(expected);
         TXasObjList list;
         list.Append(std::make_unique<TXasObject>(m_measurement));
         list.Xas(0).SetSettings(written);
@@ -129,6 +132,44 @@ private slots:
                                 field.member),
                      field.key);
         QVERIFY(read == expected);
+    }
+
+    // A project edited by hand may hold fit flags the rules keep apart; every program reads them
+    // as the main window shows them, so the desktop and the command-line tool draw the same.
+    void fitFlagsAreReadAsTheRulesMakeThem_data()
+    {
+        QTest::addColumn<QString>("stored"); // NormPre, NormPost, PlotNormPre, PlotNormPost
+        QTest::addColumn<QString>("read");
+        QTest::newRow("kept: subtract and divide") << "1100"
+                                                   << "1100";
+        QTest::newRow("kept: draw both") << "0011"
+                                         << "0011";
+        QTest::newRow("dividing switches subtracting on") << "0100"
+                                                          << "1100";
+        QTest::newRow("drawing the curve stops dividing") << "0101"
+                                                          << "1001";
+        QTest::newRow("drawing the line stops subtracting and dividing") << "1110"
+                                                                         << "0010";
+        QTest::newRow("all on: the drawing flags win") << "1111"
+                                                       << "0011";
+    }
+
+    void fitFlagsAreReadAsTheRulesMakeThem()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        const char *const keys[] = {"NormPre", "NormPost", "PlotNormPre", "PlotNormPost"};
+        QByteArray text = "[0]\r\nFileName=" + QByteArray::fromStdString(m_measurement) + "\r\n";
+        for (int k = 0; k < 4; ++k)
+            text += QByteArray(keys[k]) + "=" + stored[k].toLatin1() + "\r\n";
+        const std::string project = TestSupport::WriteFile(m_dir, "edited.xas", text);
+        TXasObjList loaded;
+        loaded.LoadFromFile(project);
+        const TSpectrumSettings &s = loaded.Xas(0).Settings();
+        QString flags;
+        for (bool flag : {s.NormPre, s.NormPost, s.PlotNormPre, s.PlotNormPost})
+            flags += flag ? u'1' : u'0';
+        QCOMPARE(flags, read);
     }
 
     void readingRules_data()

@@ -1008,8 +1008,8 @@ void TestMainForm::projectLoadShowsFirstSpectrumCorrected()
     QCOMPARE(form->ShownIndex, 0);
     QCOMPARE(Checks(*form), u"0010"_s);
     QCOMPARE(Edit("PreAEdit")->text(), u"7005"_s);
-    QVERIFY(
-        form->XasList->Xas(0).Settings().NormPre); // shown corrected, stored when the controls are
+    // Read corrected, as the command-line tool reads it: what is shown is what is stored.
+    QVERIFY(!form->XasList->Xas(0).Settings().NormPre);
 
     Run(Command("PlotMenu")); // nothing selected: the plot refuses, the controls are stored first
     QCOMPARE(dialogs->messageBoxes.size(), 1);

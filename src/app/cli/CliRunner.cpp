@@ -183,7 +183,7 @@ void CliRunner::Fits(const CliOptions &options) const
     const TIniFile project = OpenProject(options);
     const std::string rows =
         ProjectFile::HasMerges(project) ? FittedRows(project) : StreamedFits::Rows(project);
-    m_out << "spectrum,PreSlope,PreIntercept,PostC2,PostC1,PostC0\n" << rows;
+    m_out << StreamedFits::Header() << rows;
 }
 
 std::string CliRunner::FittedRows(const TIniFile &project)

@@ -1,6 +1,7 @@
 #include "StreamedFits.h"
 
 #include "model/ProjectFile.h"
+#include "model/SpectrumSettingsTable.h"
 #include "model/SpectrumTasks.h"
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
@@ -58,12 +59,19 @@ std::string Result(const std::vector<SectionOutcome> &outcomes)
 
 namespace StreamedFits {
 
+std::string Header()
+{
+    std::string header = "spectrum";
+    for (const SpectrumSettingsTable::Coefficient &c : SpectrumSettingsTable::Coefficients())
+        header += std::string(",") + c.key;
+    return header + '\n';
+}
+
 std::string Row(std::size_t index, const TSpectrumSettings &fitted)
 {
     std::string row = std::to_string(index);
-    for (long double c :
-         {fitted.PreSlope, fitted.PreIntercept, fitted.PostC2, fitted.PostC1, fitted.PostC0})
-        row += ',' + NumberText::FormatExact(c);
+    for (const SpectrumSettingsTable::Coefficient &c : SpectrumSettingsTable::Coefficients())
+        row += ',' + NumberText::FormatExact(fitted.*c.member);
     return row + '\n';
 }
 

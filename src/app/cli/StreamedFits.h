@@ -12,7 +12,9 @@ struct TSpectrumSettings;
 // draws (TXasObjList::PlottableIndices) and fitting them: the same rows, or the same first error.
 namespace StreamedFits {
 
-// The rows "index,PreSlope,PreIntercept,PostC2,PostC1,PostC0" of the fitted spectra.
+// The header "spectrum" and the coefficients' keys (SpectrumSettingsTable::Coefficients).
+std::string Header();
+// The rows "index" and the coefficients of the fitted spectra.
 std::string Rows(const TIniFile &project);
 // One such row, ending in a line break.
 std::string Row(std::size_t index, const TSpectrumSettings &fitted);
