@@ -5,7 +5,7 @@
 namespace PointPicking {
 
 std::optional<std::size_t> Nearest(TXasObject &xas, const TPlotTransform &transform, int height,
-                                   int x, int y)
+                                   TSeries series, int x, int y)
 {
     if (!xas.HasPoints() || !transform.Invertible())
         return std::nullopt;
@@ -14,7 +14,9 @@ std::optional<std::size_t> Nearest(TXasObject &xas, const TPlotTransform &transf
     for (std::size_t i = 0; i < xas.PointCount(); ++i) {
         const long double dx = transform.X(xas.Energy(i)) - x;
         const long double dy =
-            (height - 1 - (xas.Value(i) - transform.PlotMinValue) * transform.ValueScale) - y;
+            (height - 1 -
+             (xas.SeriesValue(series, i) - transform.PlotMinValue) * transform.ValueScale) -
+            y;
         const long double distance = dx * dx + dy * dy;
         if (!nearest || distance < least) {
             nearest = i;

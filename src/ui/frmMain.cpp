@@ -862,8 +862,9 @@ void TMainForm::RemovePointAt(int x, int y, int height)
     if (!xas || !xas->Selected)
         throw EOndulisError("Punkte entfernen: das gezeigte Spektrum ist nicht geplottet");
     SetOptions(*xas);
+    const TPlotState &plot = PlotSession->PlotState();
     if (const auto point =
-            PointPicking::Nearest(*xas, PlotSession->PlotState().Transform(), height, x, y)) {
+            PointPicking::Nearest(*xas, plot.Transform(), height, plot.Series, x, y)) {
         m_pointRemovals.Remove(*xas, *point);
         PlottMenuClick();
     }

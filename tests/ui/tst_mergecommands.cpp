@@ -140,6 +140,22 @@ private slots:
         QVERIFY(shown.RemovedRows().empty());
     }
 
+    // Shown as derivatives, the click picks the point of the derivative's curve.
+    void ctrlClickPicksOnTheSeriesShown()
+    {
+        form->PlotSession->SetSeries(TSeries::Derivative);
+        Run(Command("PlotMenu"));
+        auto *plot = dynamic_cast<TPlotForm *>(form->PlotSession->PlotForm());
+        TXasObject &shown = form->XasList->Xas(1);
+        const TPlotTransform transform = form->PlotSession->PlotState().Transform();
+        const QPoint at(int(transform.X(shown.Energy(52))),
+                        int(transform.Row(shown.SeriesValue(TSeries::Derivative, 52),
+                                          plot->Bitmap().Height())));
+        QTest::mouseClick(plot->findChild<QWidget *>(u"Image"_s), Qt::LeftButton,
+                          Qt::ControlModifier, at);
+        QCOMPARE(shown.RemovedRows(), (std::vector<size_t>{52}));
+    }
+
     // Repeats chosen in the scan dialog are loaded and merged at once, with the columns of the
     // scan shown before.
     void scansLoadAndMergeInOneStep()
