@@ -16,9 +16,12 @@ std::vector<long double> Shifts(const std::vector<TXasObject *> &spectra,
 {
     const TAlignmentReference aligned(MergedSpectrum::PointsOf(reference));
     std::vector<long double> shifts(spectra.size());
+    // A spectrum's shift costs a sum over its points at each shift of the grid and the search.
+    const size_t sumsPerSpectrum = static_cast<size_t>(
+        2.0L * TAlignmentReference::MaxShift / TAlignmentReference::CoarseStep + 20.0L);
     size_t points = 0;
     for (const TXasObject *xas : spectra)
-        points += xas->PointCount() * 200;
+        points += xas->PointCount() * sumsPerSpectrum;
     ParallelTasks::Run(
         spectra.size(),
         [&](size_t k) {
