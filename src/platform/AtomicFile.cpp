@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -310,11 +311,7 @@ void AtomicFile::WriteFiles(const std::vector<TNamedContent> &files, FailureMess
                 written[k] = std::move(file);
             },
             ContentPoints(group));
-        // One sync of the file system for all of them; should it fail, each file's own sync
-        // tells which failed.
-        if (writing.FailedTask > 0 && ::syncfs(written[0]->m_fd) == 0)
-            for (std::size_t k = 0; k < writing.FailedTask; ++k)
-                written[k]->m_synced = true;
+        SyncFileSystems(written, writing.FailedTask);
         // As in order: the files before the first that failed are replaced, none after it.
         const ParallelTasks::Outcome replacing = ParallelTasks::RunToFirstError(
             writing.FailedTask, [&](std::size_t k) { written[k]->Replace(); },
@@ -330,6 +327,23 @@ void AtomicFile::WriteFiles(const std::vector<TNamedContent> &files, FailureMess
     }
     for (const std::filesystem::path &folder : folders)
         SyncFolder(folder);
+}
+
+// One sync of each file system that the first `count` files lie on (a link may lead elsewhere);
+// should one fail, the own sync of each of its files tells which failed.
+void AtomicFile::SyncFileSystems(const std::vector<std::unique_ptr<AtomicFile>> &files,
+                                 std::size_t count)
+{
+    std::map<dev_t, bool> synced;
+    for (std::size_t k = 0; k < count; ++k) {
+        struct stat status;
+        if (files[k]->m_intoTarget || ::fstat(files[k]->m_fd, &status) != 0)
+            continue;
+        const auto [device, first] = synced.try_emplace(status.st_dev, false);
+        if (first)
+            device->second = ::syncfs(files[k]->m_fd) == 0;
+        files[k]->m_synced = device->second;
+    }
 }
 
 void AtomicFile::Fail(int error)

@@ -2,6 +2,7 @@
 
 #include "FileErrors.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ private:
     void CreateTemporary(unsigned mode);
     void OpenTarget();
     void WriteOut(std::string_view bytes);
+    static void SyncFileSystems(const std::vector<std::unique_ptr<AtomicFile>> &files,
+                                std::size_t count);
     // Writes out what is buffered and lets the system start writing it to the disk.
     void StartWriteBack();
     // Commit without syncing the folder.
