@@ -13,31 +13,39 @@ EdgePoints EdgePoints::From(std::span<const long double> energies,
                 std::vector<long double>(values.begin(), values.end()));
 }
 
-// A measured scan is finite and ascending: then its points are taken as they are.
+// A measured scan is finite and ascending: then its points are taken as they are, and raised
+// only where two energies are within RepeatStep (one pass finds both).
 EdgePoints EdgePoints::From(std::vector<long double> &&energies, std::vector<long double> &&values)
 {
-    bool inOrder = true;
-    for (std::size_t i = 0; i < energies.size() && inOrder; ++i)
-        inOrder = FloatMath::IsFinite(energies[i]) && FloatMath::IsFinite(values[i]) &&
-                  (i == 0 || !(energies[i] < energies[i - 1]));
+    bool inOrder = true, repeats = false;
+    for (std::size_t i = 0; i < energies.size() && inOrder; ++i) {
+        inOrder = FloatMath::IsFinite(energies[i]) && FloatMath::IsFinite(values[i]);
+        if (i > 0 && inOrder) {
+            const long double step = energies[i] - energies[i - 1];
+            inOrder = !(step < 0);
+            repeats = repeats || step < RepeatStep;
+        }
+    }
     EdgePoints points;
     if (inOrder) {
         points.energies = std::move(energies);
         points.values = std::move(values);
-    } else {
-        std::vector<std::size_t> kept;
-        kept.reserve(energies.size());
-        for (std::size_t i = 0; i < energies.size(); ++i)
-            if (FloatMath::IsFinite(energies[i]) && FloatMath::IsFinite(values[i]))
-                kept.push_back(i);
-        std::stable_sort(kept.begin(), kept.end(),
-                         [&](std::size_t a, std::size_t b) { return energies[a] < energies[b]; });
-        points.energies.reserve(kept.size());
-        points.values.reserve(kept.size());
-        for (std::size_t i : kept) {
-            points.energies.push_back(energies[i]);
-            points.values.push_back(values[i]);
-        }
+        if (repeats)
+            RaiseRepeats(points.energies);
+        return points;
+    }
+    std::vector<std::size_t> kept;
+    kept.reserve(energies.size());
+    for (std::size_t i = 0; i < energies.size(); ++i)
+        if (FloatMath::IsFinite(energies[i]) && FloatMath::IsFinite(values[i]))
+            kept.push_back(i);
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&](std::size_t a, std::size_t b) { return energies[a] < energies[b]; });
+    points.energies.reserve(kept.size());
+    points.values.reserve(kept.size());
+    for (std::size_t i : kept) {
+        points.energies.push_back(energies[i]);
+        points.values.push_back(values[i]);
     }
     RaiseRepeats(points.energies);
     return points;

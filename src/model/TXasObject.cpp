@@ -666,8 +666,9 @@ void TXasObject::FitEdge()
     FitSamples({0, count, nullptr});
     std::vector<long double> energies(count), values(count);
     ParallelTasks::ForEachStretch(count, [&](size_t first, size_t last) {
+        // A point whose energy is not finite is left out by the edge rules.
         for (size_t i = first; i < last; ++i) {
-            energies[i] = Energy(i);
+            energies[i] = UncheckedEnergy(i);
             values[i] = m_values[i];
         }
     });

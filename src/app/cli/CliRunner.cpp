@@ -79,6 +79,10 @@ void CliRunner::RunCommand(const CliOptions &options)
         Fits(options);
         return;
     }
+    if (options.command == CliOptions::Command::Edges) {
+        Edges(options);
+        return;
+    }
     if (options.command == CliOptions::Command::Project) {
         Project(options);
         return;
@@ -90,8 +94,6 @@ void CliRunner::RunCommand(const CliOptions &options)
         ProjectFile::Columns::Computed);
     if (options.command == CliOptions::Command::Render)
         Render(options, list);
-    else if (options.command == CliOptions::Command::Edges)
-        Edges(list);
     else if (options.command == CliOptions::Command::Align)
         Align(options, list);
     else
@@ -198,22 +200,23 @@ std::string CliRunner::FittedRows(const TIniFile &project)
     return rows;
 }
 
-// The values the edge-step normalisation uses, whatever each spectrum's mode.
-void CliRunner::Edges(TXasObjList &list) const
+// The values the edge-step normalisation uses, whatever each spectrum's mode; streamed as the
+// fits are, a project with merges read whole.
+void CliRunner::Edges(const CliOptions &options) const
 {
-    const std::vector<int> indices = list.PlottableIndices();
-    std::vector<TXasObject *> spectra;
-    for (int i : indices)
-        spectra.push_back(&list.Xas(i));
-    SpectrumTasks::FitEdges(spectra);
-    const auto exact = [](long double v) { return NumberText::FormatExact(v); };
-    m_out << "spectrum,E0,EdgeStep,PreEdge1,PreEdge2,NormEdge1,NormEdge2,NormOrder\n";
-    for (int i : indices) {
-        const EdgeResult &edge = list.Xas(i).Edge();
-        m_out << i << ',' << exact(edge.E0) << ',' << exact(edge.EdgeStep) << ','
-              << exact(edge.PreEdge1) << ',' << exact(edge.PreEdge2) << ',' << exact(edge.NormEdge1)
-              << ',' << exact(edge.NormEdge2) << ',' << edge.NormOrder << '\n';
+    const TIniFile project = OpenProject(options);
+    std::string rows;
+    if (ProjectFile::HasMerges(project)) {
+        TXasObjList list;
+        ProjectFile::Load(
+            project, [&list](std::unique_ptr<TXasObject> xas) { list.Append(std::move(xas)); },
+            ProjectFile::Columns::Computed);
+        for (int i : list.PlottableIndices())
+            rows += StreamedFits::EdgeRow(static_cast<size_t>(i), list.Xas(i));
+    } else {
+        rows = StreamedFits::Rows(project, StreamedFits::EdgeRow);
     }
+    m_out << StreamedFits::EdgeHeader() << rows;
 }
 
 void CliRunner::Scans(const CliOptions &options)

@@ -29,7 +29,7 @@ private:
     void Fits(const CliOptions &options) const;
     void Align(const CliOptions &options, TXasObjList &list) const;
     static std::string FittedRows(const TIniFile &project);
-    void Edges(TXasObjList &list) const;
+    void Edges(const CliOptions &options) const;
     void Scans(const CliOptions &options);
     void Table(const CliOptions &options);
     // The warning naming what of a file could not be read, on err; the command goes on.

@@ -24,7 +24,8 @@ struct SectionOutcome
 
 // Reads a section and fits its spectrum when a render would draw it; the spectrum is released on
 // return, so a thread reuses its memory for the next section.
-SectionOutcome FitSection(const TIniFile &project, const std::string &section, std::size_t index)
+SectionOutcome FitSection(const TIniFile &project, const std::string &section, std::size_t index,
+                          StreamedFits::RowOf rowOf)
 {
     const std::unique_ptr<TXasObject> xas =
         ProjectFile::ReadSection(project, section, ProjectFile::Columns::Computed);
@@ -32,8 +33,7 @@ SectionOutcome FitSection(const TIniFile &project, const std::string &section, s
     if (!outcome.pick.Selected || !outcome.pick.HasPoints || !outcome.pick.HasColumn)
         return outcome;
     try {
-        SpectrumTasks::UpdateFits({xas.get()});
-        outcome.row = StreamedFits::Row(index, xas->FittedCoefficients());
+        outcome.row = rowOf(index, *xas);
     } catch (...) {
         outcome.fitError = std::current_exception();
     }
@@ -76,12 +76,35 @@ std::string Row(std::size_t index, const TSpectrumSettings &fitted)
 }
 
 // A failed read wins over everything after it, as it stops loading the whole project.
-std::string Rows(const TIniFile &project)
+std::string FittedRow(std::size_t index, TXasObject &xas)
+{
+    SpectrumTasks::UpdateFits({&xas});
+    return Row(index, xas.FittedCoefficients());
+}
+
+std::string EdgeHeader()
+{
+    return "spectrum,E0,EdgeStep,PreEdge1,PreEdge2,NormEdge1,NormEdge2,NormOrder\n";
+}
+
+std::string EdgeRow(std::size_t index, TXasObject &xas)
+{
+    SpectrumTasks::FitEdges({&xas});
+    const EdgeResult &edge = xas.Edge();
+    std::string row = std::to_string(index);
+    for (long double v :
+         {edge.E0, edge.EdgeStep, edge.PreEdge1, edge.PreEdge2, edge.NormEdge1, edge.NormEdge2})
+        row += ',' + NumberText::FormatExact(v);
+    return row + ',' + std::to_string(edge.NormOrder) + '\n';
+}
+
+std::string Rows(const TIniFile &project, RowOf rowOf)
 {
     const std::vector<std::string> sections = ProjectFile::SectionsToLoad(project);
     std::vector<SectionOutcome> outcomes(sections.size());
     ParallelTasks::Run(
-        sections.size(), [&](std::size_t k) { outcomes[k] = FitSection(project, sections[k], k); },
+        sections.size(),
+        [&](std::size_t k) { outcomes[k] = FitSection(project, sections[k], k, rowOf); },
         ProjectFile::MeasurementPoints(project, sections));
     return Result(outcomes);
 }
