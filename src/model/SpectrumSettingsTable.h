@@ -9,7 +9,7 @@
 
 // Every field of TSpectrumSettings once, with its key: the project file, the export headers,
 // the main window and the tests iterate this table, so a new setting is one line here (and its
-// control in the main window).
+// control in the main window, made with the object name the line gives).
 namespace SpectrumSettingsTable {
 
 enum class Kind {
@@ -35,6 +35,10 @@ struct Field
     Member member;
     Kind kind;
     Group group;
+    // The object name of the main window's control that shows the setting: a check box for a
+    // flag, a combo box for a mode (its item index), a line edit for a number. None for the
+    // column sets (their own controls) and the coefficients.
+    const char *control = nullptr;
 };
 
 // In the order of the project file's keys.

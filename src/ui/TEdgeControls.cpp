@@ -1,7 +1,6 @@
 #include "TEdgeControls.h"
 
 #include "TGroupBox.h"
-#include "TSettingControls.h"
 #include "model/TXasObject.h"
 #include "platform/NumberText.h"
 
@@ -56,17 +55,6 @@ TEdgeControls::TEdgeControls(QWidget *parent, int left, int top)
     NormOrderEdit = Field(EdgeGroupBox, "NormOrderEdit", 48, 114, 46);
     EdgeStepLabel = Placed(new QLabel(EdgeGroupBox), "EdgeStepLabel", 8, 140, 136, 28);
     EdgeStepLabel->setWordWrap(true);
-}
-
-void TEdgeControls::BindTo(TSettingControls &controls)
-{
-    controls.Bind(&TSpectrumSettings::NormMode, NormModeComboBox);
-    controls.Bind(&TSpectrumSettings::E0, E0Edit);
-    controls.Bind(&TSpectrumSettings::PreEdge1, PreEdge1Edit);
-    controls.Bind(&TSpectrumSettings::PreEdge2, PreEdge2Edit);
-    controls.Bind(&TSpectrumSettings::NormEdge1, NormEdge1Edit);
-    controls.Bind(&TSpectrumSettings::NormEdge2, NormEdge2Edit);
-    controls.Bind(&TSpectrumSettings::NormOrder, NormOrderEdit);
 }
 
 QList<QWidget *> TEdgeControls::InTabOrder() const

@@ -7,7 +7,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
-class TSettingControls;
 class TXasObject;
 
 // The main window's box of the edge-step normalisation: the mode, E0 and the ranges and order
@@ -18,7 +17,6 @@ class TEdgeControls
 public:
     TEdgeControls(QWidget *parent, int left, int top);
 
-    void BindTo(TSettingControls &controls);
     QList<QWidget *> InTabOrder() const;
     // The values the spectrum's last edge fit used, with its edge step; nothing for none.
     void ShowUsed(const TXasObject *xas);

@@ -1,14 +1,19 @@
 #include "TSettingControls.h"
 
+#include "model/FitFlagRules.h"
+#include "model/SpectrumSettingsTable.h"
 #include "model/TXasObject.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QWidget>
 
 namespace {
 
@@ -17,7 +22,53 @@ std::string Trimmed(const QLineEdit *field)
     return field->text().trimmed().toStdString();
 }
 
+// The control that shows a setting of this member's type.
+template <typename Value> struct ControlOf;
+template <> struct ControlOf<bool>
+{
+    using Type = QCheckBox;
+};
+template <> struct ControlOf<std::uint8_t>
+{
+    using Type = QComboBox;
+};
+template <> struct ControlOf<std::uint16_t>
+{
+    using Type = void; // the column sets have controls of their own
+};
+template <typename Value> struct ControlOf
+{
+    using Type = QLineEdit;
+};
+
 } // namespace
+
+void TSettingControls::BindTable(const QWidget &window)
+{
+    for (const SpectrumSettingsTable::Field &field : SpectrumSettingsTable::Fields()) {
+        if (!field.control)
+            continue;
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(TSpectrumSettings().*member)>;
+                using Control = typename ControlOf<Value>::Type;
+                if constexpr (std::is_void_v<Control>) {
+                    NoControl(field.key);
+                } else {
+                    auto *control = window.findChild<Control *>(QString::fromLatin1(field.control));
+                    if (!control)
+                        NoControl(field.key);
+                    Bind(member, control);
+                }
+            },
+            field.member);
+    }
+}
+
+void TSettingControls::NoControl(const char *key)
+{
+    qFatal("The main window has no control of the right kind for the setting %s", key);
+}
 
 void TSettingControls::Bind(bool TSpectrumSettings::*flag, QCheckBox *box)
 {
@@ -44,8 +95,9 @@ void TSettingControls::Bind(std::uint8_t TSpectrumSettings::*mode, QComboBox *bo
     m_modeBoxes.emplace_back(mode, box);
 }
 
-void TSettingControls::Show(const TSpectrumSettings &settings) const
+void TSettingControls::Show(const TSpectrumSettings &stored) const
 {
+    const TSpectrumSettings settings = FitFlagRules::Consistent(stored);
     for (const auto &[flag, box] : m_flagBoxes)
         box->setChecked(settings.*flag);
     for (const auto &[number, field] : m_numberFields)

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QWidget;
 class TXasObject;
 
 // The main window's flag and number controls, each bound to the setting it shows. Show and Store
@@ -16,8 +17,19 @@ class TXasObject;
 class TSettingControls
 {
 public:
-    // Bindings are shown and stored in the order they are added. A spectrum's fit flags follow
-    // their rules already, so the fit box rules change nothing while they are shown.
+    // Binds every setting whose line in SpectrumSettingsTable names a control to the child of
+    // window with that object name; a missing control, or one of the wrong kind, is a fault of
+    // the program and ends it.
+    void BindTable(const QWidget &window);
+
+    // Flags first, then the numbers in their shortest text; the fit flags as the rules make them
+    // (FitFlagRules::Consistent), so the fit box rules change nothing while they are shown.
+    void Show(const TSpectrumSettings &settings) const;
+    // Raises the conversion error at the first field that holds no number, after storing
+    // everything before it.
+    void Store(TXasObject &xas) const;
+
+private:
     void Bind(bool TSpectrumSettings::*flag, QCheckBox *box);
     void Bind(long double TSpectrumSettings::*number, QLineEdit *field);
     // An empty field leaves the parameter to the rules.
@@ -25,14 +37,8 @@ public:
     void Bind(std::optional<int> TSpectrumSettings::*number, QLineEdit *field);
     // The item's index is the mode.
     void Bind(std::uint8_t TSpectrumSettings::*mode, QComboBox *box);
+    [[noreturn]] static void NoControl(const char *key);
 
-    // Flags first, then the numbers in their shortest text.
-    void Show(const TSpectrumSettings &settings) const;
-    // Raises the conversion error at the first field that holds no number, after storing
-    // everything before it.
-    void Store(TXasObject &xas) const;
-
-private:
     std::vector<std::pair<bool TSpectrumSettings::*, QCheckBox *>> m_flagBoxes;
     std::vector<std::pair<long double TSpectrumSettings::*, QLineEdit *>> m_numberFields;
     std::vector<std::pair<std::optional<long double> TSpectrumSettings::*, QLineEdit *>>

@@ -511,20 +511,10 @@ void TMainForm::SetOptions(TXasObject &xas)
 }
 
 // In this order the fit box rules show any stored combination of fit flags consistently.
+// Every setting's control is named in its line of SpectrumSettingsTable.
 void TMainForm::BindSettingControls()
 {
-    m_settingControls.Bind(&TSpectrumSettings::Negate, NegateChkBox);
-    m_settingControls.Bind(&TSpectrumSettings::Ln, LnChkBox);
-    m_settingControls.Bind(&TSpectrumSettings::NormPre, PreChkBox);
-    m_settingControls.Bind(&TSpectrumSettings::NormPost, PostChkBox);
-    m_settingControls.Bind(&TSpectrumSettings::PlotNormPre, PlotPreChkBox);
-    m_settingControls.Bind(&TSpectrumSettings::PlotNormPost, PlotPostChkBox);
-    m_settingControls.Bind(&TSpectrumSettings::NormPreRangeA, PreAEdit);
-    m_settingControls.Bind(&TSpectrumSettings::NormPreRangeB, PreBEdit);
-    m_settingControls.Bind(&TSpectrumSettings::NormPostRangeA, PostAEdit);
-    m_settingControls.Bind(&TSpectrumSettings::NormPostRangeB, PostBEdit);
-    m_settingControls.Bind(&TSpectrumSettings::Shift, ShiftEdit);
-    m_edgeControls->BindTo(m_settingControls);
+    m_settingControls.BindTable(*this);
 }
 
 void TMainForm::BuildColumnControls(int n)
