@@ -53,6 +53,14 @@ public:
                                    const std::vector<TScanInfo> &scans) = 0;
     // The same dialog with "Gewählte Scans mitteln": merge tells whether the chosen scans are to
     // be merged as well. A dialog without that choice never merges.
+    // A line of text the user types, proposed as initial; empty when the user cancels. A dialog
+    // without it cancels.
+    virtual QString AskText(QWidget *parent, const QString &caption, const QString &label,
+                            const QString &initial)
+    {
+        (void)parent, (void)caption, (void)label, (void)initial;
+        return {};
+    }
     virtual QList<int> ChooseScansToMerge(QWidget *parent, const QString &fileName,
                                           const std::vector<TScanInfo> &scans, bool &merge)
     {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QInputDialog>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -143,6 +144,18 @@ QList<int> TQtDialogs::ChooseScans(QWidget *parent, const QString &fileName,
 {
     TScanDialog dialog(fileName, scans, parent);
     return dialog.exec() == QDialog::Accepted ? dialog.ChosenScans() : QList<int>();
+}
+
+QString TQtDialogs::AskText(QWidget *parent, const QString &caption, const QString &label,
+                            const QString &initial)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 QList<int> TQtDialogs::ChooseScansToMerge(QWidget *parent, const QString &fileName,

@@ -26,6 +26,8 @@ public:
                            const std::vector<TScanInfo> &scans) override;
     QList<int> ChooseScansToMerge(QWidget *parent, const QString &fileName,
                                   const std::vector<TScanInfo> &scans, bool &merge) override;
+    QString AskText(QWidget *parent, const QString &caption, const QString &label,
+                    const QString &initial) override;
 
     // "Bitmap (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*" becomes "Bitmap (*.bmp);;Alle Dateien (*)".
     // Masks separated by ";" become a blank-separated list, and "*.*" becomes "*" because Qt,

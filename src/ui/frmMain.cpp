@@ -331,6 +331,8 @@ void TMainForm::CreateMenus()
     AusrichtenMenu =
         AddCommand(MessdatenMenu, "AusrichtenMenu", u"Ausrichten"_s,
                    QKeySequence(Qt::CTRL | Qt::Key_R), &TMainForm::AusrichtenMenuClick);
+    KalibrierenMenu = AddCommand(MessdatenMenu, "KalibrierenMenu", u"Kalibrieren..."_s,
+                                 QKeySequence(), &TMainForm::KalibrierenMenuClick);
 
     PlottenMenu = menuBar()->addMenu(u"Grafik"_s);
     PlottenMenu->setObjectName(u"PlottenMenu"_s);
@@ -843,6 +845,25 @@ void TMainForm::AusrichtenMenuClick()
     const std::vector<long double> shifts = SpectrumAlignment::Shifts(spectra, *reference);
     for (size_t k = 0; k < spectra.size(); ++k)
         spectra[k]->Set(&TSpectrumSettings::Shift, shifts[k]);
+    ShowAndPlot(ObjectComboBox->currentIndex());
+}
+
+// The reference keeps its place in the list and the others keep their places relative to it.
+void TMainForm::KalibrierenMenuClick()
+{
+    TXasObject *reference = SelectedXas();
+    if (!reference)
+        throw EOndulisError("Zum Kalibrieren die Referenz in der Liste wählen");
+    SetOptions(*reference);
+    const QString text = m_context.dialogs.AskText(
+        this, u"Kalibrieren"_s, u"Kantenenergie E0 der gewählten Messung:"_s, QString());
+    if (text.isEmpty())
+        return;
+    const long double energy = NumberText::StrToFloat(text.toStdString());
+    const long double moved = SpectrumAlignment::Calibrate(*reference, energy);
+    for (TXasObject *xas : PlottedSpectra())
+        if (xas != reference)
+            xas->Set(&TSpectrumSettings::Shift, static_cast<double>(xas->Settings().Shift + moved));
     ShowAndPlot(ObjectComboBox->currentIndex());
 }
 

@@ -78,6 +78,9 @@ public:
     // "Ausrichten": the spectra with "Plotten" set get the shift that aligns them to the
     // spectrum shown, which keeps its own.
     void AusrichtenMenuClick();
+    // "Kalibrieren...": asks for an energy, moves the shown spectrum's E0 there and the spectra
+    // with "Plotten" set by the same amount.
+    void KalibrierenMenuClick();
     void PlottMenuClick();
     // "Punkte entfernen" in the plot window: the point of the spectrum shown nearest to a pixel
     // of the picture, the last removal undone, every point of the spectrum shown back.
@@ -196,6 +199,7 @@ private:
     QAction *EntfernenMenu;
     QAction *MittelnMenu;
     QAction *AusrichtenMenu;
+    QAction *KalibrierenMenu;
     QMenu *PlottenMenu;
     QAction *PlotMenu;
     QAction *AbleitungMenu;

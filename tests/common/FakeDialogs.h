@@ -47,6 +47,9 @@ public:
     std::deque<QList<int>> scanChoices;
     // Whether each scan dialog also merges the scans chosen; an empty queue does not.
     std::deque<bool> mergeChoices;
+    // Each text question takes the next answer; an empty queue cancels.
+    std::deque<QString> texts;
+    QStringList textQuestions;
 
     QList<FileDialogCall> openDialogs;
     QList<FileDialogCall> saveDialogs;
@@ -124,6 +127,11 @@ public:
         }
         scanDialogs.append(keys);
         return Take(scanChoices).value_or(all);
+    }
+    QString AskText(QWidget *, const QString &caption, const QString &, const QString &) override
+    {
+        textQuestions.append(caption);
+        return Take(texts).value_or(QString());
     }
     QList<int> ChooseScansToMerge(QWidget *parent, const QString &fileName,
                                   const std::vector<TScanInfo> &scans, bool &merge) override

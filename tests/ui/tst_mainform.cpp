@@ -494,13 +494,15 @@ void TestMainForm::menus_data()
                                                             u"Speichern unter...\tF2"_s,
                                                             u"-"_s,
                                                             u"Beenden\tAlt+F4"_s};
-    QTest::newRow("Messdaten") << u"Messdaten"_s << QStringList{u"Laden...\tStrg+L"_s,
-                                                                u"Quelldatei anzeigen...\tF12"_s,
-                                                                u"-"_s,
-                                                                u"Entfernen"_s,
-                                                                u"-"_s,
-                                                                u"Mitteln\tStrg+M"_s,
-                                                                u"Ausrichten\tStrg+R"_s};
+    QTest::newRow("Messdaten") << u"Messdaten"_s
+                               << QStringList{u"Laden...\tStrg+L"_s,
+                                              u"Quelldatei anzeigen...\tF12"_s,
+                                              u"-"_s,
+                                              u"Entfernen"_s,
+                                              u"-"_s,
+                                              u"Mitteln\tStrg+M"_s,
+                                              u"Ausrichten\tStrg+R"_s,
+                                              u"Kalibrieren..."_s};
     QTest::newRow("Grafik") << u"Grafik"_s
                             << QStringList{u"Plotten\tF5"_s, u"Ableitung zeigen\tF6"_s};
     QTest::newRow("?") << u"?"_s

@@ -107,6 +107,22 @@ private slots:
         QVERIFY(form->PlotSession->PlotForm()->IsShown());
     }
 
+    // The shown spectrum's E0 goes to the energy typed, the other plotted one moves with it.
+    void calibrateMovesTheShownEdge()
+    {
+        dialogs->texts.push_back(u"7060"_s);
+        Run(Command("KalibrierenMenu"));
+        TXasObject &reference = form->XasList->Xas(1);
+        reference.FitEdge();
+        QCOMPARE(double(reference.Edge().E0), 7060.0);
+        const long double moved = reference.Settings().Shift;
+        QVERIFY(moved != 0);
+        QCOMPARE(form->XasList->Xas(0).Settings().Shift, moved);
+        QCOMPARE(dialogs->textQuestions, QStringList{u"Kalibrieren"_s});
+        Run(Command("KalibrierenMenu")); // cancelled: nothing moves
+        QCOMPARE(reference.Settings().Shift, moved);
+    }
+
     // Ctrl+click removes the shown spectrum's point nearest the pointer; the buttons bring back
     // the last one, then all.
     void ctrlClickRemovesTheNearestPoint()
