@@ -155,7 +155,7 @@ def main(argv):
                 count = normalise(client, arguments)
         else:
             with LocalCluster(n_workers=arguments.workers, threads_per_worker=1, processes=True,
-                              host="127.0.0.1", dashboard_address=None) as cluster, \
+                              host="127.0.0.1", dashboard_address="127.0.0.1:0") as cluster, \
                     Client(cluster) as client:
                 count = normalise(client, arguments)
     except ondulis.Error as error:
