@@ -28,15 +28,30 @@ import tempfile
 import ondulis
 
 
+def worker_limits():
+    """A task is one of its worker's threads: it starts no helper threads of its own and counts
+    with its share of the worker's memory limit."""
+    limits = {"helpers": 0}
+    try:
+        from distributed import get_worker
+        worker = get_worker()
+        if worker.memory_limit:
+            limits["memory"] = int(worker.memory_limit // max(1, worker.nthreads))
+    except (ImportError, ValueError, AttributeError):
+        pass
+    return limits
+
+
 def read_part(kind, source, items, file_format, derivative, staging, part):
     """One part of the list on a worker: each spectrum's pick and name, its exported text
     written into the staging folder as <part>_<index>, or the error that reading the part or
     exporting a spectrum raised."""
+    limits = worker_limits()
     try:
         if kind == "project":
-            project = ondulis.Project.load(source, sections=items)
+            project = ondulis.Project.load(source, sections=items, **limits)
         else:
-            project = ondulis.Project.from_template(source, items)
+            project = ondulis.Project.from_template(source, items, **limits)
     except ondulis.Error as error:
         return {"read_error": error, "spectra": []}
     spectra = []

@@ -1,5 +1,7 @@
 #include "ParallelTasks.h"
 
+#include "ThreadLimits.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -146,7 +148,8 @@ void StartHelpers(TaskQueue &queue, std::vector<std::jthread> &helpers,
     while (helpers.size() < wanted && queue.AnyLeft() && TakeIdleCore()) {
         THelperPlacement &placement = placements[helpers.size()];
         try {
-            helpers.emplace_back([&queue, &placement] {
+            helpers.emplace_back([&queue, &placement, limits = ThreadLimits::Current()] {
+                ThreadLimits::Set(limits); // the starter's work goes on here
                 placement.TakeBackCores();
                 queue.RunUntilEmpty();
                 GiveBackCore();
@@ -237,7 +240,8 @@ void LimitHelpers(unsigned maxHelpers)
 
 unsigned MaxHelpers()
 {
-    return std::min(CoreCount() - 1, g_helperLimit.load(std::memory_order_relaxed));
+    return std::min({CoreCount() - 1, g_helperLimit.load(std::memory_order_relaxed),
+                     ThreadLimits::Current().MaxHelpers});
 }
 
 } // namespace ParallelTasks

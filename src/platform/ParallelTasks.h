@@ -81,7 +81,8 @@ template <typename Body> void ForEachStretch(std::size_t count, Body body);
 // the calling thread. NoHelperLimit lifts the cap.
 constexpr unsigned NoHelperLimit = ~0u;
 void LimitHelpers(unsigned maxHelpers);
-// The helpers a run may start at most: the cores beyond the first, within that limit.
+// The helpers a run may start at most: the cores beyond the first, within that limit and the
+// calling thread's own (ThreadLimits).
 unsigned MaxHelpers();
 
 template <typename Body> void ForEachStretch(std::size_t count, Body body)

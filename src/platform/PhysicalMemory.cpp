@@ -1,7 +1,9 @@
 #include "PhysicalMemory.h"
 
 #include "Exceptions.h"
+#include "ThreadLimits.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <unistd.h>
@@ -33,7 +35,9 @@ std::size_t Bytes()
 {
     static const std::size_t reported = ReportedBytes();
     const std::size_t pretended = pretendedBytes.load();
-    return pretended > 0 ? pretended : reported;
+    const std::size_t machine = pretended > 0 ? pretended : reported;
+    const std::size_t own = ThreadLimits::Current().MemoryBytes;
+    return own > 0 ? std::min(own, machine) : machine;
 }
 
 void RequireRoomFor(std::size_t count, std::size_t elementBytes)

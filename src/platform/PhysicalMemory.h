@@ -7,7 +7,8 @@
 // fill, or be refused by the system only when it exceeds the address space as well.
 namespace PhysicalMemory {
 
-// Bytes of physical memory: its pages times the page size.
+// Bytes of physical memory: its pages times the page size, or less where the calling thread's work
+// counts with less (ThreadLimits).
 std::size_t Bytes();
 
 // Raises EOutOfMemory ("Zu wenig Arbeitsspeicher") when count elements of elementBytes each

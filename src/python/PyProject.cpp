@@ -18,6 +18,7 @@
 
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
@@ -34,6 +35,39 @@ char SeparatorOf(const std::optional<std::string> &separator)
     if (*separator != "," && *separator != ".")
         throw py::value_error("decimal_separator erwartet ',' oder '.'");
     return (*separator)[0];
+}
+
+// None: as many as the machine's cores allow; otherwise at most that many helper threads.
+unsigned HelpersOf(const std::optional<long long> &helpers)
+{
+    if (!helpers)
+        return TThreadLimits::AnyHelpers;
+    if (*helpers < 0)
+        throw py::value_error("helpers erwartet None oder eine ganze Zahl ab 0");
+    return static_cast<unsigned>(std::min<long long>(*helpers, TThreadLimits::AnyHelpers - 1));
+}
+
+// None: the machine's memory; otherwise the bytes the project's work counts with.
+std::size_t MemoryOf(const std::optional<long long> &memory)
+{
+    if (!memory)
+        return 0;
+    if (*memory <= 0)
+        throw py::value_error("memory erwartet None oder eine Zahl von Bytes über 0");
+    return static_cast<std::size_t>(*memory);
+}
+
+py::object HelpersValue(const TSpectraHolder &holder)
+{
+    return holder.Limits.MaxHelpers == TThreadLimits::AnyHelpers
+               ? py::object(py::none())
+               : py::object(py::int_(holder.Limits.MaxHelpers));
+}
+
+py::object MemoryValue(const TSpectraHolder &holder)
+{
+    return holder.Limits.MemoryBytes == 0 ? py::object(py::none())
+                                          : py::object(py::int_(holder.Limits.MemoryBytes));
 }
 
 // The sections at the places (counted from 0); raises IndexError for one the project lacks.
@@ -53,11 +87,14 @@ std::vector<std::string> ChosenSections(const TIniFile &ini, const std::vector<l
 // Like ondulis-cli, unlike the desktop program: a mistyped name is an error, not an empty project.
 // Chosen sections are read one after the other (no merges: those need their members).
 SpectraHolderPointer Load(const py::object &path, const std::optional<std::string> &separator,
-                          const std::optional<std::vector<long long>> &places)
+                          const std::optional<std::vector<long long>> &places,
+                          const std::optional<long long> &helpers,
+                          const std::optional<long long> &memory)
 {
     const std::string fileName = PyText::Path(path);
     auto holder = std::make_shared<TSpectraHolder>();
     holder->DecimalSeparator = SeparatorOf(separator);
+    holder->Limits = {HelpersOf(helpers), MemoryOf(memory)};
     holder->Run([&] {
         const TIniFile ini = TIniFile::FromText(fileName, FileErrors::ReadWholeFile(fileName));
         if (!places) {
@@ -109,7 +146,9 @@ std::vector<std::string> ExportFileNames(const std::vector<py::tuple> &spectra,
 // As ondulis-cli project, then loaded; written to output too when it is given.
 SpectraHolderPointer FromTemplate(const py::object &templateProject, const py::list &files,
                                   const py::object &output,
-                                  const std::optional<std::string> &separator)
+                                  const std::optional<std::string> &separator,
+                                  const std::optional<long long> &helpers,
+                                  const std::optional<long long> &memory)
 {
     const std::string templateName = PyText::Path(templateProject);
     std::vector<std::string> fileNames;
@@ -118,6 +157,7 @@ SpectraHolderPointer FromTemplate(const py::object &templateProject, const py::l
     const std::string outputName = output.is_none() ? std::string() : PyText::Path(output);
     auto holder = std::make_shared<TSpectraHolder>();
     holder->DecimalSeparator = SeparatorOf(separator);
+    holder->Limits = {HelpersOf(helpers), MemoryOf(memory)};
     holder->Run([&] {
         TIniFile project = TIniFile::Empty(outputName);
         ProjectTemplate::Fill(templateName, fileNames, project);
@@ -265,17 +305,23 @@ void BindProject(py::module_ &module)
             return holder;
         }))
         .def_static("load", &Load, py::arg("path"), py::arg("decimal_separator") = py::none(),
-                    py::arg("sections") = py::none(),
+                    py::arg("sections") = py::none(), py::arg("helpers") = py::none(),
+                    py::arg("memory") = py::none(),
                     "Reads a project file and every measurement file it names (relative names "
                     "from beside the project too). decimal_separator (\",\" or \".\") is that of "
                     "the reals save writes and of the picture's labels; by default the user's "
                     "locale's. A missing project file is an error. sections: the places (from 0) "
-                    "of the sections to read, for spreading a project's work; all by default.")
+                    "of the sections to read, for spreading a project's work; all by default. "
+                    "helpers: the helper threads each of its parallel steps may start (None: one "
+                    "per further "
+                    "core); memory: the bytes it counts with before refusing a table (None: the "
+                    "machine's), for a host that runs several pieces of work.")
         .def_static("sections", &Sections, py::arg("path"),
                     "The sections load reads, in order: \"0\", \"1\", ... up to the first "
                     "without a measurement file.")
         .def_static("from_template", &FromTemplate, py::arg("template"), py::arg("files"),
                     py::arg("output") = py::none(), py::arg("decimal_separator") = py::none(),
+                    py::arg("helpers") = py::none(), py::arg("memory") = py::none(),
                     "A project of every file, and every scan of a file of several, each selected "
                     "and with the settings of the template project's first spectrum, as "
                     "ondulis-cli project makes it; written to output too when given (names "
@@ -292,6 +338,19 @@ void BindProject(py::module_ &module)
             [](TSpectraHolder &h, const std::string &separator) {
                 h.DecimalSeparator = SeparatorOf(separator);
             })
+        .def_property(
+            "helpers", &HelpersValue,
+            [](TSpectraHolder &h, const std::optional<long long> &helpers) {
+                h.Limits.MaxHelpers = HelpersOf(helpers);
+            },
+            "The helper threads each parallel step of the project's work may start; None for one "
+            "per further core.")
+        .def_property(
+            "memory", &MemoryValue,
+            [](TSpectraHolder &h, const std::optional<long long> &memory) {
+                h.Limits.MemoryBytes = MemoryOf(memory);
+            },
+            "The memory in bytes the project's work counts with; None for the machine's.")
         .def_property_readonly("spectra", &Spectra, "The spectra in list order.")
         .def("__len__", [](const TSpectraHolder &h) { return h.List.Count(); })
         .def("__getitem__", &At, py::arg("index"))

@@ -3,6 +3,7 @@
 #include "model/TSpectrumSettings.h"
 #include "model/TXasObjList.h"
 #include "platform/NumberText.h"
+#include "platform/ThreadLimits.h"
 
 #include <pybind11/pybind11.h>
 
@@ -21,6 +22,7 @@ struct TSpectraHolder
     TXasObjList List;
     std::string ProjectFile;     // where the list was loaded from or last saved, "" for none
     char DecimalSeparator = '.'; // of the project's reals and the picture's labels
+    TThreadLimits Limits;        // the helpers and the memory its work may take
     std::mutex Busy;
     // The settings each spectrum was last fitted under, so that values are fitted when asked
     // for only after something changed.
@@ -32,19 +34,32 @@ struct TSpectraHolder
     void FitIfChanged(TXasObject &xas);
 
     // Runs work on the spectra with the interpreter free for other threads, under the holder's
-    // own decimal separator. Merges follow their members' settings as they are now, as in the
-    // desktop program's render.
+    // own decimal separator and limits. Merges follow their members' settings as they are now, as
+    // in the desktop program's render.
     template <typename Work> decltype(auto) Run(Work &&work)
     {
         pybind11::gil_scoped_release free;
         std::lock_guard lock(Busy);
         const SeparatorScope separator(DecimalSeparator);
+        const LimitsScope limits(Limits);
         RecomputeMerges();
         return work();
     }
 
 private:
     void RecomputeMerges();
+
+    class LimitsScope
+    {
+    public:
+        explicit LimitsScope(const TThreadLimits &limits) : m_previous(ThreadLimits::Set(limits)) {}
+        ~LimitsScope() { ThreadLimits::Set(m_previous); }
+        LimitsScope(const LimitsScope &) = delete;
+        LimitsScope &operator=(const LimitsScope &) = delete;
+
+    private:
+        TThreadLimits m_previous;
+    };
 
     class SeparatorScope
     {

@@ -1,5 +1,7 @@
 #include "platform/Exceptions.h"
 #include "platform/ParallelTasks.h"
+#include "platform/PhysicalMemory.h"
+#include "platform/ThreadLimits.h"
 
 #include "TestSupport.h"
 
@@ -26,6 +28,8 @@ private slots:
     void nestedRunsFinish();
     void findFirstAsInOrder_data();
     void findFirstAsInOrder();
+    void threadLimitsReachHelpers_data();
+    void threadLimitsReachHelpers();
 };
 
 void TestParallelTasks::everyTaskOnce_data()
@@ -183,6 +187,48 @@ void TestParallelTasks::findFirstAsInOrder()
     });
     QCOMPARE(result.Index, found);
     QCOMPARE(result.Error != nullptr, raised);
+}
+
+void TestParallelTasks::threadLimitsReachHelpers_data()
+{
+    QTest::addColumn<unsigned>("maxHelpers");
+    QTest::newRow("no helper") << 0u;
+    QTest::newRow("one helper") << 1u;
+}
+
+// A thread's limits hold for its whole run: a run starts at most its helpers, and the memory
+// figure reaches runs nested in the helpers' tasks; another thread's work keeps its own.
+void TestParallelTasks::threadLimitsReachHelpers()
+{
+    QFETCH(unsigned, maxHelpers);
+    const std::size_t memory = 123456;
+    const TThreadLimits before = ThreadLimits::Set({maxHelpers, memory});
+    const auto restore = qScopeGuard([&] { ThreadLimits::Set(before); });
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::atomic<bool> otherMemory = false;
+    const std::size_t points = 2 * ParallelTasks::PointsPerTask;
+    ParallelTasks::Run(
+        64,
+        [&](size_t) {
+            {
+                const std::lock_guard lock(mutex);
+                threads.insert(std::this_thread::get_id());
+            }
+            ParallelTasks::Run(
+                8,
+                [&](size_t) {
+                    if (PhysicalMemory::Bytes() != memory)
+                        otherMemory = true;
+                },
+                points);
+        },
+        points);
+    QVERIFY(!otherMemory);
+    QVERIFY(threads.size() <= maxHelpers + 1);
+    bool otherThreadFree = false;
+    std::thread([&] { otherThreadFree = ThreadLimits::Current() == TThreadLimits{}; }).join();
+    QVERIFY(otherThreadFree);
 }
 
 QTEST_GUILESS_MAIN(TestParallelTasks)

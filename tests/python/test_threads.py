@@ -3,6 +3,7 @@
 import threading
 
 import numpy as np
+import pytest
 
 import ondulis
 from conftest import CU_SETTINGS, FE_SETTINGS, exact_bits, write_project
@@ -40,3 +41,17 @@ def test_two_threads_on_two_projects(data_copy, tmp_path):
             assert (tmp_path / f"alone{key}" / name).read_bytes() == \
                 (tmp_path / f"together{key}" / name).read_bytes()
     assert "7090" in (tmp_path / "together0" / "saved.xas").read_text()
+
+
+def test_a_projects_limits_are_its_own(data_copy):
+    project = write_project(data_copy / "fe.xas", [dict(FileName="fe_k_foil.txt", **FE_SETTINGS)])
+    with pytest.raises(ondulis.OutOfMemoryError, match="Zu wenig Arbeitsspeicher"):
+        ondulis.Project.load(project, memory=10_000)  # the table takes 16 kB
+    loaded = ondulis.Project.load(project, helpers=0, memory=1 << 30)
+    assert (loaded.helpers, loaded.memory) == (0, 1 << 30)
+    free = ondulis.Project.load(project)
+    assert (free.helpers, free.memory) == (None, None)
+    np.testing.assert_array_equal(exact_bits(loaded[0].values(exact=True)),
+                                  exact_bits(free[0].values(exact=True)))
+    with pytest.raises(ValueError):
+        loaded.helpers = -1
