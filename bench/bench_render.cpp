@@ -50,7 +50,7 @@ std::unique_ptr<TXasObject> NormalisedSpectrum(int index)
     const std::string path = WriteMeasurementFile(index);
     auto xas = std::make_unique<TXasObject>(path);
     std::filesystem::remove(path);
-    xas->Selected = true;
+    xas->SetSelected(true);
     xas->SetNumerator(1, true);
     xas->SetDenominator(2, true);
     xas->Set(&TSpectrumSettings::Ln, true);
@@ -161,7 +161,8 @@ void BM_StepLegend(benchmark::State &state)
         view.ClearLegend();
         for (int i = 0; i < list.Count(); ++i)
             view.AddLegendEntry(TPlotRenderer::CurveColors[i % TPlotRenderer::CurveColorCount],
-                                PathNames::NameOfPath(list.Xas(i).FileName), list.Xas(i).FileName);
+                                PathNames::NameOfPath(list.Xas(i).FileName()),
+                                list.Xas(i).FileName());
     }
 }
 

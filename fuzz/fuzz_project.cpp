@@ -43,8 +43,8 @@ void CheckSameSettings(const TXasObject &left, const TXasObject &right)
 {
     const TSpectrumSettings &l = left.Settings();
     const TSpectrumSettings &r = right.Settings();
-    FUZZ_CHECK(left.FileName == right.FileName);
-    FUZZ_CHECK(left.Selected == right.Selected && l.Ln == r.Ln && l.Negate == r.Negate);
+    FUZZ_CHECK(left.FileName() == right.FileName());
+    FUZZ_CHECK(left.Selected() == right.Selected() && l.Ln == r.Ln && l.Negate == r.Negate);
     FUZZ_CHECK(l.ZSelected == r.ZSelected && l.NSelected == r.NSelected);
     FUZZ_CHECK(l.NormPre == r.NormPre && l.PlotNormPre == r.PlotNormPre);
     FUZZ_CHECK(l.NormPost == r.NormPost && l.PlotNormPost == r.PlotNormPost);

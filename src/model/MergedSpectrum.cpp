@@ -23,7 +23,7 @@ TSpectrumPoints PointsOf(const TXasObject &xas, Energies energies)
     NamingWhere<EMathError>(points.Name, [&] {
         for (size_t i = 0; i < count; ++i) {
             points.Energies[i] =
-                energies == Energies::Shifted ? xas.Energy(i) : xas.Data->Values[i][0];
+                energies == Energies::Shifted ? xas.Energy(i) : xas.Data().Values[i][0];
             points.Values[i] = xas.UnnormalisedValue(i);
         }
     });
@@ -57,7 +57,7 @@ std::unique_ptr<TXasObject> Create(const std::vector<TXasObject *> &members)
 {
     auto merge = std::make_unique<TXasObject>(std::string(), TScan{Table(members), {}});
     merge->MergeMembers = members;
-    merge->Selected = true;
+    merge->SetSelected(true);
     merge->SetNumerator(1, true);
     return merge;
 }

@@ -20,8 +20,8 @@ std::string Exact(long double value)
 // "# source column 2: i0 (counts)": the name and, in brackets, the description such as the unit.
 void WriteSourceColumns(std::ostringstream &text, const TXasObject &xas)
 {
-    for (size_t c = 0; c < xas.Data->Columns.size(); ++c) {
-        const TColumn column = TColumn::FromEntry(xas.Data->Columns[c]);
+    for (size_t c = 0; c < xas.Data().Columns.size(); ++c) {
+        const TColumn column = TColumn::FromEntry(xas.Data().Columns[c]);
         text << "# source column " << c + 1 << ": " << ExportLines::OneLine(column.Name);
         if (!column.Description.empty())
             text << " (" << ExportLines::OneLine(column.Description) << ")";
@@ -49,7 +49,7 @@ void WriteSettings(std::ostringstream &text, const TXasObject &xas)
 // "# Family.name: value" for each field the source gave, then its comments, each on a "#" line.
 void WriteSourceMetadata(std::ostringstream &text, const TXasObject &xas)
 {
-    const TSourceMetadata metadata = ExportLines::Carried(xas.Data->Metadata);
+    const TSourceMetadata metadata = ExportLines::Carried(xas.Data().Metadata);
     for (const TSourceMetadata::Field &field : metadata.Fields)
         text << "# " << field.Name << ": " << field.Value << "\n";
     for (const std::string &comment : metadata.Comments)
@@ -70,12 +70,12 @@ void WriteHeader(std::ostringstream &text, const TXasObject &xas, TSeries series
 {
     text << "# Ondulis normalised spectrum\n"
          << "# source: " << ExportLines::OneLine(xas.SourceName()) << "\n";
-    if (!xas.ScanKey.empty())
-        text << "# scan: " << ExportLines::OneLine(xas.ScanKey) << "\n";
+    if (!xas.ScanKey().empty())
+        text << "# scan: " << ExportLines::OneLine(xas.ScanKey()) << "\n";
     WriteSourceColumns(text, xas);
     WriteSourceMetadata(text, xas);
     text << "# value: " << ExportLines::OneLine(ValueDescription(xas)) << "\n"
-         << "# Selected=" << xas.Selected;
+         << "# Selected=" << xas.Selected();
     WriteSettings(text, xas);
     if (xas.Settings().NormMode != 0)
         WriteEdgeUsed(text, xas);

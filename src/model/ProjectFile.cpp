@@ -161,7 +161,7 @@ std::vector<size_t> ReadRemovedRows(const TIniFile &ini, const std::string &sect
 // Everything a section sets on its spectrum besides where its data comes from.
 void ReadSettings(const TIniFile &ini, const std::string &section, TXasObject &xas)
 {
-    xas.Selected = ReadBool(ini, section, "Selected");
+    xas.SetSelected(ReadBool(ini, section, "Selected"));
     xas.SetSettings(ProjectFile::ReadSectionSettings(ini, section));
     xas.SetRemovedRows(ReadRemovedRows(ini, section));
 }
@@ -276,13 +276,13 @@ void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &secti
                   const std::vector<size_t> &mergeSections)
 {
     if (xas.MergeMembers.empty()) {
-        ini.WriteString(section, "FileName", xas.FileName);
-        if (!xas.ScanKey.empty())
-            ini.WriteString(section, "Scan", xas.ScanKey);
+        ini.WriteString(section, "FileName", xas.FileName());
+        if (!xas.ScanKey().empty())
+            ini.WriteString(section, "Scan", xas.ScanKey());
     } else {
         ini.WriteString(section, "Merge", NumberList(mergeSections));
     }
-    WriteSettings(xas.Selected, xas.Settings(), ini, section);
+    WriteSettings(xas.Selected(), xas.Settings(), ini, section);
     if (!xas.RemovedRows().empty())
         ini.WriteString(section, "Removed", NumberList(xas.RemovedRows()));
 }
@@ -316,7 +316,7 @@ std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &
     auto xas = std::make_unique<TXasObject>(MeasurementPath(fileName, ini.FileName()),
                                             ini.ReadString(section, "Scan", ""),
                                             ColumnsToConvert(ini, section, columns));
-    xas->FileName = fileName;
+    xas->SetFileName(fileName);
     ReadSettings(ini, section, *xas);
     return xas;
 }
@@ -376,14 +376,14 @@ void SaveAs(const Spectra &spectra, const std::string &fileName, const std::stri
 {
     std::vector<std::string> held;
     for (TXasObject *xas : spectra) {
-        held.push_back(xas->FileName);
-        xas->FileName = NameForProject(xas->FileName, previousProject, fileName);
+        held.push_back(xas->FileName());
+        xas->SetFileName(NameForProject(xas->FileName(), previousProject, fileName));
     }
     try {
         Save(spectra, fileName);
     } catch (...) {
         for (size_t i = 0; i < spectra.size(); ++i)
-            spectra[i]->FileName = held[i];
+            spectra[i]->SetFileName(held[i]);
         throw;
     }
 }

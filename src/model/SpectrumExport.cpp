@@ -70,7 +70,7 @@ std::string FileName(const TXasObject &xas, int index, Format format, std::set<s
 {
     if (!xas.MergeMembers.empty())
         return FileName("mittel_" + std::to_string(index), {}, index, format, used);
-    return FileName(xas.FileName, xas.ScanKey, index, format, used);
+    return FileName(xas.FileName(), xas.ScanKey(), index, format, used);
 }
 
 std::string FileName(const std::string &measurementFile, const std::string &scanKey, int index,

@@ -245,7 +245,7 @@ void TPlotRenderer::DrawCurves(ICanvas &canvas, IPlotView *legend)
                 outcome.Raise();
             if (legend)
                 legend->AddLegendEntry(CurveColor(m_drawn[first + k]), spectra[k]->DisplayName(),
-                                       spectra[k]->FileName);
+                                       spectra[k]->FileName());
         }
     }
 }

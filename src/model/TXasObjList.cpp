@@ -84,7 +84,7 @@ std::vector<int> TXasObjList::PlottableIndices() const
 
 TXasObjList::TPlotPick TXasObjList::PickOf(const TXasObject &xas)
 {
-    return {xas.Selected, xas.HasPoints(), xas.HasChosenColumn(), SpectrumName(xas)};
+    return {xas.Selected(), xas.HasPoints(), xas.HasChosenColumn(), SpectrumName(xas)};
 }
 
 std::vector<int> TXasObjList::PlottableIndices(const std::vector<TPlotPick> &picks)

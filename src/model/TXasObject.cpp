@@ -115,7 +115,7 @@ TXasObject::TXasObject(const std::string &fileName, const std::string &scanKey, 
 }
 
 TXasObject::TXasObject(const std::string &fileName, TScan scan)
-    : FileName(fileName), ScanKey(std::move(scan.Key))
+    : m_fileName(fileName), m_scanKey(std::move(scan.Key))
 {
     TakeData(std::move(scan.Data));
 }
@@ -127,7 +127,7 @@ void TXasObject::TakeData(std::unique_ptr<TXasData> data)
                                    data->Values.RowBytes() + PackedLongDouble::Bytes);
     // Every value is written before it is read: computed, or a fit's sample.
     m_values = PackedArray(data->Values.RowCount());
-    Data = std::move(data);
+    m_data = std::move(data);
     m_ratioSpans.clear();
     DiscardValues();
     ++m_generation;
@@ -145,17 +145,17 @@ std::string TXasObject::DisplayName() const
             names += " und " + std::to_string(MergeMembers.size() - NamesShown) + " weiteren";
         return "Mittel aus " + names;
     }
-    const std::string name = PathNames::NameOfPath(FileName);
-    return ScanKey.empty() ? name : name + " " + ScanKey;
+    const std::string name = PathNames::NameOfPath(m_fileName);
+    return m_scanKey.empty() ? name : name + " " + m_scanKey;
 }
 
 void TXasObject::SetRemovedRows(std::vector<size_t> rows)
 {
-    const TXasData &source = m_source ? *m_source : *Data;
+    const TXasData &source = m_source ? *m_source : *m_data;
     rows = TableRows::Normalised(std::move(rows), source.Values.RowCount());
     if (rows == m_removedRows)
         return;
-    std::unique_ptr<TXasData> whole = m_source ? std::move(m_source) : std::move(Data);
+    std::unique_ptr<TXasData> whole = m_source ? std::move(m_source) : std::move(m_data);
     m_removedRows = std::move(rows);
     if (m_removedRows.empty()) {
         TakeData(std::move(whole));
@@ -198,8 +198,8 @@ void TXasObject::SetSettings(const TSpectrumSettings &settings)
 long double TXasObject::Ratio(size_t i) const
 {
     const TSpectrumSettings &s = m_settings;
-    const TValueTable::ConstRow row = Data->Values[i];
-    const size_t columns = std::min<size_t>(Data->Values.ColumnCount(), MaxSetColumns);
+    const TValueTable::ConstRow row = m_data->Values[i];
+    const size_t columns = std::min<size_t>(m_data->Values.ColumnCount(), MaxSetColumns);
     const unsigned present = (1u << columns) - 1u;
     long double z = 0.0L;
     long double n = 0.0L;
@@ -288,12 +288,12 @@ TXasObject::Extremes TXasObject::EnergyExtremes() const
 {
     if (!HasPoints())
         return {};
-    if (Data->Columns.empty())
+    if (m_data->Columns.empty())
         return {Energy(0), Energy(0)};
     // Ascending energies stay in order when shifted: the first is the least, the last the greatest.
-    if (Data->Values.FirstColumnAscending())
+    if (m_data->Values.FirstColumnAscending())
         return {Finite(UncheckedEnergy(0)), Finite(UncheckedEnergy(PointCount() - 1))};
-    const TValueTable &table = Data->Values;
+    const TValueTable &table = m_data->Values;
     const long double shift = m_settings.Shift;
     const auto [least, greatest] =
         ExtremesOf(PointCount(), [&](size_t i) { return table[i][0] + shift; });
@@ -416,7 +416,7 @@ bool TXasObject::IsDenominator(int column) const
 
 bool TXasObject::HasChosenColumn() const
 {
-    for (int c = 0; c < static_cast<int>(Data->Columns.size()); ++c)
+    for (int c = 0; c < static_cast<int>(m_data->Columns.size()); ++c)
         if (IsNumerator(c) || IsDenominator(c))
             return true;
     return false;
@@ -445,7 +445,7 @@ void TXasObject::UpdateFits()
 // keeps their order.
 bool TXasObject::EnergiesAscend(size_t begin, size_t end) const
 {
-    return begin < end && Data->Values.FirstColumnAscending() &&
+    return begin < end && m_data->Values.FirstColumnAscending() &&
            FloatMath::IsFinite(UncheckedEnergy(begin)) &&
            FloatMath::IsFinite(UncheckedEnergy(end - 1));
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class ICanvas;
@@ -42,13 +43,16 @@ public:
     // A spectrum of a scan already read from the file.
     TXasObject(const std::string &fileName, TScan scan);
 
-    std::string FileName;
-    std::string
-        ScanKey; // the scan of a multi-scan text or HDF5 file; empty for a file of one table
+    const std::string &FileName() const { return m_fileName; }
+    void SetFileName(std::string fileName) { m_fileName = std::move(fileName); }
+    // The scan of a multi-scan text or HDF5 file; empty for a file of one table.
+    const std::string &ScanKey() const { return m_scanKey; }
     // What every computation reads: the measurement's table, or the mean a merge computed,
     // without the removed rows.
-    std::unique_ptr<TXasData> Data;
-    bool Selected = false; // the spectrum is plotted
+    const TXasData &Data() const { return *m_data; }
+    // The spectrum is plotted.
+    bool Selected() const { return m_selected; }
+    void SetSelected(bool selected) { m_selected = selected; }
     // The spectra this one is the mean of, in member order; empty for a measured spectrum.
     std::vector<TXasObject *> MergeMembers;
 
@@ -56,7 +60,7 @@ public:
     // "Mittel aus <members>" for a merge, the first three named.
     std::string DisplayName() const;
     // Where the data comes from, as exports name it: the file, or a merge's DisplayName.
-    std::string SourceName() const { return MergeMembers.empty() ? FileName : DisplayName(); }
+    std::string SourceName() const { return MergeMembers.empty() ? m_fileName : DisplayName(); }
 
     // Rows of the source (measurement or merge) left out of Data, ascending; none by default.
     const std::vector<size_t> &RemovedRows() const { return m_removedRows; }
@@ -80,8 +84,8 @@ public:
     }
 
     // Number of points (rows) and whether the spectrum has anything to plot at all.
-    size_t PointCount() const { return Data->Values.RowCount(); }
-    bool HasPoints() const { return PointCount() > 0 && !Data->Columns.empty(); }
+    size_t PointCount() const { return m_data->Values.RowCount(); }
+    bool HasPoints() const { return PointCount() > 0 && !m_data->Columns.empty(); }
 
     // The value of point i before the pre-edge line and the post-edge curve: the ratio after
     // ln and negation.
@@ -209,7 +213,7 @@ private:
     long double WithDrawnLines(long double extreme, Better better, size_t lineAt) const;
     long double UncheckedEnergy(size_t i) const
     {
-        const long double column0 = Data->Columns.empty() ? 0.0L : Data->Values[i][0];
+        const long double column0 = m_data->Columns.empty() ? 0.0L : m_data->Values[i][0];
         return column0 + m_settings.Shift;
     }
     bool EnergiesAscend(size_t begin, size_t end) const;
@@ -229,6 +233,10 @@ private:
 
     void TakeData(std::unique_ptr<TXasData> data);
 
+    std::string m_fileName;
+    std::string m_scanKey;
+    std::unique_ptr<TXasData> m_data;
+    bool m_selected = false;
     // The source's whole table while rows are removed from Data; empty otherwise.
     std::unique_ptr<TXasData> m_source;
     std::vector<size_t> m_removedRows;

@@ -8,12 +8,12 @@ namespace {
 std::string ColumnNames(const TXasObject &xas, bool numerator)
 {
     std::string names;
-    for (size_t c = 0; c < xas.Data->Columns.size(); ++c) {
+    for (size_t c = 0; c < xas.Data().Columns.size(); ++c) {
         const bool chosen = numerator ? xas.IsNumerator(static_cast<int>(c))
                                       : xas.IsDenominator(static_cast<int>(c));
         if (!chosen)
             continue;
-        names += (names.empty() ? "" : " + ") + TColumn::FromEntry(xas.Data->Columns[c]).Name;
+        names += (names.empty() ? "" : " + ") + TColumn::FromEntry(xas.Data().Columns[c]).Name;
     }
     return names.empty() ? "1" : names;
 }

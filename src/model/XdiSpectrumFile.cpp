@@ -60,7 +60,7 @@ namespace XdiSpectrumFile {
 std::string Text(TXasObject &xas, TSeries series)
 {
     const std::string value = ValueName(xas, series);
-    TSourceMetadata metadata = ExportLines::Carried(xas.Data->Metadata);
+    TSourceMetadata metadata = ExportLines::Carried(xas.Data().Metadata);
     // The edge energy found here stands once, in place of the source's.
     if (xas.Settings().NormMode != 0)
         std::erase_if(metadata.Fields, [](const TSourceMetadata::Field &field) {
@@ -76,8 +76,8 @@ std::string Text(TXasObject &xas, TSeries series)
     for (const TSourceMetadata::Field &field : metadata.Fields)
         text << "# " << field.Name << ": " << field.Value << "\n";
     text << "# Ondulis.source: " << ExportLines::OneLine(xas.SourceName()) << "\n";
-    if (!xas.ScanKey.empty())
-        text << "# Ondulis.scan: " << ExportLines::OneLine(xas.ScanKey) << "\n";
+    if (!xas.ScanKey().empty())
+        text << "# Ondulis.scan: " << ExportLines::OneLine(xas.ScanKey()) << "\n";
     text << "# Ondulis.value: " << ExportLines::OneLine(ValueDescription(xas)) << "\n";
     WriteSettings(text, xas);
     if (xas.Settings().NormMode != 0)

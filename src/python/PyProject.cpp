@@ -237,7 +237,7 @@ std::vector<TXasObject *> Members(TSpectraHolder &holder, const py::object &spec
     std::vector<TXasObject *> members;
     if (spectra.is_none()) {
         for (TXasObject *xas : holder.List.Spectra())
-            if (xas->Selected)
+            if (xas->Selected())
                 members.push_back(xas);
         return members;
     }
@@ -272,7 +272,7 @@ py::dict Align(const SpectraHolderPointer &holder, long long reference)
         const TXasObject &referenceSpectrum = holder->List.Xas(reference);
         std::vector<TXasObject *> selected;
         for (int i = 0; i < holder->List.Count(); ++i)
-            if (holder->List.Xas(i).Selected) {
+            if (holder->List.Xas(i).Selected()) {
                 selected.push_back(&holder->List.Xas(i));
                 places.push_back(i);
             }

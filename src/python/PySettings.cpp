@@ -113,7 +113,7 @@ Converted Convert(const std::string &key, const py::handle &value)
 void Apply(TXasObject &xas, const std::string &key, const Converted &value)
 {
     if (key == SelectedKey) {
-        xas.Selected = std::get<bool>(value);
+        xas.SetSelected(std::get<bool>(value));
         return;
     }
     std::visit(
@@ -141,7 +141,7 @@ py::object TPySettings::Get(const std::string &key) const
     std::lock_guard lock(Spectrum.Holder->Busy);
     const TXasObject &xas = *Spectrum.Xas;
     if (key == SelectedKey)
-        return py::bool_(xas.Selected);
+        return py::bool_(xas.Selected());
     return std::visit(
         [&](auto member) -> py::object {
             const auto value = xas.Settings().*member;

@@ -140,7 +140,7 @@ py::tuple PlotPick(const TPySpectrum &s)
 py::list ColumnNames(const TPySpectrum &s)
 {
     py::list names;
-    for (const std::string &entry : s.Xas->Data->Columns)
+    for (const std::string &entry : s.Xas->Data().Columns)
         names.append(PyText::Str(TColumn::FromEntry(entry).Name));
     return names;
 }
@@ -156,13 +156,13 @@ void BindSpectrum(py::module_ &module)
         "ZSelected=2, NSelected=4, NormPre=True, NormPreRangeA=7000.0, ...).")
         .def(py::init(&Read), py::arg("path"), py::arg("scan") = py::none())
         .def_property_readonly(
-            "file_name", [](const TPySpectrum &s) { return PyText::Str(s.Xas->FileName); },
+            "file_name", [](const TPySpectrum &s) { return PyText::Str(s.Xas->FileName()); },
             "The measurement file as the spectrum names it (as written in its project).")
         .def_property_readonly(
             "scan",
             [](const TPySpectrum &s) -> py::object {
-                return s.Xas->ScanKey.empty() ? py::object(py::none())
-                                              : PyText::Str(s.Xas->ScanKey);
+                return s.Xas->ScanKey().empty() ? py::object(py::none())
+                                                : PyText::Str(s.Xas->ScanKey());
             },
             "The scan's key; None for a file of one table.")
         .def_property_readonly(
@@ -174,7 +174,7 @@ void BindSpectrum(py::module_ &module)
         .def_property_readonly("columns", &ColumnNames, "The names of the file's columns.")
         .def_property_readonly(
             "table",
-            [](const TPySpectrum &s) { return TPyTable::From(*s.Xas->Data, s.Xas->ScanKey); },
+            [](const TPySpectrum &s) { return TPyTable::From(s.Xas->Data(), s.Xas->ScanKey()); },
             "The spectrum's measurement table (see ondulis.table).")
         .def_property(
             "settings", [](const TPySpectrum &s) { return TPySettings{s}; },

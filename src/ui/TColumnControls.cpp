@@ -91,7 +91,7 @@ void TColumnControls::Build(int n)
 void TColumnControls::Show(const TXasObject &xas)
 {
     for (int i = 0; i < Count(); ++i) {
-        const std::string &entry = xas.Data->Columns.at(i);
+        const std::string &entry = xas.Data().Columns.at(i);
         QString hint = ColumnHint(entry);
         m_labels[i]->setText(ColumnCaption(*m_labels[i], entry));
         m_labels[i]->adjustSize();
@@ -109,7 +109,7 @@ void TColumnControls::Show(const TXasObject &xas)
 void TColumnControls::Store(TXasObject &xas) const
 {
     // Bit by bit, so that sets that stay as they were leave the spectrum's values current.
-    const int columns = static_cast<int>(xas.Data->Columns.size());
+    const int columns = static_cast<int>(xas.Data().Columns.size());
     for (int i = 0; i < TXasObject::MaxSetColumns; ++i) {
         xas.SetNumerator(i, i < columns && m_numerators.at(i)->isChecked());
         xas.SetDenominator(i, i < columns && m_denominators.at(i)->isChecked());

@@ -490,9 +490,9 @@ void TMainForm::GetOptions(const TXasObject *xas)
         ResetOptions();
         return;
     }
-    BuildColumnControls(static_cast<int>(xas->Data->Columns.size()));
+    BuildColumnControls(static_cast<int>(xas->Data().Columns.size()));
     Columns->Show(*xas);
-    PlotChkBox->setChecked(xas->Selected);
+    PlotChkBox->setChecked(xas->Selected());
     m_settingControls.Show(xas->Settings());
     m_edgeControls->ShowUsed(xas);
 }
@@ -508,7 +508,7 @@ void TMainForm::ResetOptions()
 void TMainForm::SetOptions(TXasObject &xas)
 {
     Columns->Store(xas);
-    xas.Selected = PlotChkBox->isChecked();
+    xas.SetSelected(PlotChkBox->isChecked());
     m_settingControls.Store(xas);
 }
 
@@ -598,7 +598,7 @@ void TMainForm::FillObjectComboBox()
     for (size_t i = 0; i < names.size(); ++i) {
         const QString name = AnsiText::Decode(names[i]);
         const QString path =
-            MeasurementPathText(XasList->Xas(static_cast<int>(i)).FileName, ProjectFileName);
+            MeasurementPathText(XasList->Xas(static_cast<int>(i)).FileName(), ProjectFileName);
         ObjectComboBox->addItem(name, QVariant());
         ObjectComboBox->setItemData(ObjectComboBox->count() - 1,
                                     path.isEmpty() ? name : name + u'\n' + path, Qt::ToolTipRole);
@@ -748,7 +748,8 @@ void TMainForm::MessSourceMenuClick()
     const TXasObject &xas = XasList->Xas(ObjectComboBox->currentIndex());
     if (!xas.MergeMembers.empty())
         throw EOndulisError(xas.DisplayName() + " ist berechnet und hat keine Quelldatei");
-    SourceForm->ShowFile(ProjectFile::MeasurementPath(xas.FileName, ProjectFileName), xas.ScanKey);
+    SourceForm->ShowFile(ProjectFile::MeasurementPath(xas.FileName(), ProjectFileName),
+                         xas.ScanKey());
 }
 
 // The settings shown belonged to the removed spectrum, so they are not stored anywhere.
@@ -783,7 +784,7 @@ std::vector<TXasObject *> TMainForm::PlottedSpectra() const
 {
     std::vector<TXasObject *> plotted;
     for (TXasObject *xas : XasList->Spectra())
-        if (xas->Selected)
+        if (xas->Selected())
             plotted.push_back(xas);
     return plotted;
 }
@@ -812,7 +813,7 @@ void TMainForm::MergeLoadedScans(size_t count, const TXasObject *shown)
     std::vector<TXasObject *> members = XasList->Spectra();
     members.erase(members.begin(), members.end() - static_cast<std::ptrdiff_t>(count));
     for (TXasObject *member : members) {
-        if (shown && shown->Data->Columns == member->Data->Columns) {
+        if (shown && shown->Data().Columns == member->Data().Columns) {
             TSpectrumSettings settings = member->Settings();
             settings.ZSelected = shown->Settings().ZSelected;
             settings.NSelected = shown->Settings().NSelected;
@@ -870,7 +871,7 @@ void TMainForm::KalibrierenMenuClick()
 void TMainForm::RemovePointAt(int x, int y, int height)
 {
     TXasObject *xas = SelectedXas();
-    if (!xas || !xas->Selected)
+    if (!xas || !xas->Selected())
         throw EOndulisError("Punkte entfernen: das gezeigte Spektrum ist nicht geplottet");
     SetOptions(*xas);
     const TPlotState &plot = PlotSession->PlotState();

@@ -44,7 +44,7 @@ inline TXasObject &AddSpectrum(TXasObjList &list, const QTemporaryDir &dir, cons
 {
     auto xas = std::make_unique<TXasObject>(WriteSpectrum(dir, name, points));
     xas->SetNumerator(1, true);
-    xas->Selected = selected;
+    xas->SetSelected(selected);
     list.Append(std::move(xas));
     return list.Xas(list.Count() - 1);
 }

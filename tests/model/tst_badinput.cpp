@@ -270,16 +270,16 @@ void TestBadInput::initTestCase()
 void TestBadInput::AppendFirst(TXasObjList &list) const
 {
     list.Append(std::make_unique<TXasObject>(m_first));
-    list.Xas(0).Selected = true;
+    list.Xas(0).SetSelected(true);
     list.Xas(0).Set(&TSpectrumSettings::Shift, -1.5L);
 }
 
 bool TestBadInput::FirstKept(const TXasObjList &list) const
 {
     const TXasObject &first = list.Xas(0);
-    return first.FileName == m_first && first.Selected && first.Settings().Shift == -1.5L &&
-           ByteLists(first.Data->Columns) == QList<QByteArray>{"E=eV", "I0=", "I1="} &&
-           RowsOf(first.Data->Values) == kFirstRows;
+    return first.FileName() == m_first && first.Selected() && first.Settings().Shift == -1.5L &&
+           ByteLists(first.Data().Columns) == QList<QByteArray>{"E=eV", "I0=", "I1="} &&
+           RowsOf(first.Data().Values) == kFirstRows;
 }
 
 void TestBadInput::measurementFiles_data()
@@ -351,7 +351,7 @@ void TestBadInput::measurementFiles()
     QCOMPARE(list.Count(), message.isEmpty() ? 2 : 1);
     if (!message.isEmpty())
         return;
-    const TXasData &data = *list.Xas(1).Data;
+    const TXasData &data = list.Xas(1).Data();
     QCOMPARE(QByteArray::fromStdString(data.Comments), comments);
     QCOMPARE(ByteLists(data.Parameters), parameters);
     QCOMPARE(ByteLists(data.Columns), columns);
@@ -383,7 +383,7 @@ void TestBadInput::junkMeasurementFiles()
     QCOMPARE(MessageOf([&] { list.Append(std::make_unique<TXasObject>(path)); }), QString());
     QVERIFY(FirstKept(list));
     QCOMPARE(list.Count(), 2);
-    const TXasData &data = *list.Xas(1).Data;
+    const TXasData &data = list.Xas(1).Data();
     QCOMPARE(data.Values.ColumnCount(), data.Columns.size());
     QVERIFY(data.Values.RowCount() >= static_cast<size_t>(minimumRows));
     QVERIFY(AllFinite(data.Values));
@@ -437,7 +437,7 @@ void TestBadInput::longLineFiles()
                  QString());
         QVERIFY(FirstKept(list));
         QCOMPARE(list.Count(), 2);
-        const TXasData &data = *list.Xas(1).Data;
+        const TXasData &data = list.Xas(1).Data();
         QCOMPARE(qint64(data.Comments.size()), longField == "comments" ? longSize + 2 : 0);
         QCOMPARE(data.Columns.size(), size_t(row.size()));
         QCOMPARE(qint64(data.Columns[0].size()), longField == "column" ? longSize + 2 : 2);
@@ -498,7 +498,7 @@ void TestBadInput::projectFiles()
     QVERIFY(FirstKept(list));
     QCOMPARE(list.Count(), 1 + shifts.size());
     for (qsizetype i = 0; i < shifts.size(); ++i) {
-        QCOMPARE(list.Xas(1 + i).FileName, m_first);
+        QCOMPARE(list.Xas(1 + i).FileName(), m_first);
         QCOMPARE(double(list.Xas(1 + i).Settings().Shift), shifts[i]);
     }
 }

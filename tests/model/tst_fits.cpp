@@ -302,8 +302,8 @@ void TestFits::realFileMatchesReference()
     xas.UpdateFits();
 
     std::vector<long double> energies, values;
-    for (size_t i = 0; i < xas.Data->Values.RowCount(); ++i) {
-        const TValueTable::ConstRow row = xas.Data->Values[i];
+    for (size_t i = 0; i < xas.Data().Values.RowCount(); ++i) {
+        const TValueTable::ConstRow row = xas.Data().Values[i];
         energies.push_back(row[0]);
         values.push_back(std::log(row[2] / row[1]));
     }
@@ -370,7 +370,7 @@ void TestFits::onlyPlotNormPre()
     QCOMPARE(xas->Settings().PostC2, 0.0L); // the curve is not fitted
     QVERIFY(!xas->Settings().NormPre);
     for (size_t i = 0; i < 4; ++i)
-        QCOMPARE(xas->Value(i), xas->Data->Values[i][1]);
+        QCOMPARE(xas->Value(i), xas->Data().Values[i][1]);
 }
 
 void TestFits::onlyNormPost()
@@ -596,8 +596,8 @@ void TestFits::longScanSelectsAsInOrder()
     }
     std::vector<long double> energies, values;
     for (size_t i = 0; i < xas.PointCount(); ++i) {
-        energies.push_back(xas.Data->Values[i][0] + shift);
-        values.push_back(xas.Data->Values[i][1]);
+        energies.push_back(xas.Data().Values[i][0] + shift);
+        values.push_back(xas.Data().Values[i][1]);
     }
     long double slope = 0, intercept = 0;
     Reference::Line(Reference::Select(energies, values, a, b), slope, intercept);

@@ -282,7 +282,7 @@ private slots:
             file.Dataset("/entry/data/i\n0", H5T_IEEE_F32LE, H5T_NATIVE_FLOAT, kCounts32);
         }
         TXasObject xas(path, ScanFiles::ReadScan(path, "/entry/data"));
-        const std::vector<TSourceMetadata::Field> &fields = xas.Data->Metadata.Fields;
+        const std::vector<TSourceMetadata::Field> &fields = xas.Data().Metadata.Fields;
         QCOMPARE(fields.size(), size_t(2));
         QCOMPARE(fields[0].Name + "=" + fields[0].Value,
                  std::string("Scan.title=Cu foil\nsecond try"));

@@ -202,9 +202,9 @@ private slots:
         QCOMPARE(text.count("Scan="), 1);
         TXasObjList loaded;
         loaded.LoadFromFile(project);
-        QCOMPARE(loaded.Xas(0).ScanKey, std::string("1.2"));
+        QCOMPARE(loaded.Xas(0).ScanKey(), std::string("1.2"));
         QCOMPARE(loaded.Xas(0).PointCount(), std::size_t{2});
-        QCOMPARE(loaded.Xas(1).ScanKey, std::string());
+        QCOMPARE(loaded.Xas(1).ScanKey(), std::string());
     }
 };
 

@@ -338,7 +338,7 @@ void TestPlotRenderer::nothingSelectedKeepsThePreviousPlot()
     const auto legend = View(plot).Legend();
     const TPlotTransform transform = plot.PlotState().Transform();
 
-    xas.Selected = false;
+    xas.SetSelected(false);
     QCOMPARE(ErrorOf([&] { plot.Plot(); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
     QCOMPARE(Picture(plot), picture);
     QVERIFY(View(plot).Legend() == legend);
@@ -482,7 +482,7 @@ enum class Change { None, Negate, Shift, PreRange, Append, ReplaceFirst };
 // ramp added to the numerator column shows only where the values are computed again.
 void ChangeDataUnnoticed(TXasObject &xas)
 {
-    TValueTable &table = xas.Data->Values;
+    auto &table = const_cast<TValueTable &>(xas.Data().Values);
     for (size_t i = 0; i < xas.PointCount(); ++i)
         table.ReservedRow(i).Set(1, table[i][1] + 0.01L * i);
 }
@@ -609,7 +609,7 @@ void TestPlotRenderer::zoomWithNothingSelected()
     TXasObject &xas = PlotFixture::AddSpectrum(list, dir, "ramp.txt", Ramp(7000, 8000, 0, 1, 11));
     plot.Plot();
     const QImage picture = Picture(plot);
-    xas.Selected = false;
+    xas.SetSelected(false);
 
     QCOMPARE(ErrorOf([&] { plot.Zoom(200); }), "Es ist kein Eintrag zum Plotten ausgewählt.");
     QCOMPARE(QSize(plot.PlotState().PlotWidth, plot.PlotState().PlotHeight), QSize(1200, 800));

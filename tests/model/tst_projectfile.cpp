@@ -47,7 +47,7 @@ private slots:
         TXasObjList list;
         for (int i = 0; i < 3; ++i) {
             auto xas = std::make_unique<TXasObject>(m_measurement);
-            xas->Selected = i != 1;
+            xas->SetSelected(i != 1);
             xas->Set(&TSpectrumSettings::Ln, true);
             xas->Set(&TSpectrumSettings::Negate, i == 2);
             xas->Set(&TSpectrumSettings::ZSelected, static_cast<std::uint16_t>(2 + i));
@@ -79,8 +79,8 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             const TXasObject &a = list.Xas(i);
             const TXasObject &b = loaded.Xas(i);
-            QCOMPARE(b.FileName, a.FileName);
-            QCOMPARE(b.Selected, a.Selected);
+            QCOMPARE(b.FileName(), a.FileName());
+            QCOMPARE(b.Selected(), a.Selected());
             QCOMPARE(b.Settings().Ln, a.Settings().Ln);
             QCOMPARE(b.Settings().Negate, a.Settings().Negate);
             QCOMPARE(b.Settings().ZSelected, a.Settings().ZSelected);
@@ -93,7 +93,7 @@ private slots:
             QCOMPARE(b.Settings().Shift, a.Settings().Shift);
             QCOMPARE(b.Settings().NormPostRangeB, 1e15L);
             QCOMPARE(b.Settings().NormPreRangeA, static_cast<long double>(7080.12345678901));
-            QCOMPARE(b.Data->Values.RowCount(), size_t(3));
+            QCOMPARE(b.Data().Values.RowCount(), size_t(3));
         }
         loaded.SaveToFile(m_project);
         QCOMPARE(TestSupport::ReadFile(QString::fromStdString(m_project)), first);
@@ -206,7 +206,7 @@ private slots:
         TXasObjList list;
         list.LoadFromFile(m_project);
         QCOMPARE(list.Count(), 1);
-        QCOMPARE(list.Xas(0).Selected, selected);
+        QCOMPARE(list.Xas(0).Selected(), selected);
         QCOMPARE(int(list.Xas(0).Settings().ZSelected), zSelected);
         QCOMPARE(list.Xas(0).Settings().Shift, static_cast<long double>(shift));
     }
@@ -323,9 +323,9 @@ private slots:
         } else {
             QCOMPARE(message, QString());
             QCOMPARE(list.Count(), 1);
-            QCOMPARE(list.Xas(0).Data->Values.RowCount(), size_t(rows));
+            QCOMPARE(list.Xas(0).Data().Values.RowCount(), size_t(rows));
             QCOMPARE(list.Xas(0).Settings().Shift, 2.0L);
-            QCOMPARE(QByteArray::fromStdString(list.Xas(0).FileName), name);
+            QCOMPARE(QByteArray::fromStdString(list.Xas(0).FileName()), name);
             // Saving writes the name as it was read.
             list.SaveToFile(m_project);
             QVERIFY(TestSupport::ReadFile(QString::fromStdString(m_project))
@@ -390,7 +390,7 @@ private slots:
             QCOMPARE(QString::fromUtf8(error.what()), message);
         }
         QCOMPARE(list.Count(), 1);
-        QVERIFY(list.Xas(0).Selected);
+        QVERIFY(list.Xas(0).Selected());
         QCOMPARE(list.Xas(0).PointCount(), large ? size_t(60003) : size_t(3));
     }
 
@@ -493,12 +493,12 @@ private slots:
         const TIniFile ini(m_project);
         const auto all = ProjectFile::ReadSection(ini, "0");
         const auto computed = ProjectFile::ReadSection(ini, "0", ProjectFile::Columns::Computed);
-        QCOMPARE(computed->Data->Columns, all->Data->Columns);
-        QCOMPARE(computed->Data->Values.ColumnCount(), std::size_t(columns));
-        QCOMPARE(computed->Data->Values.RowCount(), all->Data->Values.RowCount());
-        for (std::size_t row = 0; row < all->Data->Values.RowCount(); ++row)
+        QCOMPARE(computed->Data().Columns, all->Data().Columns);
+        QCOMPARE(computed->Data().Values.ColumnCount(), std::size_t(columns));
+        QCOMPARE(computed->Data().Values.RowCount(), all->Data().Values.RowCount());
+        for (std::size_t row = 0; row < all->Data().Values.RowCount(); ++row)
             for (int c = 0; c < columns; ++c)
-                QCOMPARE(computed->Data->Values[row][c], all->Data->Values[row][c]);
+                QCOMPARE(computed->Data().Values[row][c], all->Data().Values[row][c]);
         all->UpdateFits();
         computed->UpdateFits();
         QVERIFY(computed->Settings() == all->Settings());

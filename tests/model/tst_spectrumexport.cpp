@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "model/ScanFiles.h"
 #include "model/SpectrumExport.h"
 #include "model/TXasObject.h"
 #include "platform/NumberText.h"
@@ -47,13 +48,14 @@ private slots:
     {
         QFETCH(int, format);
         const auto exportFormat = static_cast<SpectrumExport::Format>(format);
-        TXasObject xas(TestSupport::WriteFile(m_dir, "line.txt", kSpectrum));
+        const std::string path = TestSupport::WriteFile(m_dir, "line.txt", kSpectrum);
+        TScan scan = ScanFiles::ReadScan(path, {});
+        scan.Key = "/entry\r1";
+        scan.Data->Columns[1] = "A\nfrom\r\nhere=counts\n1 2";
+        scan.Data->Metadata.Fields = {{"Sample.name", "Cu\nfoil"}};
+        scan.Data->Metadata.Comments = {"two\r\nlines"};
+        TXasObject xas(path + "\nE 1", std::move(scan));
         xas.Set(&TSpectrumSettings::ZSelected, 2u);
-        xas.FileName += "\nE 1";
-        xas.ScanKey = "/entry\r1";
-        xas.Data->Columns[1] = "A\nfrom\r\nhere=counts\n1 2";
-        xas.Data->Metadata.Fields = {{"Sample.name", "Cu\nfoil"}};
-        xas.Data->Metadata.Comments = {"two\r\nlines"};
         const std::string text = SpectrumExport::Text(xas, exportFormat);
         const QList<QByteArray> lines = QByteArray::fromStdString(text).split('\n');
         const qsizetype header = HeaderLines(text).size();
@@ -71,7 +73,7 @@ private slots:
     {
         TXasObject source(TestSupport::RealData("cu_metal_rt.xdi"));
         source.Set(&TSpectrumSettings::ZSelected, 2u);
-        const TSourceMetadata &given = source.Data->Metadata;
+        const TSourceMetadata &given = source.Data().Metadata;
         QCOMPARE(given.Fields.size(), size_t(22));
         QCOMPARE(given.Comments, (std::vector<std::string>{"Cu foil Room Temperature",
                                                            "measured at beamline 13-ID"}));

@@ -80,8 +80,8 @@ void TestXasObject::createdCleared()
     const std::string path =
         TestSupport::WriteFile(*m_dir, "a.txt", TestSupport::SpectrumText(2, {"1 2", "3 4"}));
     const TXasObject xas(path);
-    QCOMPARE(xas.FileName, path);
-    QVERIFY(!xas.Selected && !xas.Settings().Ln && !xas.Settings().Negate &&
+    QCOMPARE(xas.FileName(), path);
+    QVERIFY(!xas.Selected() && !xas.Settings().Ln && !xas.Settings().Negate &&
             !xas.Settings().NormPre && !xas.Settings().NormPost && !xas.ValuesCurrent() &&
             !xas.Settings().PlotNormPre && !xas.Settings().PlotNormPost);
     QCOMPARE(xas.Settings().ZSelected, 0);

@@ -153,7 +153,7 @@ void TestFileDrop::measurementFilesLoadInDroppedOrder()
     QCOMPARE(form->XasList->Xas(0).Settings().NormPreRangeA, 12.0L);
     QCOMPARE(form->XasList->Xas(1).Settings().NormPreRangeA, 0.0L);
     QCOMPARE(PreAEdit()->text(), u"0"_s);
-    QCOMPARE(form->XasList->Xas(2).FileName, xdiFile.toStdString());
+    QCOMPARE(form->XasList->Xas(2).FileName(), xdiFile.toStdString());
 
     QCOMPARE(form->Columns->Count(), 3);
     QCOMPARE(form->Columns->Label(0)->toolTip(), u"energy (eV)"_s);
@@ -284,7 +284,7 @@ void TestFileDrop::startFilesOpenLikeADrop()
     QCOMPARE(ObjectComboBox()->currentIndex(), shown);
     if (!items.isEmpty()) {
         QCOMPARE(form->ShownIndex, shown);
-        QCOMPARE(form->XasList->Xas(0).FileName, dir->filePath(items[0]).toStdString());
+        QCOMPARE(form->XasList->Xas(0).FileName(), dir->filePath(items[0]).toStdString());
     }
     if (message.isEmpty()) {
         QVERIFY(dialogs->messageBoxes.isEmpty());

@@ -707,7 +707,7 @@ void TestMainForm::switchingSpectraKeepsEachOnesSettings()
     TXasObject &first = form->XasList->Xas(0);
     QCOMPARE(first.Settings().ZSelected, 0b010);
     QCOMPARE(first.Settings().NSelected, 0b100);
-    QVERIFY(first.Selected && first.Settings().Ln && !first.Settings().Negate &&
+    QVERIFY(first.Selected() && first.Settings().Ln && !first.Settings().Negate &&
             first.Settings().NormPre && first.Settings().NormPost);
     QCOMPARE(first.Settings().NormPreRangeA, 7.0L);
     QCOMPARE(first.Settings().Shift, -2.5L);
@@ -854,7 +854,7 @@ void TestMainForm::removeShowsFirstEntry()
     QVERIFY(!CheckBox("PlotChkBox")->isChecked());
     QVERIFY(form->XasList->Xas(2).Settings().Ln); // the former fourth spectrum moved up
     for (int i = 0; i < 4; ++i)
-        QVERIFY(!form->XasList->Xas(i).Selected);
+        QVERIFY(!form->XasList->Xas(i).Selected());
 }
 
 void TestMainForm::removeOnlyEntryResetsAndEmptyListRaises()
@@ -903,7 +903,7 @@ void TestMainForm::saveStoresControlsEvenWhenCancelled()
     QCOMPARE(call.filter, u"Ondulis-Projekt (*.xas)|*.xas|Alle Dateien (*.*)|*.*"_s);
     QCOMPARE(call.defaultSuffix, u"xas"_s);
     QVERIFY(call.options.overwritePrompt);
-    QVERIFY(form->XasList->Xas(0).Selected);
+    QVERIFY(form->XasList->Xas(0).Selected());
     QCOMPARE(form->XasList->Xas(0).Settings().NormPostRangeB, 7200.0L);
     QCOMPARE(QDir(dir->path()).entryList({u"*.xas"_s}), QStringList());
 }
@@ -1922,7 +1922,7 @@ void TestMainForm::commandMeetsNonNumber()
     QVERIFY(!form->PlotSession->PlotForm());
     // Stored up to the field that holds no number.
     QVERIFY(form->XasList->Xas(1).Settings().Ln);
-    QVERIFY(form->XasList->Xas(1).Selected);
+    QVERIFY(form->XasList->Xas(1).Selected());
 }
 
 ONDULIS_WIDGET_TEST_MAIN(TestMainForm)

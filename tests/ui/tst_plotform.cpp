@@ -267,7 +267,7 @@ void TestPlotForm::failedZoomIsShownAndTheControlMovesOn()
     TFakeDialogs dialogs;
     PlottedList plotted(dialogs);
     TPlotForm &form = plotted.PlotRamp(7000, 8000);
-    plotted.list.Xas(0).Selected = false;
+    plotted.list.Xas(0).SetSelected(false);
 
     QTest::mouseClick(UpArrow(plotted.Child<TUpDown>("ZoomUpDown")), Qt::LeftButton);
 
@@ -461,7 +461,7 @@ void TestPlotForm::legendHasOneSwatchPerDrawnSpectrum()
     if (QTest::currentTestFailed())
         return;
 
-    b.Selected = true;
+    b.SetSelected(true);
     plotted.plot.Plot();
     checkLegend({"a.dat", "b.dat", "c.dat"}, {clMaroon, clGreen, clOlive});
 }

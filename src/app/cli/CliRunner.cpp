@@ -148,7 +148,7 @@ void CliRunner::Align(const CliOptions &options, TXasObjList &list) const
     std::vector<TXasObject *> selected;
     std::vector<int> indices;
     for (int i = 0; i < list.Count(); ++i)
-        if (list.Xas(i).Selected) {
+        if (list.Xas(i).Selected()) {
             selected.push_back(&list.Xas(i));
             indices.push_back(i);
         }
