@@ -127,27 +127,31 @@ double Interpolated(std::span<const double> xp, std::span<const double> fp, doub
 
 using Quad = double __attribute__((vector_size(32)));
 
-// Σ w[j] y[j], four lanes at a time in two sums, with the vector unit's wide registers where
-// the processor has them.
-[[gnu::target_clones("avx2", "default")]] double Dot(const double *w, const double *y,
-                                                     std::size_t width)
+// Σ w[j] y[j] for j = 0 … 2n − 1 of a window symmetric about n − 1 (w[j] = w[2n − 2 − j]):
+// each pair of values is summed before its weight is applied, four lanes at a time, with the
+// vector unit's wide registers where the processor has them.
+[[gnu::target_clones("avx2", "default")]] double SymmetricDot(const double *w, const double *y,
+                                                              std::size_t n)
 {
+    const std::size_t pairs = n - 1; // j = 0 … n − 2 with 2n − 2 − j
     Quad s0{}, s1{};
     std::size_t j = 0;
-    for (; j + 8 <= width; j += 8) {
-        Quad w0, w1, y0, y1;
+    for (; j + 8 <= pairs; j += 8) {
+        Quad w0, w1, f0, f1, b0, b1;
         __builtin_memcpy(&w0, w + j, sizeof w0);
         __builtin_memcpy(&w1, w + j + 4, sizeof w1);
-        __builtin_memcpy(&y0, y + j, sizeof y0);
-        __builtin_memcpy(&y1, y + j + 4, sizeof y1);
-        s0 += w0 * y0;
-        s1 += w1 * y1;
+        __builtin_memcpy(&f0, y + j, sizeof f0);
+        __builtin_memcpy(&f1, y + j + 4, sizeof f1);
+        __builtin_memcpy(&b0, y + (2 * n - 5 - j), sizeof b0);
+        __builtin_memcpy(&b1, y + (2 * n - 9 - j), sizeof b1);
+        s0 += w0 * (f0 + __builtin_shufflevector(b0, b0, 3, 2, 1, 0));
+        s1 += w1 * (f1 + __builtin_shufflevector(b1, b1, 3, 2, 1, 0));
     }
     const Quad s = s0 + s1;
     double sum = (s[0] + s[1]) + (s[2] + s[3]);
-    for (; j < width; ++j)
-        sum += w[j] * y[j];
-    return sum;
+    for (; j < pairs; ++j)
+        sum += w[j] * (y[j] + y[2 * n - 2 - j]);
+    return sum + w[n - 1] * y[n - 1] + w[2 * n - 1] * y[2 * n - 1];
 }
 
 // The grid values mirrored at both ends and convolved with the normalised Lorentzian, computed
@@ -182,7 +186,7 @@ public:
     double At(std::size_t k)
     {
         if (std::isnan(m_result[k]))
-            m_result[k] = Dot(m_window.data(), m_padded.data() + k, m_window.size());
+            m_result[k] = SymmetricDot(m_window.data(), m_padded.data() + k, m_window.size() / 2);
         return m_result[k];
     }
 
