@@ -62,7 +62,7 @@ def main():
     parser.add_argument("files", nargs="*")
     parser.add_argument("--copies", type=int, default=400)
     parser.add_argument("--seed", type=int, default=1)
-    arguments = parser.parse_args()
+    arguments = parser.parse_intermixed_args()
     rng = random.Random(arguments.seed)
     silent = 0
     said = 0

@@ -7,6 +7,7 @@
 #include "model/TXasData.h"
 #include "platform/Exceptions.h"
 #include "platform/LargeArray.h"
+#include "platform/PhysicalMemory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -58,8 +59,45 @@ herr_t CollectLink(hid_t, const char *name, const H5L_info_t *info, void *data)
     }
 }
 
+// The types of the messages in an object's header, one bit each (bit 25 for every type libhdf5
+// does not know); all set when the header cannot be read.
+constexpr std::uint64_t kDataspaceMessage = std::uint64_t{1} << 1;
+constexpr std::uint64_t kLinkInfoMessage = std::uint64_t{1} << 2;
+constexpr std::uint64_t kOldFillValueMessage = std::uint64_t{1} << 4;
+constexpr std::uint64_t kFillValueMessage = std::uint64_t{1} << 5;
+constexpr std::uint64_t kLayoutMessage = std::uint64_t{1} << 8;
+constexpr std::uint64_t kFilterMessage = std::uint64_t{1} << 11;
+constexpr std::uint64_t kGroupInfoMessage = std::uint64_t{1} << 10;
+constexpr std::uint64_t kUnknownMessage = std::uint64_t{1} << 25;
+std::uint64_t HeaderMessages(hid_t object)
+{
+    H5O_info_t info = {};
+    return H5Oget_info2(object, &info, H5O_INFO_HDR) < 0 ? ~std::uint64_t{0}
+                                                         : info.hdr.mesg.present;
+}
+
+// Whether the group's header lost messages without a word from libhdf5: it skips a message of a
+// type it does not know (a damaged link message takes its link along), and reads no further
+// than the header's message count (a group that keeps a link index then lacks its group info).
+bool GroupHeaderDamaged(hid_t group)
+{
+    const std::uint64_t present = HeaderMessages(group);
+    return (present & kUnknownMessage) != 0 ||
+           ((present & kLinkInfoMessage) != 0 && (present & kGroupInfoMessage) == 0);
+}
+
+// A dataset that lost its shape or storage description to damage reads as a named datatype; a
+// named datatype proper holds none of a dataset's messages, nor one libhdf5 does not know.
+bool DamagedDataset(hid_t namedType)
+{
+    constexpr std::uint64_t kOfDatasets = kDataspaceMessage | kOldFillValueMessage |
+                                          kFillValueMessage | kLayoutMessage | kFilterMessage;
+    return (HeaderMessages(namedType) & (kOfDatasets | kUnknownMessage)) != 0;
+}
+
 // The group's links in creation order where the file keeps an index of it, else by name. Not
-// complete when libhdf5 fails part way or finds fewer links than the group counts.
+// complete when libhdf5 fails part way, finds fewer links than the group counts or lost a
+// message of the group's header.
 struct TLinks
 {
     std::vector<Link> Hard;
@@ -77,6 +115,7 @@ TLinks LinksOf(hid_t group)
     hsize_t position = 0;
     H5G_info_t info = {};
     links.Complete =
+        !GroupHeaderDamaged(group) &&
         H5Literate(group, index, H5_ITER_INC, &position, CollectLink, &links.Hard) >= 0 &&
         H5Gget_info(group, &info) >= 0 && position >= info.nlinks;
     return links;
@@ -195,8 +234,48 @@ bool StorageFits(hid_t dataset, hssize_t length, size_t elementBytes)
     return stored == 0 || stored == static_cast<hsize_t>(length) * elementBytes;
 }
 
+// 0 for the type of a column (integer or float), kNotColumn for another, kUnreadable for one
+// libhdf5 cannot read or that is damaged: a string type of a character set, a reference of a kind
+// HDF5 does not have.
+hssize_t KindOfType(hid_t type)
+{
+    const H5T_class_t typeClass = type >= 0 ? H5Tget_class(type) : H5T_NO_CLASS;
+    if (typeClass == H5T_NO_CLASS)
+        return kUnreadable;
+    if (typeClass == H5T_STRING) {
+        const H5T_cset_t characters = H5Tget_cset(type);
+        return characters == H5T_CSET_ASCII || characters == H5T_CSET_UTF8 ? kNotColumn
+                                                                           : kUnreadable;
+    }
+    if (typeClass == H5T_REFERENCE)
+        return H5Tequal(type, H5T_STD_REF_OBJ) > 0 || H5Tequal(type, H5T_STD_REF_DSETREG) > 0
+                   ? kNotColumn
+                   : kUnreadable;
+    return typeClass == H5T_INTEGER || typeClass == H5T_FLOAT ? 0 : kNotColumn;
+}
+
+// The length of a one-dimensional shape; kNotColumn for another rank, kUnreadable for one libhdf5
+// cannot read or that is damaged (libhdf5 reports such lengths without complaint): past its own
+// maximum, beyond the machine's memory, or, stored whole, not the size of its bytes.
+hssize_t LengthOfShape(hid_t dataset, hid_t space, size_t elementBytes)
+{
+    const int dimensions = space >= 0 ? H5Sget_simple_extent_ndims(space) : -1;
+    if (dimensions < 0)
+        return kUnreadable;
+    if (dimensions != 1)
+        return kNotColumn;
+    hsize_t length = 0;
+    hsize_t maximum = 0;
+    if (H5Sget_simple_extent_dims(space, &length, &maximum) < 0 ||
+        (maximum != H5S_UNLIMITED && length > maximum) || elementBytes == 0 ||
+        length > PhysicalMemory::Bytes() / elementBytes ||
+        !StorageFits(dataset, static_cast<hssize_t>(length), elementBytes))
+        return kUnreadable;
+    return static_cast<hssize_t>(length);
+}
+
 // The length of a one-dimensional integer or float dataset; kNotColumn for any other object,
-// kUnreadable for one whose kind, type or shape libhdf5 cannot read.
+// kUnreadable for one whose kind, type or shape libhdf5 cannot read or that is damaged.
 hssize_t ColumnLength(hid_t group, const std::string &name)
 {
     const THandle object(H5Oopen(group, name.c_str(), H5P_DEFAULT), H5Oclose);
@@ -205,21 +284,10 @@ hssize_t ColumnLength(hid_t group, const std::string &name)
     if (H5Iget_type(object.Id()) != H5I_DATASET)
         return kNotColumn;
     const THandle type(H5Dget_type(object.Id()), H5Tclose);
-    const H5T_class_t typeClass = type.Valid() ? H5Tget_class(type.Id()) : H5T_NO_CLASS;
-    if (typeClass == H5T_NO_CLASS)
-        return kUnreadable;
-    if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT)
-        return kNotColumn;
+    if (const hssize_t kind = KindOfType(type.Id()); kind != 0)
+        return kind;
     const THandle space(H5Dget_space(object.Id()), H5Sclose);
-    const int dimensions = space.Valid() ? H5Sget_simple_extent_ndims(space.Id()) : -1;
-    if (dimensions < 0)
-        return kUnreadable;
-    if (dimensions != 1)
-        return kNotColumn;
-    const hssize_t length = H5Sget_simple_extent_npoints(space.Id());
-    if (length < 0 || !StorageFits(object.Id(), length, H5Tget_size(type.Id())))
-        return kUnreadable;
-    return length;
+    return LengthOfShape(object.Id(), space.Id(), H5Tget_size(type.Id()));
 }
 
 // The datasets of the most common length (the first such length in link order on a tie).
@@ -389,7 +457,6 @@ void THdf5File::VisitGroup(std::int64_t group, const std::string &path, const st
 {
     std::vector<std::string> datasets;
     std::vector<Link> groups;
-    std::vector<std::string> types;
     TLinks links = LinksOf(group);
     if (!links.Complete)
         m_unreadable.push_back(path);
@@ -400,15 +467,9 @@ void THdf5File::VisitGroup(std::int64_t group, const std::string &path, const st
             datasets.push_back(std::move(link.name));
         else if (type == H5I_GROUP && m_visitedGroups.insert(link.address).second)
             groups.push_back(std::move(link));
-        else if (type == H5I_DATATYPE)
-            types.push_back(ChildPath(path, link.name));
-        else if (type == H5I_BADID)
+        else if (type == H5I_BADID || (type == H5I_DATATYPE && DamagedDataset(object.Id())))
             m_unreadable.push_back(ChildPath(path, link.name));
     }
-    // A dataset whose storage description is damaged reads as a named datatype; one beside
-    // datasets is taken for such a column.
-    if (!datasets.empty())
-        m_unreadable.insert(m_unreadable.end(), types.begin(), types.end());
     AddScanIfAny(group, path, title, datasets);
     for (const Link &link : groups) {
         const THandle child(H5Gopen2(group, link.name.c_str(), H5P_DEFAULT), H5Gclose);
