@@ -220,6 +220,25 @@ private slots:
         QCOMPARE(back, std::log(ten));
     }
 
+    // The rows go out as far as a loop over the points gets: up to the value that fails, that
+    // row begun, then the error naming the spectrum; the spectra after it are not written.
+    void csvExportStopsAtTheFailingValue()
+    {
+        const QByteArray head = "%d\nCol 1 E eV\nCol 2 A counts\nCol 3 B counts\n# E A B\n";
+        TestSupport::WriteFile(m_dir, "good.txt", head + "1 3 1\n2 5 1\n");
+        TestSupport::WriteFile(m_dir, "bad.txt", head + "1 3 1\n2 5 1\n3 -7 1\n4 9 1\n");
+        const QByteArray settings = "Selected=1\r\nln=1\r\nZSelected=2\r\nNSelected=4\r\n";
+        const QString project =
+            WriteProject(Section(0, "good.txt", settings) + Section(1, "bad.txt", settings) +
+                         Section(2, "good.txt", settings));
+        const CliResult r = RunCli({"export", project}, m_dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.endsWith("\n1,1,2,1.60943791243410037461\n1,2,3,"), r.out.constData());
+        QCOMPARE(r.out.count('\n'), 5);
+        QCOMPARE(r.err,
+                 QByteArray("ondulis-cli: Spektrum bad.txt: Ungültige Gleitkommaoperation.\n"));
+    }
+
     void exportIntoAFolderWritesOneColumnFilePerSpectrum()
     {
         const auto project =

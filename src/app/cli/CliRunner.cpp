@@ -18,10 +18,51 @@
 #include "platform/Exceptions.h"
 #include "platform/FileErrors.h"
 #include "platform/NumberText.h"
+#include "platform/ParallelTasks.h"
 #include "platform/ProgramVersion.h"
 #include "platform/TIniFile.h"
 
+#include <exception>
 #include <ostream>
+
+namespace {
+
+// The CSV rows of about this many points are made side by side, then go out in order.
+constexpr size_t CsvPointsAtOnce = size_t{1} << 20;
+
+// One spectrum's CSV rows up to where its values fail, that row begun as it would be written
+// number by number, and the error.
+struct TCsvRows
+{
+    std::string Text;
+    std::exception_ptr Error;
+};
+
+// Into rows, whose text keeps its room from the spectrum before: fresh pages cost more than
+// the numbers.
+void MakeCsvRows(TXasObject &xas, int index, TSeries series, TCsvRows &rows)
+{
+    rows.Text.clear();
+    rows.Error = nullptr;
+    try {
+        NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
+            const std::string spectrum = std::to_string(index) + ",";
+            for (size_t p = 0; p < xas.PointCount(); ++p) {
+                rows.Text += spectrum;
+                rows.Text += std::to_string(xas.RowNumber(p));
+                rows.Text += ',';
+                NumberText::AppendExact(rows.Text, xas.Energy(p));
+                rows.Text += ',';
+                NumberText::AppendExact(rows.Text, xas.SeriesValue(series, p));
+                rows.Text += '\n';
+            }
+        });
+    } catch (...) {
+        rows.Error = std::current_exception();
+    }
+}
+
+} // namespace
 
 int CliRunner::Run(const std::vector<std::string> &arguments)
 {
@@ -128,14 +169,28 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
     }
     const SpectrumExport::TPrepared prepared = SpectrumExport::Prepare(list);
     m_out << "spectrum,index,energy,value\n";
-    for (int i : prepared.Indices) {
-        TXasObject &xas = list.Xas(i);
-        NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
-            for (size_t p = 0; p < xas.PointCount(); ++p)
-                m_out << i << ',' << xas.RowNumber(p) << ','
-                      << NumberText::FormatExact(xas.Energy(p)) << ','
-                      << NumberText::FormatExact(xas.SeriesValue(options.series, p)) << '\n';
-        });
+    const std::vector<int> &indices = prepared.Indices;
+    std::vector<TCsvRows> rows;
+    for (size_t first = 0; first < indices.size();) {
+        size_t end = first;
+        size_t points = 0;
+        while (end < indices.size() && points < CsvPointsAtOnce)
+            points += list.Xas(indices[end++]).PointCount();
+        if (rows.size() < end - first)
+            rows.resize(end - first);
+        ParallelTasks::Run(
+            end - first,
+            [&](size_t k) {
+                MakeCsvRows(list.Xas(indices[first + k]), indices[first + k], options.series,
+                            rows[k]);
+            },
+            points);
+        for (size_t k = 0; k < end - first; ++k) {
+            m_out << rows[k].Text;
+            if (rows[k].Error)
+                std::rethrow_exception(rows[k].Error);
+        }
+        first = end;
     }
     prepared.Precomputed.Raise();
 }
