@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through ctest; then runs the
-# tests that start the programs against the Release build users get (link-time optimisation, in
-# run.sh's folder), every test again in a separate AddressSanitizer + UndefinedBehaviorSanitizer
+# command-line tool's tests against a Release build with link-time optimisation, as users get it,
+# every test again in a separate AddressSanitizer + UndefinedBehaviorSanitizer
 # build, and the tests of the core (platform and model) and of the command-line tool, where the
 # threads are, in a ThreadSanitizer build, and beside those the Debian package in a throwaway
 # Debian root (ONDULIS_SKIP_PACKAGE_TEST=1 leaves it out).
@@ -37,11 +37,11 @@ configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$optimised_lines" "$strict" "
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-# The shipped build, configured as run.sh configures it but with the tests: the command-line
-# tool's tests and the real window's run its programs.
-configure build-release -DCMAKE_BUILD_TYPE=Release -DONDULIS_BUILD_TESTS=ON -DONDULIS_BUILD_BENCH=OFF
-cmake --build build-release -j"$jobs" --target ondulis ondulis-manual tst_cli
-ctest --test-dir build-release --output-on-failure -j"$jobs" -L "app|smoke"
+# The optimised build users get (./run.sh, installs): the command-line tool's tests run its
+# programs and compare them with the core. The package test below runs the optimised desktop program.
+configure build-lto -DCMAKE_BUILD_TYPE=Release -DONDULIS_BUILD_BENCH=OFF
+cmake --build build-lto -j"$jobs" --target tst_cli
+ctest --test-dir build-lto --output-on-failure -j"$jobs" -L app
 
 # The Debian package (tests/package/package_test.sh): built, checked by lintian, installed into a
 # throwaway Debian root, run there and purged. It runs beside the sanitizer builds, as much of its
