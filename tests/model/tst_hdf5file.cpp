@@ -91,6 +91,13 @@ public:
         H5Tclose(type);
     }
 
+    void NamedType(const char *path)
+    {
+        const hid_t type = H5Tcopy(H5T_IEEE_F32LE);
+        H5Tcommit2(m_file, path, type, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+        H5Tclose(type);
+    }
+
     void GroupAttribute(const char *path, const char *name, const char *text)
     {
         const hid_t group = H5Gopen2(m_file, path, H5P_DEFAULT);
@@ -141,7 +148,8 @@ const std::vector<float> kCounts32 = {0.1f, 1e-30f, -3.5f};
 const std::vector<std::int32_t> kMonitor = {2147483647, -2147483647 - 1, 7};
 
 // One group per scan with its counters in "measurement" (the title one level up), a NeXus
-// entry, and what is not a scan: a 2-D dataset, a lone counter, counters of another length.
+// entry, and what is not a scan: a 2-D dataset, a named datatype, a lone counter, counters of
+// another length.
 void WriteBothLayouts(const std::string &path)
 {
     TWriter file(path);
@@ -152,6 +160,7 @@ void WriteBothLayouts(const std::string &path)
     file.Dataset("/1.1/measurement/mon", H5T_STD_I32LE, H5T_NATIVE_INT32, kMonitor);
     file.Dataset("/1.1/measurement/det", H5T_IEEE_F32LE, H5T_NATIVE_FLOAT, kCounts32, "counts");
     file.Image("/1.1/measurement/image");
+    file.NamedType("/1.1/measurement/kind");
     file.Dataset("/1.1/measurement/short", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE,
                  std::vector<double>{1.0});
     file.Group("/1.1/instrument");
@@ -229,9 +238,11 @@ private slots:
         QTemporaryDir dir;
         const std::string path = dir.filePath("scans.h5").toStdString();
         WriteBothLayouts(path);
-        QCOMPARE(ScanList(ScanFiles::ListScans(path)),
+        std::string leftOut = "unset";
+        QCOMPARE(ScanList(ScanFiles::ListScans(path, &leftOut)),
                  QString("/1.1/measurement|ascan energy 8979 8982|3|3\n"
                          "/entry/data|Cu foil|4|3"));
+        QCOMPARE(leftOut, std::string());
     }
 
     // Every stored number exactly, whatever its type; units become the descriptions.
