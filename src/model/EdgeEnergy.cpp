@@ -127,11 +127,18 @@ double Interpolated(std::span<const double> xp, std::span<const double> fp, doub
 
 using Quad = double __attribute__((vector_size(32)));
 
+// The clones are chosen by a resolver that the loader runs before ThreadSanitizer's runtime is
+// set up, which crashes the program there: that build keeps the default code alone.
+#if defined(__SANITIZE_THREAD__)
+#define ONDULIS_WIDE_REGISTER_CLONES
+#else
+#define ONDULIS_WIDE_REGISTER_CLONES [[gnu::target_clones("avx2", "default")]]
+#endif
+
 // Σ w[j] y[j] for j = 0 … 2n − 1 of a window symmetric about n − 1 (w[j] = w[2n − 2 − j]):
 // each pair of values is summed before its weight is applied, four lanes at a time, with the
 // vector unit's wide registers where the processor has them.
-[[gnu::target_clones("avx2", "default")]] double SymmetricDot(const double *w, const double *y,
-                                                              std::size_t n)
+ONDULIS_WIDE_REGISTER_CLONES double SymmetricDot(const double *w, const double *y, std::size_t n)
 {
     const std::size_t pairs = n - 1; // j = 0 … n − 2 with 2n − 2 − j
     Quad s0{}, s1{};
