@@ -6,6 +6,8 @@
 #include "platform/FloatMath.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using FloatMath::Divide;
 using FloatMath::Finite;
@@ -65,6 +67,46 @@ TAlignmentReference::TInterpolatedDerivative::SquaredDistance(const TInterpolate
     return Finite(even + odd);
 }
 
+// The stretch at x: the first whose end lies above x, or the last. Walking up from it and down
+// from it finds the stretch a walk from the first point finds.
+long double TAlignmentReference::TInterpolatedDerivative::SquaredDistanceUpTo(
+    const TInterpolatedDerivative &other, Span span, size_t from, long double shift,
+    long double limit) const
+{
+    const TStretch *begin = m_stretches.data();
+    const TStretch *lastStretch = begin + m_stretches.size() - 1;
+    const long double *energies = other.Energies.data();
+    const long double *values = other.Values.data();
+    const long double start = energies[from] + shift;
+    const TStretch *at = std::min(
+        lastStretch, std::upper_bound(begin, lastStretch, start,
+                                      [](long double x, const TStretch &s) { return x < s.end; }));
+    // Checked every few points, where the edge's large differences come first.
+    constexpr size_t CheckEvery = 8;
+    long double sum = 0.0L;
+    const TStretch *stretch = at;
+    for (size_t j = from; j < span.last; ++j) {
+        const long double x = energies[j] + shift;
+        while (stretch < lastStretch && stretch->end <= x)
+            ++stretch;
+        const long double d = values[j] - (stretch->intercept + stretch->slope * x);
+        sum += d * d;
+        if ((j - from) % CheckEvery == CheckEvery - 1 && sum > limit)
+            return sum;
+    }
+    stretch = at;
+    for (size_t j = from; j-- > span.first;) {
+        const long double x = energies[j] + shift;
+        while (stretch > begin && (stretch - 1)->end > x)
+            --stretch;
+        const long double d = values[j] - (stretch->intercept + stretch->slope * x);
+        sum += d * d;
+        if ((from - j) % CheckEvery == 0 && sum > limit)
+            return sum;
+    }
+    return Finite(sum);
+}
+
 // The points of `of` that stay within the energies of `within` at every shift up to MaxShift.
 TAlignmentReference::Span
 TAlignmentReference::TInterpolatedDerivative::Within(const TInterpolatedDerivative &within) const
@@ -97,18 +139,32 @@ long double TAlignmentReference::BestShift(const TSpectrumPoints &spectrum) cons
         return Finite(oneWay(shift) + m_derivative.SquaredDistance(derivative, itsPoints, shift));
     };
 
-    // The grid finds the minimum's basin one way, which costs half of both.
+    // The grid finds the minimum's basin one way, which costs half of both, each sum starting at
+    // the reference's steepest point and left as soon as it exceeds the least so far. Every
+    // fifth shift first, so that the least is small early; the lowest of equal sums wins, as in
+    // one pass upwards.
+    const auto steepest = std::max_element(
+        m_derivative.Values.begin() + ownPoints.first, m_derivative.Values.begin() + ownPoints.last,
+        [](long double a, long double b) { return std::fabs(a) < std::fabs(b); });
+    const size_t from = static_cast<size_t>(steepest - m_derivative.Values.begin());
     const int steps = static_cast<int>(2.0L * MaxShift / CoarseStep + 0.5L);
-    long double best = -MaxShift;
-    long double least = oneWay(best);
-    for (int m = 1; m <= steps; ++m) {
+    long double best = 0.0L;
+    long double least = std::numeric_limits<long double>::max();
+    const auto consider = [&](int m) {
         const long double shift = -MaxShift + m * CoarseStep;
-        const long double d = oneWay(shift);
-        if (d < least) {
+        const long double d =
+            derivative.SquaredDistanceUpTo(m_derivative, ownPoints, from, -shift, least);
+        if (d < least || (d == least && shift < best)) {
             least = d;
             best = shift;
         }
-    }
+    };
+    constexpr int FirstEvery = 5;
+    for (int m = 0; m <= steps; m += FirstEvery)
+        consider(m);
+    for (int m = 0; m <= steps; ++m)
+        if (m % FirstEvery != 0)
+            consider(m);
     // Golden section search between the grid's neighbours of the best shift.
     const long double ratio = 0.6180339887498948482045868343656381L;
     long double a = std::max(-MaxShift, best - CoarseStep);
