@@ -14,6 +14,20 @@ using FloatMath::Finite;
 
 namespace {
 
+// What a sum gives once it exceeds its limit: above every sum that is compared with it.
+constexpr long double Exceeded = std::numeric_limits<long double>::max();
+
+// The point of first … last − 1 where the derivative is largest in size, the first of equal ones.
+size_t Steepest(const std::vector<long double> &derivative, size_t first, size_t last)
+{
+    const auto begin = derivative.begin();
+    return static_cast<size_t>(
+        std::max_element(begin + static_cast<std::ptrdiff_t>(first),
+                         begin + static_cast<std::ptrdiff_t>(last),
+                         [](long double a, long double b) { return std::fabs(a) < std::fabs(b); }) -
+        begin);
+}
+
 const TSpectrumPoints &Checked(const TSpectrumPoints &spectrum)
 {
     TSpectrumPoints::RequireAscending({&spectrum});
@@ -37,38 +51,9 @@ TAlignmentReference::TInterpolatedDerivative::TInterpolatedDerivative(
 }
 
 // Linear between the points, as intercept + slope · x of each stretch: a point costs one
-// comparison, two multiplications and three additions. Two sums, so that the additions of
-// neighbouring points overlap.
-long double
-TAlignmentReference::TInterpolatedDerivative::SquaredDistance(const TInterpolatedDerivative &other,
-                                                              Span span, long double shift) const
-{
-    const TStretch *stretch = m_stretches.data();
-    const TStretch *lastStretch = stretch + m_stretches.size() - 1;
-    const long double *energies = other.Energies.data();
-    const long double *values = other.Values.data();
-    const auto squared = [&](size_t j) {
-        const long double x = energies[j] + shift;
-        while (stretch < lastStretch && stretch->end <= x)
-            ++stretch;
-        const long double d = values[j] - (stretch->intercept + stretch->slope * x);
-        return d * d;
-    };
-    // Scalars, not an array: an 80-bit store does not forward to the load that follows it.
-    long double even = 0.0L;
-    long double odd = 0.0L;
-    size_t j = span.first;
-    for (; j + 1 < span.last; j += 2) {
-        even += squared(j);
-        odd += squared(j + 1);
-    }
-    if (j < span.last)
-        even += squared(j);
-    return Finite(even + odd);
-}
-
-// The stretch at x: the first whose end lies above x, or the last. Walking up from it and down
-// from it finds the stretch a walk from the first point finds.
+// comparison, two multiplications and three additions. The walks start at the stretch of the
+// first point, the first whose end lies above it (or the last), and find the stretch a walk from
+// the spectrum's first point finds.
 long double TAlignmentReference::TInterpolatedDerivative::SquaredDistanceUpTo(
     const TInterpolatedDerivative &other, Span span, size_t from, long double shift,
     long double limit) const
@@ -92,7 +77,7 @@ long double TAlignmentReference::TInterpolatedDerivative::SquaredDistanceUpTo(
         const long double d = values[j] - (stretch->intercept + stretch->slope * x);
         sum += d * d;
         if ((j - from) % CheckEvery == CheckEvery - 1 && sum > limit)
-            return sum;
+            return Exceeded;
     }
     stretch = at;
     for (size_t j = from; j-- > span.first;) {
@@ -102,7 +87,7 @@ long double TAlignmentReference::TInterpolatedDerivative::SquaredDistanceUpTo(
         const long double d = values[j] - (stretch->intercept + stretch->slope * x);
         sum += d * d;
         if ((from - j) % CheckEvery == 0 && sum > limit)
-            return sum;
+            return Exceeded;
     }
     return Finite(sum);
 }
@@ -130,40 +115,44 @@ long double TAlignmentReference::BestShift(const TSpectrumPoints &spectrum) cons
     if (ownPoints.last - ownPoints.first < 3 || itsPoints.last - itsPoints.first < 3)
         throw EOndulisError("Zu wenig gemeinsamer Energiebereich zum Ausrichten von " + m_name +
                             ", " + spectrum.Name);
-    // Both ways: each spectrum's points against the other's interpolated derivative, so that
-    // neither grid's interpolation favours a side.
-    const auto oneWay = [&](long double shift) {
-        return derivative.SquaredDistance(m_derivative, ownPoints, -shift);
+    // Each sum starts at its spectrum's steepest point, where the large differences are.
+    const size_t from = Steepest(m_derivative.Values, ownPoints.first, ownPoints.last);
+    const size_t itsFrom = Steepest(derivative.Values, itsPoints.first, itsPoints.last);
+    const auto oneWay = [&](long double shift, long double limit) {
+        return derivative.SquaredDistanceUpTo(m_derivative, ownPoints, from, -shift, limit);
     };
-    const auto distance = [&](long double shift) {
-        return Finite(oneWay(shift) + m_derivative.SquaredDistance(derivative, itsPoints, shift));
+    // Both ways: each spectrum's points against the other's interpolated derivative, so that
+    // neither grid's interpolation favours a side; Exceeded once above limit.
+    const auto distance = [&](long double shift, long double limit) {
+        const long double first = oneWay(shift, limit);
+        if (first > limit)
+            return Exceeded;
+        const long double second =
+            m_derivative.SquaredDistanceUpTo(derivative, itsPoints, itsFrom, shift, limit - first);
+        return second == Exceeded ? Exceeded : Finite(first + second);
     };
 
-    // The grid finds the minimum's basin one way, which costs half of both, each sum starting at
-    // the reference's steepest point and left as soon as it exceeds the least so far. Every
-    // fifth shift first, so that the least is small early; the lowest of equal sums wins, as in
-    // one pass upwards.
-    const auto steepest = std::max_element(
-        m_derivative.Values.begin() + ownPoints.first, m_derivative.Values.begin() + ownPoints.last,
-        [](long double a, long double b) { return std::fabs(a) < std::fabs(b); });
-    const size_t from = static_cast<size_t>(steepest - m_derivative.Values.begin());
+    // The grid finds the minimum's basin one way, which costs half of both, each sum left as soon
+    // as it exceeds the least so far. The shift that puts the steepest points onto each other
+    // first, so that the least is small at once; the lowest of equal sums wins, as in one pass
+    // upwards.
     const int steps = static_cast<int>(2.0L * MaxShift / CoarseStep + 0.5L);
     long double best = 0.0L;
-    long double least = std::numeric_limits<long double>::max();
+    long double least = Exceeded;
     const auto consider = [&](int m) {
         const long double shift = -MaxShift + m * CoarseStep;
-        const long double d =
-            derivative.SquaredDistanceUpTo(m_derivative, ownPoints, from, -shift, least);
+        const long double d = oneWay(shift, least);
         if (d < least || (d == least && shift < best)) {
             least = d;
             best = shift;
         }
     };
-    constexpr int FirstEvery = 5;
-    for (int m = 0; m <= steps; m += FirstEvery)
-        consider(m);
+    const long double guess = m_derivative.Energies[from] - derivative.Energies[itsFrom];
+    const int first = static_cast<int>(
+        std::clamp(std::nearbyint((guess + MaxShift) / CoarseStep), 0.0L, (long double)steps));
+    consider(first);
     for (int m = 0; m <= steps; ++m)
-        if (m % FirstEvery != 0)
+        if (m != first)
             consider(m);
     // Golden section search between the grid's neighbours of the best shift.
     const long double ratio = 0.6180339887498948482045868343656381L;
@@ -171,21 +160,22 @@ long double TAlignmentReference::BestShift(const TSpectrumPoints &spectrum) cons
     long double b = std::min(MaxShift, best + CoarseStep);
     long double c = b - ratio * (b - a);
     long double e = a + ratio * (b - a);
-    long double dc = distance(c);
-    long double de = distance(e);
+    // A new point's sum may stop above the other's: then the bracket drops it at once.
+    long double dc = distance(c, Exceeded);
+    long double de = distance(e, dc);
     while (b - a > Resolution) {
         if (dc <= de) {
             b = e;
             e = c;
             de = dc;
             c = b - ratio * (b - a);
-            dc = distance(c);
+            dc = distance(c, de);
         } else {
             a = c;
             c = e;
             dc = de;
             e = a + ratio * (b - a);
-            de = distance(e);
+            de = distance(e, dc);
         }
     }
     return (a + b) / 2.0L;

@@ -43,11 +43,9 @@ private:
     public:
         explicit TInterpolatedDerivative(const TSpectrumPoints &spectrum);
         // Σ (other's derivative at its point j − this one's at that point's energy + shift)²
-        // over the span of other's points, which lie within this one's energies.
-        long double SquaredDistance(const TInterpolatedDerivative &other, Span span,
-                                    long double shift) const;
-        // The same sum, added from other's point `from` upwards and then downwards from it, or a
-        // partial sum above limit as soon as one is: a shift that cannot win is left early.
+        // over the span of other's points, which lie within this one's energies, added from
+        // point `from` upwards and then downwards from it; the largest number as soon as a
+        // partial sum exceeds limit, so that a shift that cannot win is left early.
         long double SquaredDistanceUpTo(const TInterpolatedDerivative &other, Span span,
                                         size_t from, long double shift, long double limit) const;
         // This one's points that every shift up to MaxShift keeps within the other's energies.
