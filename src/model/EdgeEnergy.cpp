@@ -127,18 +127,9 @@ double Interpolated(std::span<const double> xp, std::span<const double> fp, doub
 
 using Quad = double __attribute__((vector_size(32)));
 
-// The clones are chosen by a resolver that the loader runs before ThreadSanitizer's runtime is
-// set up, which crashes the program there: that build keeps the default code alone.
-#if defined(__SANITIZE_THREAD__)
-#define ONDULIS_WIDE_REGISTER_CLONES
-#else
-#define ONDULIS_WIDE_REGISTER_CLONES [[gnu::target_clones("avx2", "default")]]
-#endif
-
 // Σ w[j] y[j] for j = 0 … 2n − 1 of a window symmetric about n − 1 (w[j] = w[2n − 2 − j]):
-// each pair of values is summed before its weight is applied, four lanes at a time, with the
-// vector unit's wide registers where the processor has them.
-ONDULIS_WIDE_REGISTER_CLONES double SymmetricDot(const double *w, const double *y, std::size_t n)
+// each pair of values is summed before its weight is applied, four lanes at a time.
+[[gnu::always_inline]] inline double SymmetricDotOf(const double *w, const double *y, std::size_t n)
 {
     const std::size_t pairs = n - 1; // j = 0 … n − 2 with 2n − 2 − j
     Quad s0{}, s1{};
@@ -159,6 +150,19 @@ ONDULIS_WIDE_REGISTER_CLONES double SymmetricDot(const double *w, const double *
     for (; j < pairs; ++j)
         sum += w[j] * (y[j] + y[2 * n - 2 - j]);
     return sum + w[n - 1] * y[n - 1] + w[2 * n - 1] * y[2 * n - 1];
+}
+
+// The same with the vector unit's wide registers, for a processor that has them. Chosen when
+// called, not by the loader: a loader-chosen version runs before the sanitizers' start-up.
+[[gnu::target("avx2")]] double SymmetricDotWide(const double *w, const double *y, std::size_t n)
+{
+    return SymmetricDotOf(w, y, n);
+}
+
+double SymmetricDot(const double *w, const double *y, std::size_t n)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide ? SymmetricDotWide(w, y, n) : SymmetricDotOf(w, y, n);
 }
 
 // The grid values mirrored at both ends and convolved with the normalised Lorentzian, computed
