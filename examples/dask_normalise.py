@@ -35,10 +35,12 @@ def worker_limits():
     try:
         from distributed import get_worker
         worker = get_worker()
-        if worker.memory_limit:
-            limits["memory"] = int(worker.memory_limit // max(1, worker.nthreads))
-    except (ImportError, ValueError, AttributeError):
-        pass
+    except (ImportError, ValueError):
+        return limits
+    memory = getattr(getattr(worker, "memory_manager", worker), "memory_limit", None)
+    threads = getattr(getattr(worker, "state", worker), "nthreads", 1)
+    if memory:
+        limits["memory"] = int(memory // max(1, threads))
     return limits
 
 
