@@ -80,13 +80,33 @@ bool Round(std::uint64_t significand, int binaryExponent, Rounded &rounded)
     return false;
 }
 
+constexpr std::array<char, 200> DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The count digits of value (below 10^count), two at a time from the last.
 char *WriteDigits(std::uint64_t value, int count, char *out)
 {
-    for (int i = count - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+    char *p = out + count;
+    for (int left = count; left >= 2; left -= 2) {
+        p -= 2;
+        std::memcpy(p, &DigitPairs[2 * (value % 100)], 2);
+        value /= 100;
     }
+    if (p > out)
+        *--p = static_cast<char>('0' + value);
     return out + count;
+}
+
+char *WriteTenDigits(std::uint64_t value, char *out)
+{
+    WriteDigits(value % 100000, 5, WriteDigits(value / 100000, 5, out));
+    return out + 10;
 }
 
 // "%g" of the digits: fixed notation from 10^-4 on, else d.ddde-XX; trailing zeros dropped.
@@ -97,7 +117,10 @@ std::size_t Layout(const Rounded &rounded, bool negative, char *out)
     const std::uint64_t high = static_cast<std::uint64_t>(rounded.Digits >> 10) / 9765625;
     const std::uint64_t low =
         static_cast<std::uint64_t>(rounded.Digits - Uint128(high) * TenToThe10);
-    WriteDigits(low, 10, WriteDigits(high, Significant - 10, digits));
+    // Four stretches of digits whose divisions do not wait for each other.
+    WriteDigits(high / 100000, 6, digits);
+    WriteDigits(high % 100000, 5, digits + 6);
+    WriteTenDigits(low, digits + 11);
     int count = Significant;
     while (count > 1 && digits[count - 1] == '0')
         --count;
