@@ -243,6 +243,46 @@ std::vector<double> Smoothed(std::span<const double> x, std::span<const double> 
     return result;
 }
 
+// The `wanted` smallest steps between the points skip … n − skip − 1, in order, for a long scan:
+// a threshold from every 64th step keeps only the few steps below it (exactly those smallest when
+// at least `wanted` lie at or below it), and only when too few do, all steps are selected from.
+template <typename Energy>
+std::vector<double> SmallestSteps(std::size_t n, std::size_t skip, std::size_t wanted,
+                                  Energy energy)
+{
+    const auto stepAt = [&](std::size_t i) { return energy(i) - energy(i - 1); };
+    std::vector<double> sample;
+    for (std::size_t i = skip + 1; i < n - skip; i += 64)
+        sample.push_back(stepAt(i));
+    const std::size_t steps = n - 2 * skip - 1;
+    const std::size_t rank = std::min(sample.size() - 1, 2 * wanted * sample.size() / steps + 1);
+    std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(rank),
+                     sample.end());
+    const double threshold = sample[rank];
+    // Steps equal to the threshold are counted, not kept: any of them serves as well.
+    std::vector<double> kept;
+    std::size_t atThreshold = 0;
+    for (std::size_t i = skip + 1; i < n - skip; ++i) {
+        const double step = stepAt(i);
+        if (step < threshold)
+            kept.push_back(step);
+        else if (step == threshold)
+            ++atThreshold;
+    }
+    if (kept.size() < wanted && kept.size() + atThreshold >= wanted)
+        kept.resize(wanted, threshold);
+    if (kept.size() < wanted) {
+        kept.clear();
+        for (std::size_t i = skip + 1; i < n - skip; ++i)
+            kept.push_back(stepAt(i));
+    }
+    const auto end = kept.begin() + static_cast<std::ptrdiff_t>(wanted);
+    std::nth_element(kept.begin(), end - 1, kept.end());
+    std::sort(kept.begin(), end);
+    kept.resize(wanted);
+    return kept;
+}
+
 template <typename Energy> double TypicalStepOf(std::size_t n, Energy energy)
 {
     const std::size_t skip = n / 100;
@@ -264,12 +304,7 @@ template <typename Energy> double TypicalStepOf(std::size_t n, Energy energy)
                 smallest.pop_back();
         }
     } else {
-        smallest.reserve(steps);
-        for (std::size_t i = skip + 1; i < n - skip; ++i)
-            smallest.push_back(energy(i) - energy(i - 1));
-        const auto end = smallest.begin() + static_cast<std::ptrdiff_t>(wanted);
-        std::nth_element(smallest.begin(), end - 1, smallest.end());
-        std::sort(smallest.begin(), end);
+        smallest = SmallestSteps(n, skip, wanted, energy);
     }
     if (wanted <= skip)
         return NotANumber;

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -111,6 +112,23 @@ void TestEdges::typicalStepNeedsAHundredPoints()
         for (size_t i = size_t(from); i < e.size(); ++i)
             e[i] -= less;
     QVERIFY(std::fabs(EdgeEnergy::TypicalStep(e) - (0.3L + 9) / 10) < 1e-15L);
+
+    // A long scan (100 steps skipped, the next ten averaged), its steps drawn from a few values so
+    // that many tie, against sorting every step.
+    std::vector<double> scan{0};
+    for (unsigned i = 1, r = 1; i < 10000; ++i) {
+        r = r * 1103515245u + 12345u;
+        scan.push_back(scan.back() + 0.001 * (1 + (r >> 16) % 3) +
+                       ((r >> 8) % 97 == 0 ? -0.0009 : 0));
+    }
+    std::vector<double> steps;
+    for (size_t i = 101; i < scan.size() - 100; ++i)
+        steps.push_back(scan[i] - scan[i - 1]);
+    std::sort(steps.begin(), steps.end());
+    double sum = 0;
+    for (size_t i = 100; i < 110; ++i)
+        sum += steps[i];
+    QCOMPARE(EdgeEnergy::TypicalStep(scan), sum / 10);
 }
 
 // The coarse pass finds a glitch at index 3 of 200 points (below 5 %): the fine pass then runs
