@@ -5,12 +5,14 @@
 #include "PathNames.h"
 #include "TCurveDrawing.h"
 #include "TableRows.h"
+#include "platform/Exceptions.h"
 #include "platform/FloatMath.h"
 #include "platform/ParallelTasks.h"
 #include "platform/PhysicalMemory.h"
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <functional>
 #include <utility>
 
@@ -107,10 +109,19 @@ template <typename Read>
     return {least, greatest};
 }
 
+// The column choices kept with a spectrum count the scan's columns: a scan of a damaged HDF5
+// file that lost some is refused, rather than shown with other columns than were chosen.
+TScan WholeScan(TScan scan)
+{
+    if (!scan.Warning.empty())
+        throw EInOutError(scan.Warning, EIO);
+    return scan;
+}
+
 } // namespace
 
 TXasObject::TXasObject(const std::string &fileName, const std::string &scanKey, size_t columns)
-    : TXasObject(fileName, ScanFiles::ReadScan(fileName, scanKey, columns))
+    : TXasObject(fileName, WholeScan(ScanFiles::ReadScan(fileName, scanKey, columns)))
 {
 }
 

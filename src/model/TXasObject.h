@@ -38,6 +38,7 @@ public:
 
     // Reads the scan with the key from the file; an empty key reads its only table or first scan.
     // `columns` as ScanFiles::ReadScan: fewer for a spectrum whose column sets stay as they are.
+    // A scan that lost columns to damage (an HDF5 file) raises its warning as EInOutError.
     explicit TXasObject(const std::string &fileName, const std::string &scanKey = {},
                         size_t columns = TXasData::AllColumns);
     // A spectrum of a scan already read from the file.

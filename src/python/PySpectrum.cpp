@@ -29,9 +29,15 @@ TPySpectrum Read(const py::object &path, const std::optional<std::string> &scan,
 {
     const std::string fileName = PyText::Path(path);
     auto holder = std::make_shared<TSpectraHolder>();
+    std::string leftOut;
     holder->Run([&] {
-        holder->List.Append(std::make_unique<TXasObject>(fileName, ReadChosenScan(fileName, scan)));
+        TScan read = ReadChosenScan(fileName, scan);
+        leftOut = read.Warning;
+        holder->List.Append(std::make_unique<TXasObject>(fileName, std::move(read)));
     });
+    // What a damaged HDF5 file lost is said, as for a table.
+    if (!leftOut.empty())
+        py::module_::import("warnings").attr("warn")(PyText::Str(leftOut));
     const TPySpectrum spectrum{holder, &holder->List.Xas(0)};
     TPySettings{spectrum}.Update(settings);
     return spectrum;

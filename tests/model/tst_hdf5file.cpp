@@ -383,6 +383,10 @@ private slots:
                            " sind nicht lesbar und fehlen: " + leftOut
                      : QString());
         QCOMPARE(scan.Data->Columns.size(), leftOut.startsWith("/1.1/") ? size_t{2} : size_t{3});
+        // A project's spectrum would take other columns than were chosen: it is refused.
+        if (!scan.Warning.empty())
+            QCOMPARE(TestSupport::RaisedMessage([&] { TXasObject(path, "/1.1/measurement"); }),
+                     QString::fromStdString(scan.Warning));
     }
 
     // A dataset compressed with a filter this HDF5 lacks names the filter.
