@@ -1,6 +1,5 @@
 #include "EdgeEnergy.h"
 
-#include "platform/FloatMath.h"
 #include "platform/ParallelTasks.h"
 
 #include <algorithm>
@@ -65,15 +64,33 @@ void ScaleToInterior(std::vector<double> &d, std::size_t margin)
     });
 }
 
-std::size_t CountAbove(const std::vector<double> &d, double threshold)
+// body(k, first, last) on the stretches of 0 … count − 1, in parallel for a long run.
+template <typename Body> void OnStretches(std::size_t count, Body body)
 {
-    return static_cast<std::size_t>(
-        std::count_if(d.begin(), d.end(), [&](double v) { return v > threshold; }));
+    const std::size_t parts = ParallelTasks::StretchCount(count);
+    ParallelTasks::Run(
+        parts, [&](std::size_t k) { body(k, count * k / parts, count * (k + 1) / parts); }, count);
 }
 
-// The points above a threshold that starts at 0.6 (0.3 for short runs) and is halved at most
-// twice while fewer than three, or exactly three, points pass; every point when still too few.
-std::vector<bool> Candidates(const std::vector<double> &d)
+std::size_t CountAbove(const std::vector<double> &d, double threshold)
+{
+    std::vector<std::size_t> counts(ParallelTasks::StretchCount(d.size()));
+    OnStretches(d.size(), [&](std::size_t k, std::size_t first, std::size_t last) {
+        counts[k] =
+            static_cast<std::size_t>(std::count_if(d.begin() + static_cast<std::ptrdiff_t>(first),
+                                                   d.begin() + static_cast<std::ptrdiff_t>(last),
+                                                   [&](double v) { return v > threshold; }));
+    });
+    std::size_t count = 0;
+    for (std::size_t c : counts)
+        count += c;
+    return count;
+}
+
+// The points are those above a threshold that starts at 0.6 (0.3 for short runs) and is halved
+// at most twice while fewer than three, or exactly three, points pass; every point (a threshold
+// of −∞) when still too few.
+double CandidateThreshold(const std::vector<double> &d)
 {
     double threshold = d.size() > 20 ? 0.6 : 0.3;
     std::size_t count = CountAbove(d, threshold);
@@ -82,27 +99,41 @@ std::vector<bool> Candidates(const std::vector<double> &d)
             threshold *= 0.5;
             count = CountAbove(d, threshold);
         }
-    std::vector<bool> candidate(d.size(), true);
-    if (count >= 3)
-        for (std::size_t i = 0; i < d.size(); ++i)
-            candidate[i] = d[i] > threshold;
-    return candidate;
+    return count >= 3 ? threshold : -std::numeric_limits<double>::infinity();
 }
 
 // The steepest candidate whose two neighbours are candidates too, away from the ends; the
-// lowest such index on a tie, 0 when there is none.
-std::size_t Winner(const std::vector<double> &d, const std::vector<bool> &candidate,
-                   std::size_t margin)
+// lowest such index on a tie, 0 when there is none (the scan starts from a best of 0 and takes
+// only a strictly greater one). Each stretch finds its own, and the stretches' are taken in
+// order by the same rule.
+std::size_t Winner(const std::vector<double> &d, double threshold, std::size_t margin)
 {
     const std::size_t n = d.size();
-    std::size_t best = 0;
-    double bestValue = 0.0;
-    for (std::size_t i = std::max<std::size_t>(margin, 1); i + 1 < n && i + margin <= n; ++i)
-        if (candidate[i] && candidate[i - 1] && candidate[i + 1] && d[i] > bestValue) {
-            best = i;
-            bestValue = d[i];
-        }
-    return best;
+    const std::size_t first = std::max<std::size_t>(margin, 1);
+    if (n < 2 || n - 1 <= first || n < first + margin)
+        return 0;
+    const std::size_t end = std::min(n - 1, n - margin + 1); // one past the last eligible
+    if (end <= first)
+        return 0;
+    const auto candidate = [&](std::size_t i) { return d[i] > threshold; };
+    struct Best
+    {
+        std::size_t index = 0;
+        double value = 0.0;
+    };
+    std::vector<Best> bests(ParallelTasks::StretchCount(end - first));
+    OnStretches(end - first, [&](std::size_t k, std::size_t from, std::size_t to) {
+        Best best;
+        for (std::size_t i = first + from; i < first + to; ++i)
+            if (d[i] > best.value && candidate(i) && candidate(i - 1) && candidate(i + 1))
+                best = {i, d[i]};
+        bests[k] = best;
+    });
+    Best best;
+    for (const Best &b : bests)
+        if (b.value > best.value)
+            best = b;
+    return best.index;
 }
 
 double Clipped(double v)
@@ -314,11 +345,6 @@ template <typename Energy> double TypicalStepOf(std::size_t n, Energy energy)
     return sum / static_cast<double>(wanted - skip);
 }
 
-double TypicalStep(std::span<const double> energies)
-{
-    return TypicalStepOf(energies.size(), [&](std::size_t i) { return energies[i]; });
-}
-
 long double TypicalStep(std::span<const long double> energies)
 {
     return TypicalStepOf(energies.size(),
@@ -357,7 +383,7 @@ Pass SteepestPoint(std::span<const long double> energies, std::span<const long d
     }
     const std::size_t margin = std::max<std::size_t>(3, n / 50);
     ScaleToInterior(d, margin);
-    pass.index = Winner(d, Candidates(d), margin);
+    pass.index = Winner(d, CandidateThreshold(d), margin);
     pass.energy = energies[pass.index];
     if (smoothingStep <= 0)
         pass.step = TypicalStepOf(n, energy);

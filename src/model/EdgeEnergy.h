@@ -31,7 +31,7 @@ Pass SteepestPoint(std::span<const long double> energies, std::span<const long d
 
 // The typical step between neighbouring energies: the mean of the ten smallest steps after the
 // smallest and the outermost 1 % are skipped; NaN when fewer than 100 energies leave nothing.
-double TypicalStep(std::span<const double> energies);
+// In double precision, as the search uses it.
 long double TypicalStep(std::span<const long double> energies);
 
 // The Lorentzian smoothing of y(x) (x ascending) with half width `step` on a grid of that step,

@@ -128,7 +128,7 @@ void TestEdges::typicalStepNeedsAHundredPoints()
     double sum = 0;
     for (size_t i = 100; i < 110; ++i)
         sum += steps[i];
-    QCOMPARE(EdgeEnergy::TypicalStep(scan), sum / 10);
+    QCOMPARE(double(EdgeEnergy::TypicalStep(Values(scan.begin(), scan.end()))), sum / 10);
 }
 
 // The coarse pass finds a glitch at index 3 of 200 points (below 5 %): the fine pass then runs
