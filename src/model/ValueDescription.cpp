@@ -20,8 +20,13 @@ std::string ColumnNames(const TXasObject &xas, bool numerator)
 
 } // namespace
 
+// The edge-step modes name what they make of that value.
 std::string ValueDescription(const TXasObject &xas)
 {
+    const TSpectrumSettings &s = xas.Settings();
     return "(" + ColumnNames(xas, true) + ") / (" + ColumnNames(xas, false) + ")" +
-           (xas.Settings().Ln ? ", ln" : "") + (xas.Settings().Negate ? ", negated" : "");
+           (s.Ln ? ", ln" : "") + (s.Negate ? ", negated" : "") +
+           (s.NormMode == 1   ? ", norm"
+            : s.NormMode == 2 ? ", flat"
+                              : "");
 }
