@@ -10,3 +10,4 @@ void BindTable(pybind11::module_ &module);
 void BindSettings(pybind11::module_ &module);
 void BindSpectrum(pybind11::module_ &module);
 void BindProject(pybind11::module_ &module);
+void BindExportPlan(pybind11::module_ &module);

@@ -36,4 +36,5 @@ PYBIND11_MODULE(ondulis, module)
     BindSettings(module);
     BindSpectrum(module);
     BindProject(module);
+    BindExportPlan(module);
 }

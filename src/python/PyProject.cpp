@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace py = pybind11;
@@ -116,31 +115,6 @@ std::vector<std::string> Sections(const py::object &path)
     py::gil_scoped_release free;
     return ProjectFile::SectionsToLoad(
         TIniFile::FromText(fileName, FileErrors::ReadWholeFile(fileName)));
-}
-
-// The rule a render picks its spectra by, over picks gathered elsewhere (Spectrum.plot_pick).
-std::vector<int> Plotted(const std::vector<py::tuple> &picks)
-{
-    std::vector<TXasObjList::TPlotPick> all;
-    for (const py::tuple &pick : picks)
-        all.push_back({pick[0].cast<bool>(), pick[1].cast<bool>(), pick[2].cast<bool>(),
-                       pick[3].cast<std::string>()});
-    return TXasObjList::PlottableIndices(all);
-}
-
-// export's file names for (list index, measurement file, scan key or None) of the drawn spectra
-// in list order.
-std::vector<std::string> ExportFileNames(const std::vector<py::tuple> &spectra,
-                                         const std::string &format)
-{
-    const SpectrumExport::Format exportFormat = ExportFormatNamed(format);
-    std::set<std::string> used;
-    std::vector<std::string> names;
-    for (const py::tuple &spectrum : spectra)
-        names.push_back(SpectrumExport::FileName(
-            PyText::Path(spectrum[1]), spectrum[2].is_none() ? "" : spectrum[2].cast<std::string>(),
-            spectrum[0].cast<int>(), exportFormat, used));
-    return names;
 }
 
 // As ondulis-cli project, then loaded; written to output too when it is given.
@@ -289,12 +263,6 @@ py::dict Align(const SpectraHolderPointer &holder, long long reference)
 
 void BindProject(py::module_ &module)
 {
-    module.def("plotted", &Plotted, py::arg("picks"),
-               "The list places of the spectra a render draws, from their Spectrum.plot_pick in "
-               "list order; raises the renderer's messages when there are none.");
-    module.def("export_file_names", &ExportFileNames, py::arg("spectra"), py::arg("format") = "nor",
-               "The names Project.export gives the files of the drawn spectra, from (list place, "
-               "measurement file, scan key or None) of each in list order.");
     py::class_<TSpectraHolder, SpectraHolderPointer>(
         module, "Project",
         "A list of spectra with their settings, as the desktop program's project file keeps "
