@@ -6,7 +6,6 @@
 #include "platform/Exceptions.h"
 #include "platform/ParallelTasks.h"
 
-#include <functional>
 #include <set>
 
 namespace MergedSpectrum {
@@ -67,18 +66,26 @@ void Recompute(TXasObject &merge)
     merge.ReplaceSource(Table(merge.MergeMembers));
 }
 
+// Members first, with a stack of its own, so that a long chain of merges needs no deep calls.
 void RecomputeAll(const std::vector<TXasObject *> &spectra)
 {
     std::set<const TXasObject *> done;
-    const std::function<void(TXasObject &)> recompute = [&](TXasObject &xas) {
-        if (xas.MergeMembers.empty() || !done.insert(&xas).second)
-            return;
-        for (TXasObject *member : xas.MergeMembers)
-            recompute(*member);
-        Recompute(xas);
-    };
-    for (TXasObject *xas : spectra)
-        recompute(*xas);
+    for (TXasObject *root : spectra) {
+        std::vector<std::pair<TXasObject *, size_t>> stack; // a merge and its next member
+        if (!root->MergeMembers.empty() && done.insert(root).second)
+            stack.emplace_back(root, 0);
+        while (!stack.empty()) {
+            auto &[xas, next] = stack.back();
+            if (next < xas->MergeMembers.size()) {
+                TXasObject *member = xas->MergeMembers[next++];
+                if (!member->MergeMembers.empty() && done.insert(member).second)
+                    stack.emplace_back(member, 0);
+                continue;
+            }
+            Recompute(*xas);
+            stack.pop_back();
+        }
+    }
 }
 
 } // namespace MergedSpectrum

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <limits>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -190,9 +191,12 @@ public:
             }
         }
         // A merge before the failed section whose member is not appended cannot be either.
+        std::unordered_map<const TXasObject *, size_t> index;
+        for (size_t k = 0; k < m_spectra.size(); ++k)
+            index.emplace(m_spectra[k].get(), k);
         for (size_t k = 0; k < m_outcome.FailedTask; ++k)
             for (const TXasObject *member : m_spectra[k]->MergeMembers)
-                if (IndexOf(member) >= m_outcome.FailedTask) {
+                if (index.at(member) >= m_outcome.FailedTask) {
                     m_outcome.FailedTask = k;
                     break;
                 }
@@ -200,40 +204,61 @@ public:
 
 private:
     enum class State { Waiting, Busy, Done };
+    // A merge being resolved: its section, its members' sections and the next to resolve.
+    struct TMergeFrame
+    {
+        size_t k;
+        std::vector<long long> members;
+        size_t next;
+    };
 
     bool IsMerge(size_t k) const { return !MergeText(m_ini, m_sections[k]).empty(); }
 
-    size_t IndexOf(const TXasObject *xas) const
+    [[noreturn]] void RaiseCycle(size_t k) const
     {
-        for (size_t k = 0; k < m_spectra.size(); ++k)
-            if (m_spectra[k].get() == xas)
-                return k;
-        return m_spectra.size();
+        throw EOndulisError("Das Mittel in Abschnitt " + m_sections[k] + " enthält sich selbst");
     }
 
-    void Resolve(size_t k)
+    // Starts section k's merge unless it is no merge or done: true when it waits for members.
+    bool Enter(size_t k, std::vector<TMergeFrame> &stack)
     {
         if (!IsMerge(k) || m_state[k] == State::Done)
-            return;
-        const std::string &section = m_sections[k];
+            return false;
         if (m_state[k] == State::Busy)
-            throw EOndulisError("Das Mittel in Abschnitt " + section + " enthält sich selbst");
+            RaiseCycle(k);
         m_state[k] = State::Busy;
-        std::vector<TXasObject *> members;
-        for (long long m : ReadNumberList(MergeText(m_ini, section))) {
-            if (m < 0 || static_cast<size_t>(m) >= m_spectra.size())
-                throw EOndulisError(
-                    "Das Mittel in Abschnitt " + section +
-                    " nennt einen Abschnitt, der fehlt: " + MergeText(m_ini, section));
-            const auto member = static_cast<size_t>(m);
-            if (member >= m_outcome.FailedTask)
-                m_outcome.Raise();
-            Resolve(member);
-            members.push_back(m_spectra[member].get());
+        stack.push_back({k, ReadNumberList(MergeText(m_ini, m_sections[k])), 0});
+        return true;
+    }
+
+    // Members first, with a stack of its own: a chain of merges as long as the project is never
+    // deeper than one call.
+    void Resolve(size_t root)
+    {
+        std::vector<TMergeFrame> stack;
+        Enter(root, stack);
+        while (!stack.empty()) {
+            TMergeFrame &frame = stack.back();
+            const std::string &section = m_sections[frame.k];
+            if (frame.next < frame.members.size()) {
+                const long long m = frame.members[frame.next++];
+                if (m < 0 || static_cast<size_t>(m) >= m_spectra.size())
+                    throw EOndulisError(
+                        "Das Mittel in Abschnitt " + section +
+                        " nennt einen Abschnitt, der fehlt: " + MergeText(m_ini, section));
+                if (static_cast<size_t>(m) >= m_outcome.FailedTask)
+                    m_outcome.Raise();
+                Enter(static_cast<size_t>(m), stack);
+                continue;
+            }
+            std::vector<TXasObject *> members;
+            for (long long m : frame.members)
+                members.push_back(m_spectra[static_cast<size_t>(m)].get());
+            m_spectra[frame.k] = MergedSpectrum::Create(members);
+            ReadSettings(m_ini, section, *m_spectra[frame.k]);
+            m_state[frame.k] = State::Done;
+            stack.pop_back();
         }
-        m_spectra[k] = MergedSpectrum::Create(members);
-        ReadSettings(m_ini, section, *m_spectra[k]);
-        m_state[k] = State::Done;
     }
 
     const TIniFile &m_ini;

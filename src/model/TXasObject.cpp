@@ -150,8 +150,11 @@ std::string TXasObject::DisplayName() const
         // A list entry and a legend line hold a few names, not a hundred repeats.
         constexpr size_t NamesShown = 3;
         std::string names;
+        // A member that is a merge itself is "Mittel": names of merges of merges stay short.
         for (size_t m = 0; m < MergeMembers.size() && m < NamesShown; ++m)
-            names += (m == 0 ? "" : ", ") + MergeMembers[m]->DisplayName();
+            names += (m == 0 ? "" : ", ") + (MergeMembers[m]->MergeMembers.empty()
+                                                 ? MergeMembers[m]->DisplayName()
+                                                 : std::string("Mittel"));
         if (MergeMembers.size() > NamesShown)
             names += " und " + std::to_string(MergeMembers.size() - NamesShown) + " weiteren";
         return "Mittel aus " + names;

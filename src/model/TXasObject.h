@@ -58,7 +58,7 @@ public:
     std::vector<TXasObject *> MergeMembers;
 
     // "<file name> <scan key>" (the file name alone without a key), as list and legend show it;
-    // "Mittel aus <members>" for a merge, the first three named.
+    // "Mittel aus <members>" for a merge, the first three named ("Mittel" for a merge).
     std::string DisplayName() const;
     // Where the data comes from, as exports name it: the file, or a merge's DisplayName.
     std::string SourceName() const { return MergeMembers.empty() ? m_fileName : DisplayName(); }

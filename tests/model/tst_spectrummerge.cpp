@@ -188,7 +188,7 @@ private slots:
             QCOMPARE(back.Xas(i).RemovedRows(), list.Xas(i).RemovedRows());
             QVERIFY(PointsOf(back.Xas(i)) == PointsOf(list.Xas(i)));
         }
-        QCOMPARE(list.Xas(3).DisplayName(), "Mittel aus Mittel aus b.txt, a.txt, a.txt");
+        QCOMPARE(list.Xas(3).DisplayName(), "Mittel aus Mittel, a.txt");
         QCOMPARE(MergedSpectrum::Create(
                      {&list.Xas(0), &list.Xas(1), &list.Xas(0), &list.Xas(1), &list.Xas(0)})
                      ->DisplayName(),
