@@ -33,7 +33,10 @@ if ld.gold --version >/dev/null 2>&1; then
     linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold)
 fi
 
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$optimised_lines" "$strict" "${linker[@]}"
+# Built for /usr and linked with the system's libraries, as the Debian package wants: the package
+# test below packs this build (the build-release step keeps run.sh's static linking tested).
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$optimised_lines" "$strict" "${linker[@]}" \
+    -DCMAKE_INSTALL_PREFIX=/usr -DONDULIS_LINK_STATIC=OFF
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
@@ -43,13 +46,13 @@ configure build-lto -DCMAKE_BUILD_TYPE=Release -DONDULIS_BUILD_BENCH=OFF
 cmake --build build-lto -j"$jobs" --target tst_cli
 ctest --test-dir build-lto --output-on-failure -j"$jobs" -L app
 
-# The Debian package (tests/package/package_test.sh): built, checked by lintian, installed into a
-# throwaway Debian root, run there and purged. It runs beside the sanitizer builds, as much of its
-# time goes to waiting for Debian's mirror.
+# The Debian package of the build above (tests/package/package_test.sh): checked by lintian,
+# installed into a throwaway Debian root, run there and purged. It runs beside the sanitizer
+# builds, as most of its time goes to waiting for Debian's mirror.
 package_test=
 if [ "${ONDULIS_SKIP_PACKAGE_TEST:-0}" != 1 ]; then
-    mkdir -p build-package
-    tests/package/package_test.sh build-package >build-package/test.log 2>&1 &
+    mkdir -p build/package-test
+    tests/package/package_test.sh build >build/package-test/test.log 2>&1 &
     package_test=$!
 fi
 
@@ -67,8 +70,8 @@ fi
 
 if [ -n "$package_test" ]; then
     if ! wait "$package_test"; then
-        cat build-package/test.log
+        cat build/package-test/test.log
         exit 1
     fi
-    tail -n 1 build-package/test.log
+    tail -n 1 build/package-test/test.log
 fi

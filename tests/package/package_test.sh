@@ -4,12 +4,12 @@
 # every dependency the package names), run there from its installed paths, then purged, after
 # which none of its files may be left.
 #   tests/package/package_test.sh [BUILD_DIR]     as root, or as a user who may use sudo
-# BUILD_DIR (default build-package) holds the package's build and, only to speed up the next run,
-# a tarball of the bare root and the packages apt fetched into it.
+# BUILD_DIR (default build-package) holds the package's build and, in package-test/, only to speed
+# up the next run, a tarball of the bare root and the packages apt fetched into it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/ensure-packages.sh
-ensure_packages lintian debootstrap
+ensure_packages package lintian debootstrap
 build=$(realpath -m "${1:-build-package}")
 cache=$build/package-test
 root=$cache/root
@@ -34,17 +34,30 @@ in_root() {
     "${as_root[@]}" chroot "$root" env DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 "$@"
 }
 
-# rm stays on the root's own file system: debootstrap mounts /proc in it while it works.
+# debootstrap mounts /proc in the root while it works: what a stopped run left mounted is taken
+# away first, and rm never leaves the root's own file system.
+remove_root() {
+    local mount
+    for mount in $(findmnt -rn -o TARGET | grep -F "$root/" | sort -r || true); do
+        "${as_root[@]}" umount -l "$mount" || true
+    done
+    "${as_root[@]}" rm -rf --one-file-system "$root"
+}
+
+# On a failure the root being made is waited for rather than stopped, so that debootstrap leaves
+# nothing mounted.
 root_maker=
 cleanup() {
-    [ -n "$root_maker" ] && kill "$root_maker" 2>/dev/null && wait "$root_maker" 2>/dev/null
-    "${as_root[@]}" rm -rf --one-file-system "$root"
+    if [ -n "$root_maker" ]; then
+        wait "$root_maker" 2>/dev/null || true
+    fi
+    remove_root
 }
 trap cleanup EXIT
 
 # The bare root is made while the package builds; a tarball of it from an earlier run is quicker.
 make_root() {
-    "${as_root[@]}" rm -rf --one-file-system "$root"
+    remove_root
     mkdir -p "$root"
     if [ -f "$cache/bookworm-minbase.tar" ]; then
         "${as_root[@]}" tar -xf "$cache/bookworm-minbase.tar" -C "$root"
@@ -59,10 +72,15 @@ mkdir -p "$cache"
 make_root &
 root_maker=$!
 
-# As package.sh builds it, but without the optimisation across files, which takes a third of the
-# build's time and changes nothing of what is tested here.
-./package.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-    >"$cache/build.log" 2>&1 || { tail -n 40 "$cache/build.log" >&2; fail "the package was not built"; }
+# A build folder configured before (test.sh's own, made for /usr with the system's libraries) is
+# packed as it stands. A new one is configured as package.sh does, but without the optimisation
+# across files, which takes a third of the build's time and changes nothing tested here.
+if [ -f "$build/CMakeCache.txt" ]; then
+    cmake --build "$build" -j"$(nproc)" --target package >"$cache/build.log" 2>&1
+else
+    ./package.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+        >"$cache/build.log" 2>&1
+fi || { tail -n 40 "$cache/build.log" >&2; fail "the package was not built"; }
 deb=$(ls "$build"/ondulis_*_amd64.deb)
 
 # Its contents: every piece in its place, and neither errors nor warnings from lintian.
