@@ -357,14 +357,17 @@ bool HasMerges(const TIniFile &ini)
 // A merge names its members by their sections, which are their places in the list saved.
 void WriteSections(const Spectra &spectra, TIniFile &ini)
 {
+    std::unordered_map<const TXasObject *, size_t> index;
+    for (size_t i = 0; i < spectra.size(); ++i)
+        index.emplace(spectra[i], i);
     for (size_t i = 0; i < spectra.size(); ++i) {
         std::vector<size_t> members;
         for (const TXasObject *member : spectra[i]->MergeMembers) {
-            const auto at = std::find(spectra.begin(), spectra.end(), member);
-            if (at == spectra.end())
+            const auto at = index.find(member);
+            if (at == index.end())
                 throw EOndulisError("Ein Mitglied von " + spectra[i]->DisplayName() +
                                     " ist nicht in der Liste");
-            members.push_back(static_cast<size_t>(at - spectra.begin()));
+            members.push_back(at->second);
         }
         WriteSection(*spectra[i], ini, std::to_string(i), members);
     }
