@@ -4,12 +4,12 @@
 #include "PyText.h"
 #include "TPySpectrum.h"
 
+#include "model/ListAlignment.h"
 #include "model/MergedSpectrum.h"
 #include "model/PlotPictureFile.h"
 #include "model/PlotSize.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectTemplate.h"
-#include "model/SpectrumAlignment.h"
 #include "model/SpectrumExport.h"
 #include "model/TPlotSession.h"
 #include "model/TXasObjList.h"
@@ -238,26 +238,18 @@ TPySpectrum Merge(const SpectraHolderPointer &holder, const py::object &spectra)
 }
 
 // "Ausrichten": every selected spectrum shifted to match the reference's derivative, as
-// ondulis-cli align; returns {list place: Shift}.
-py::dict Align(const SpectraHolderPointer &holder, long long reference)
+// ondulis-cli align (--calibrate with calibrate=); returns {list place: Shift}.
+py::dict Align(const SpectraHolderPointer &holder, long long reference,
+               std::optional<double> calibrate)
 {
-    std::vector<int> places;
-    const std::vector<long double> shifts = holder->Run([&] {
-        const TXasObject &referenceSpectrum = holder->List.Xas(reference);
-        std::vector<TXasObject *> selected;
-        for (int i = 0; i < holder->List.Count(); ++i)
-            if (holder->List.Xas(i).Selected()) {
-                selected.push_back(&holder->List.Xas(i));
-                places.push_back(i);
-            }
-        std::vector<long double> found = SpectrumAlignment::Shifts(selected, referenceSpectrum);
-        for (std::size_t k = 0; k < selected.size(); ++k)
-            selected[k]->Set(&TSpectrumSettings::Shift, found[k]);
-        return found;
+    const std::vector<ListAlignment::TAligned> aligned = holder->Run([&] {
+        const std::optional<long double> energy =
+            calibrate ? std::optional<long double>(*calibrate) : std::nullopt;
+        return ListAlignment::AlignSelected(holder->List, reference, energy);
     });
     py::dict result;
-    for (std::size_t k = 0; k < places.size(); ++k)
-        result[py::int_(places[k])] = PyArrays::LongDouble(shifts[k]);
+    for (const ListAlignment::TAligned &spectrum : aligned)
+        result[py::int_(spectrum.Index)] = PyArrays::LongDouble(spectrum.Shift);
     return result;
 }
 
@@ -342,9 +334,10 @@ void BindProject(py::module_ &module)
              "Appends the mean of the spectra (by default the selected ones), as the desktop's "
              "\"Mitteln\", and returns it; it follows its members' settings and is saved with "
              "them (Merge= in the project).")
-        .def("align", &Align, py::arg("reference"),
+        .def("align", &Align, py::arg("reference"), py::arg("calibrate") = py::none(),
              "Shifts every selected spectrum so that its derivative best matches the reference's "
-             "(a list place), as ondulis-cli align; returns {list place: Shift}.")
+             "(a list place), as ondulis-cli align; calibrate=E moves the reference's E0 to E and "
+             "the aligned spectra with it, as align --calibrate. Returns {list place: Shift}.")
         .def("__repr__", [](const py::object &p) {
             return py::str("Project({!r}, spectra={})").format(p.attr("file_name"), py::len(p));
         });

@@ -33,11 +33,14 @@ def test_edges_equal_the_tools(foils):
         assert edge["NormOrder"] == int(row[7])
 
 
-def test_align_shifts_and_saves_as_the_tool(foils, tmp_path):
-    out = cli_output("align", foils, "--reference", "0", "-o", tmp_path / "cli.xas")
+@pytest.mark.parametrize("reference,calibrate", [(0, None), (1, 7112)])
+def test_align_shifts_and_saves_as_the_tool(foils, tmp_path, reference, calibrate):
+    options = ["--calibrate", str(calibrate)] if calibrate else []
+    out = cli_output("align", foils, "--reference", reference, *options,
+                     "-o", tmp_path / "cli.xas")
     rows = [line.split(",") for line in out.splitlines()[1:]]
     project = ondulis.Project.load(foils)
-    shifts = project.align(0)
+    shifts = project.align(reference, calibrate=calibrate)
     assert sorted(shifts) == [int(r[0]) for r in rows]
     for row in rows:
         assert exact_bits(shifts[int(row[0])]).tobytes() == exact_bits(

@@ -3,12 +3,12 @@
 #include "CliUsageError.h"
 #include "CsvField.h"
 #include "StreamedFits.h"
+#include "model/ListAlignment.h"
 #include "model/MissingDataWarning.h"
 #include "model/PlotPictureFile.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectTemplate.h"
 #include "model/ScanFiles.h"
-#include "model/SpectrumAlignment.h"
 #include "model/SpectrumExport.h"
 #include "model/SpectrumTasks.h"
 #include "model/TColumn.h"
@@ -199,28 +199,11 @@ void CliRunner::Export(const CliOptions &options, TXasObjList &list) const
 // with those shifts, its relative file names leading to the same files from its new folder.
 void CliRunner::Align(const CliOptions &options, TXasObjList &list) const
 {
-    TXasObject &reference = list.Xas(options.reference);
-    std::vector<TXasObject *> selected;
-    std::vector<int> indices;
-    for (int i = 0; i < list.Count(); ++i)
-        if (list.Xas(i).Selected()) {
-            selected.push_back(&list.Xas(i));
-            indices.push_back(i);
-        }
-    std::vector<long double> shifts = SpectrumAlignment::Shifts(selected, reference);
-    // Calibrated, the reference moves too, also when it is not among the selected.
-    if (options.calibrateTo) {
-        const long double calibration =
-            SpectrumAlignment::Calibrate(reference, *options.calibrateTo);
-        for (size_t k = 0; k < selected.size(); ++k)
-            shifts[k] = selected[k] == &reference ? reference.Settings().Shift
-                                                  : static_cast<double>(shifts[k] + calibration);
-    }
+    const std::vector<ListAlignment::TAligned> aligned =
+        ListAlignment::AlignSelected(list, options.reference, options.calibrateTo);
     m_out << "spectrum,Shift\n";
-    for (size_t k = 0; k < selected.size(); ++k) {
-        m_out << indices[k] << ',' << NumberText::FormatExact(shifts[k]) << '\n';
-        selected[k]->Set(&TSpectrumSettings::Shift, shifts[k]);
-    }
+    for (const ListAlignment::TAligned &spectrum : aligned)
+        m_out << spectrum.Index << ',' << NumberText::FormatExact(spectrum.Shift) << '\n';
     if (!options.output.empty())
         ProjectFile::SaveAs(list.Spectra(), options.output, options.project);
 }
