@@ -34,14 +34,21 @@ template <typename Energy, typename Value>
 std::vector<double> DerivativeOf(std::size_t n, Energy e, Value v)
 {
     std::vector<double> d(n);
-    const auto at = [&](std::size_t i) {
-        const std::size_t low = i == 0 ? 0 : i - 1, high = i + 1 == n ? i : i + 1;
-        const double slope = (v(high) - v(low)) / (e(high) - e(low));
-        return std::isfinite(slope) ? slope : -1.0;
-    };
-    ParallelTasks::ForEachStretch(n, [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i)
-            d[i] = at(i);
+    const auto finiteOr = [](double slope) { return std::isfinite(slope) ? slope : -1.0; };
+    d[0] = finiteOr((v(1) - v(0)) / (e(1) - e(0)));
+    d[n - 1] = finiteOr((v(n - 1) - v(n - 2)) / (e(n - 1) - e(n - 2)));
+    // Inside, each stretch keeps its last two points' numbers as it goes.
+    ParallelTasks::ForEachStretch(n - 2, [&](std::size_t from, std::size_t to) {
+        double ePrevious = e(from), vPrevious = v(from);
+        double eHere = e(from + 1), vHere = v(from + 1);
+        for (std::size_t i = from + 1; i < to + 1; ++i) {
+            const double eNext = e(i + 1), vNext = v(i + 1);
+            d[i] = finiteOr((vNext - vPrevious) / (eNext - ePrevious));
+            ePrevious = eHere;
+            vPrevious = vHere;
+            eHere = eNext;
+            vHere = vNext;
+        }
     });
     return d;
 }

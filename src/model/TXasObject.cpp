@@ -679,10 +679,12 @@ void TXasObject::FitEdge()
     const size_t count = HasPoints() ? PointCount() : 0;
     FitSamples({0, count, nullptr});
     std::vector<long double> energies(count), values(count);
+    const TValueTable &table = Data().Values;
+    const long double shift = m_settings.Shift;
     ParallelTasks::ForEachStretch(count, [&](size_t first, size_t last) {
         // A point whose energy is not finite is left out by the edge rules.
         for (size_t i = first; i < last; ++i) {
-            energies[i] = UncheckedEnergy(i);
+            energies[i] = table[i][0] + shift;
             values[i] = m_values[i];
         }
     });
