@@ -179,16 +179,20 @@ void TXasObject::SetRemovedRows(std::vector<size_t> rows)
     m_source = std::move(whole);
 }
 
+// Removed row k has removed[k] − k points before it, which never decreases with k: the point
+// lies behind the removed rows with at most i points before them, one row further for each.
 size_t TXasObject::RowNumber(size_t i) const
 {
-    // Each removed row at or before the point's row moves it one further.
-    size_t row = i;
-    for (size_t removed : m_removedRows) {
-        if (removed > row)
-            break;
-        ++row;
+    size_t low = 0;
+    size_t high = m_removedRows.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (m_removedRows[middle] - middle <= i)
+            low = middle + 1;
+        else
+            high = middle;
     }
-    return row;
+    return i + low;
 }
 
 void TXasObject::ReplaceSource(std::unique_ptr<TXasData> data)

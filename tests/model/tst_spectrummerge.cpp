@@ -226,6 +226,7 @@ private slots:
         QTest::newRow("first") << Rows{0};
         QTest::newRow("last") << Rows{5};
         QTest::newRow("neighbours, given twice and out of order") << Rows{3, 2, 3};
+        QTest::newRow("three apart, beyond the last ignored") << Rows{0, 3, 5, 9};
     }
 
     void removedRowsAreAsIfNotInTheFile()
