@@ -400,7 +400,8 @@ std::string NameForProject(const std::string &name, const std::string &previousP
     return relative.empty() ? file.string() : relative.string();
 }
 
-void SaveAs(const Spectra &spectra, const std::string &fileName, const std::string &previousProject)
+void SaveAs(const std::vector<TXasObject *> &spectra, const std::string &fileName,
+            const std::string &previousProject)
 {
     std::vector<std::string> held;
     for (TXasObject *xas : spectra) {
@@ -408,7 +409,7 @@ void SaveAs(const Spectra &spectra, const std::string &fileName, const std::stri
         xas->SetFileName(NameForProject(xas->FileName(), previousProject, fileName));
     }
     try {
-        Save(spectra, fileName);
+        Save(Spectra(spectra.begin(), spectra.end()), fileName);
     } catch (...) {
         for (size_t i = 0; i < spectra.size(); ++i)
             spectra[i]->SetFileName(held[i]);

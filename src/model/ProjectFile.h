@@ -48,7 +48,7 @@ std::unique_ptr<TXasObject> ReadSection(const TIniFile &ini, const std::string &
 bool HasMerges(const TIniFile &ini);
 
 // The spectra of a project, in list order.
-using Spectra = std::vector<TXasObject *>;
+using Spectra = std::vector<const TXasObject *>;
 // Takes each spectrum read from a project, in the project's order.
 using AppendSpectrum = std::function<void(std::unique_ptr<TXasObject> xas)>;
 
@@ -68,7 +68,7 @@ std::string NameForProject(const std::string &name, const std::string &previousP
 // Save into fileName for spectra whose relative names belong to previousProject ("" for none):
 // their names become NameForProject, so that they still lead to their files from the new
 // project. A failed save leaves the names as they were.
-void SaveAs(const Spectra &spectra, const std::string &fileName,
+void SaveAs(const std::vector<TXasObject *> &spectra, const std::string &fileName,
             const std::string &previousProject);
 
 // Hands the spectra of sections "0", "1", … up to the first without a FileName or a Merge to

@@ -24,14 +24,6 @@ ParallelTasks::Outcome OnEverySpectrum(const std::vector<TXasObject *> &spectra,
 
 namespace SpectrumTasks {
 
-std::size_t Points(const std::vector<TXasObject *> &spectra)
-{
-    size_t points = 0;
-    for (const TXasObject *xas : spectra)
-        points += xas->PointCount();
-    return points;
-}
-
 // The spectra after the first that fails get their settings and coefficients back.
 void UpdateFits(const std::vector<TXasObject *> &spectra)
 {

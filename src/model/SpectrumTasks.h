@@ -11,7 +11,13 @@ class TXasObject;
 namespace SpectrumTasks {
 
 // The points of the spectra together: the work of a pass over all of them.
-std::size_t Points(const std::vector<TXasObject *> &spectra);
+template <typename Spectrum> std::size_t Points(const std::vector<Spectrum *> &spectra)
+{
+    std::size_t points = 0;
+    for (const auto *xas : spectra)
+        points += xas->PointCount();
+    return points;
+}
 
 // UpdateFits of every spectrum, with the outcome of fitting them one after the other in the
 // given order: when one fails, its error is raised and the spectra after it keep their

@@ -29,7 +29,7 @@ struct SpectrumRanges
     int reached = 0;
 };
 
-void CollectRangesOf(TXasObject &xas, TSeries series, SpectrumRanges &ranges)
+void CollectRangesOf(const TXasObject &xas, TSeries series, SpectrumRanges &ranges)
 {
     const auto take = [&ranges](long double extreme) {
         ranges.extremes[ranges.reached++] = extreme;
@@ -48,8 +48,8 @@ TColor CurveColor(int listIndex)
 }
 
 // Records the spectrum's curves from its stored values, as far as it gets.
-void RecordCurve(TXasObject &xas, TColor color, const TPlotTransform &transform, TSeries series,
-                 TCanvasRecording &recording)
+void RecordCurve(const TXasObject &xas, TColor color, const TPlotTransform &transform,
+                 TSeries series, TCanvasRecording &recording)
 {
     NamingWhere<EMathError>(TXasObjList::SpectrumName(xas), [&] {
         xas.Draw(recording, color, transform.PlotMinEnergy, transform.PlotMinValue,
@@ -65,11 +65,9 @@ TPlotRenderer::TPlotRenderer(const TXasObjList &spectra, TPlotState &state,
 {
 }
 
-// The selection is checked before the fits: with nothing to draw no fit would run anyway.
 void TPlotRenderer::Render()
 {
     m_drawn = m_spectra.PlottableIndices();
-    RunFits();
     IPlotView &view = m_view();
     view.ClearLegend();
     // A window shows what was drawn so far also when the render stops with an error.
@@ -86,7 +84,6 @@ void TPlotRenderer::Render()
 void TPlotRenderer::RenderInto(ICanvas &canvas)
 {
     m_drawn = m_spectra.PlottableIndices();
-    RunFits();
     Measure(canvas);
     PaintBackground(canvas);
     DrawAxes(canvas);
@@ -94,17 +91,16 @@ void TPlotRenderer::RenderInto(ICanvas &canvas)
     DrawOutline(canvas);
 }
 
-// A spectrum whose stored values belong to its present settings and coefficients (a zoom after
-// a render, with nothing changed since) is drawn from them; every other one is fitted afresh.
-void TPlotRenderer::RunFits()
+// The selection is checked before the fits: with nothing to draw no fit would run anyway.
+void TPlotRenderer::FitSpectra(TXasObjList &spectra, TSeries series)
 {
     std::vector<TXasObject *> fitted;
-    for (const int i : m_drawn)
-        if (TXasObject &xas = m_spectra.Xas(i); !xas.ValuesCurrent())
+    for (const int i : spectra.PlottableIndices())
+        if (TXasObject &xas = spectra.Xas(i); !xas.ValuesCurrent())
             fitted.push_back(&xas);
     SpectrumTasks::UpdateFits(fitted);
     // The derivative marks E0, which the design's fits do not find.
-    if (m_state.Series == TSeries::Derivative) {
+    if (series == TSeries::Derivative) {
         std::vector<TXasObject *> edges;
         for (TXasObject *xas : fitted)
             if (xas->Settings().NormMode == 0)
@@ -154,7 +150,7 @@ int TPlotRenderer::LeftWidening(ICanvas &canvas) const
 // replaced on a strict improvement, up to the first error.
 void TPlotRenderer::CollectRanges()
 {
-    std::vector<TXasObject *> spectra;
+    std::vector<const TXasObject *> spectra;
     for (const int i : m_drawn)
         spectra.push_back(&m_spectra.Xas(i));
     std::vector<SpectrumRanges> ranges(spectra.size());
@@ -228,7 +224,7 @@ void TPlotRenderer::DrawCurves(ICanvas &canvas, IPlotView *legend)
     const size_t atOnce = std::min(CurvesRecordedAtOnce, m_drawn.size());
     std::vector<TCanvasRecording> recordings(atOnce, TCanvasRecording(canvas));
     for (size_t first = 0; first < m_drawn.size(); first += atOnce) {
-        std::vector<TXasObject *> spectra;
+        std::vector<const TXasObject *> spectra;
         for (size_t k = first; k < std::min(first + atOnce, m_drawn.size()); ++k)
             spectra.push_back(&m_spectra.Xas(m_drawn[k]));
         const ParallelTasks::Outcome outcome = ParallelTasks::RunToFirstError(

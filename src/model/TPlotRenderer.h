@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TPlotState.h"
+#include "TSeries.h"
 
 #include "platform/TColor.h"
 
@@ -11,11 +12,11 @@ class ICanvas;
 class IPlotView;
 class TXasObjList;
 
-// Turns the selected spectra of a list into the plot picture of a plot view: fits, ranges and
+// Turns the selected spectra of a list into the plot picture of a plot view: ranges and
 // transform, background, axes, curves with their legend, read-out and outline. The transform and
 // the ranges are left in the given plot state for the range marker and the next render. The
-// spectra are fitted and their values computed concurrently; what a failing render leaves is
-// what rendering them one after the other leaves.
+// spectra are fitted before (FitSpectra), their values computed concurrently while they are
+// drawn; what a failing render leaves is what rendering them one after the other leaves.
 class TPlotRenderer
 {
 public:
@@ -27,16 +28,20 @@ public:
     // spectra: the list whose selected spectra are drawn; view gives the plot view, made at its
     // first use.
     TPlotRenderer(const TXasObjList &spectra, TPlotState &state, std::function<IPlotView &()> view);
+    // The fits a render of the series draws: a spectrum whose stored values belong to its present
+    // settings and coefficients (a zoom after a render, with nothing changed since) keeps them,
+    // every other selected one with points is fitted afresh. Raises the selection's errors as
+    // Render does, then those of the fits.
+    static void FitSpectra(TXasObjList &spectra, TSeries series);
     // Raises "Es ist kein Eintrag zum Plotten ausgewählt." when no spectrum is selected, "Keiner
     // der ausgewählten Einträge enthält Messwerte." when none of them has points, and the
-    // floating-point errors of the fits, the values and a span of a single energy or value.
+    // floating-point errors of the values and a span of a single energy or value.
     void Render();
-    // Paints what Render would paint into a canvas of the state's picture size, fitting and
-    // raising as Render does, without the view: no legend, no read-out, no range marker.
+    // Paints what Render would paint into a canvas of the state's picture size, raising as
+    // Render does, without the view: no legend, no read-out, no range marker.
     void RenderInto(ICanvas &canvas);
 
 private:
-    void RunFits();
     void Paint(IPlotView &view);
     void Measure(ICanvas &canvas);
     void CollectRanges();

@@ -30,6 +30,7 @@ void TPlotSession::Plot()
 
 void TPlotSession::Render()
 {
+    TPlotRenderer::FitSpectra(m_spectra, m_plotState.Series);
     TPlotRenderer(m_spectra, m_plotState, [this]() -> IPlotView & { return PlotView(); }).Render();
 }
 
@@ -59,6 +60,7 @@ void TPlotSession::Zoom(int percent)
 void TPlotSession::PaintPlot(ICanvas &canvas)
 {
     TPlotState state = m_plotState;
+    TPlotRenderer::FitSpectra(m_spectra, state.Series);
     TPlotRenderer(m_spectra, state, {}).RenderInto(canvas);
 }
 

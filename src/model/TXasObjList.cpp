@@ -6,15 +6,29 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
-TXasObject &TXasObjList::Xas(long long i) const
+const TXasObject &TXasObjList::Xas(long long i) const
 {
     if (i < 0 || i >= Count())
         throw EListError(i);
     return *m_items[static_cast<size_t>(i)];
 }
 
-std::vector<TXasObject *> TXasObjList::Spectra() const
+TXasObject &TXasObjList::Xas(long long i)
+{
+    return const_cast<TXasObject &>(std::as_const(*this).Xas(i));
+}
+
+std::vector<const TXasObject *> TXasObjList::Spectra() const
+{
+    std::vector<const TXasObject *> spectra;
+    for (const auto &xas : m_items)
+        spectra.push_back(xas.get());
+    return spectra;
+}
+
+std::vector<TXasObject *> TXasObjList::Spectra()
 {
     std::vector<TXasObject *> spectra;
     for (const auto &xas : m_items)

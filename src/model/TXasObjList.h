@@ -15,10 +15,13 @@ public:
     TXasObjList &operator=(const TXasObjList &) = delete;
 
     // The i-th spectrum; raises "Listenindex überschreitet das Maximum (i)" outside 0 … Count()-1.
-    TXasObject &Xas(long long i) const;
+    // A spectrum is changed only through a list that may be changed.
+    const TXasObject &Xas(long long i) const;
+    TXasObject &Xas(long long i);
     int Count() const { return static_cast<int>(m_items.size()); }
     // Every spectrum, in list order.
-    std::vector<TXasObject *> Spectra() const;
+    std::vector<const TXasObject *> Spectra() const;
+    std::vector<TXasObject *> Spectra();
     void Append(std::unique_ptr<TXasObject> xas);
     // Moves the spectra of other, in their order, to the end of this list; other is left empty.
     void AppendAll(TXasObjList &other);

@@ -253,13 +253,13 @@ long double TXasObject::Normalised(long double ratio, size_t i) const
     return NormalisedRatio(m_settings, m_edge, ratio, [this, i] { return Energy(i); });
 }
 
-const PackedArray &TXasObject::Values()
+const PackedArray &TXasObject::Values() const
 {
     ComputeValues();
     return m_values;
 }
 
-void TXasObject::ComputeValues()
+void TXasObject::ComputeValues() const
 {
     if (ValuesCurrent())
         return;
@@ -318,7 +318,7 @@ TXasObject::Extremes TXasObject::EnergyExtremes() const
     return {Finite(least), Finite(greatest)};
 }
 
-TXasObject::Extremes TXasObject::PointValueExtremes()
+TXasObject::Extremes TXasObject::PointValueExtremes() const
 {
     if (!HasPoints())
         return {};
@@ -328,7 +328,7 @@ TXasObject::Extremes TXasObject::PointValueExtremes()
     return {least, greatest};
 }
 
-const PackedArray &TXasObject::SeriesValues(TSeries series)
+const PackedArray &TXasObject::SeriesValues(TSeries series) const
 {
     const PackedArray &values = Values();
     if (series == TSeries::Value)
@@ -350,7 +350,7 @@ const PackedArray &TXasObject::SeriesValues(TSeries series)
     return m_derivative;
 }
 
-TXasObject::Extremes TXasObject::SeriesExtremes(TSeries series)
+TXasObject::Extremes TXasObject::SeriesExtremes(TSeries series) const
 {
     if (!HasPoints())
         return {};
@@ -401,12 +401,12 @@ long double TXasObject::MaxEnergy() const
     return EnergyExtremes().max;
 }
 
-long double TXasObject::MinValue()
+long double TXasObject::MinValue() const
 {
     return MinWithDrawnLines(PointValueExtremes().min);
 }
 
-long double TXasObject::MaxValue()
+long double TXasObject::MaxValue() const
 {
     return MaxWithDrawnLines(PointValueExtremes().max);
 }
@@ -707,7 +707,7 @@ void TXasObject::TakeEdge(const EdgeResult &edge)
 // Lines first, so that the spectrum's own curve lies over them.
 void TXasObject::Draw(ICanvas &canvas, TColor color, long double energyOffset,
                       long double valueOffset, long double energyScale, long double valueScale,
-                      TSeries series)
+                      TSeries series) const
 {
     if (!HasPoints())
         return;

@@ -98,16 +98,17 @@ public:
     // are current, otherwise computed (and not stored).
     long double Value(size_t i) const { return ValuesCurrent() ? m_values[i] : ComputedValue(i); }
     // Every point's value under the present settings, computed first when they are not current.
-    const PackedArray &Values();
+    const PackedArray &Values() const;
     // Computes and stores every value unless they are current, long spectra in parallel parts:
-    // raises the error that computing them in index order meets first.
-    void ComputeValues();
+    // raises the error that computing them in index order meets first. The stored values are a
+    // cache of what the settings give, filled on reading by one thread at a time.
+    void ComputeValues() const;
     // The points of a series: the values, or their derivative over the energies, computed from
     // the values when read and kept while they are current. A repeated energy raises the
     // floating-point errors in the derivative.
-    const PackedArray &SeriesValues(TSeries series);
+    const PackedArray &SeriesValues(TSeries series) const;
     // Point i of a series; the value as Value(i).
-    long double SeriesValue(TSeries series, size_t i)
+    long double SeriesValue(TSeries series, size_t i) const
     {
         return series == TSeries::Value ? Value(i) : SeriesValues(series)[i];
     }
@@ -125,12 +126,12 @@ public:
     // the drawn line and curve at the first and the last point, and read every value.
     long double MinEnergy() const;
     long double MaxEnergy() const;
-    long double MinValue();
-    long double MaxValue();
+    long double MinValue() const;
+    long double MaxValue() const;
     // The four in that order, each handed to take once known (an error leaves those before it
     // taken), from one pass over the energies and one over the values.
     // The derivative's extremes leave out the drawn line and curve, which it does not show.
-    template <typename Take> void TakeExtremes(Take take, TSeries series = TSeries::Value)
+    template <typename Take> void TakeExtremes(Take take, TSeries series = TSeries::Value) const
     {
         const Extremes energies = EnergyExtremes();
         take(energies.min);
@@ -158,7 +159,8 @@ public:
     // The derivative is drawn alone, with a vertical line in its colour at E0 (of the last
     // FitEdge) over the derivative's range.
     void Draw(ICanvas &canvas, TColor color, long double energyOffset, long double valueOffset,
-              long double energyScale, long double valueScale, TSeries series = TSeries::Value);
+              long double energyScale, long double valueScale,
+              TSeries series = TSeries::Value) const;
 
     // The fits of the present mode: the line and the curve as switched on, or the edge-step
     // normalisation (FitEdge) in modes 1 and 2.
@@ -206,8 +208,8 @@ private:
     long double Normalised(long double ratio, size_t i) const;
     long double ComputedValue(size_t i) const { return Normalised(Ratio(i), i); }
     Extremes EnergyExtremes() const;
-    Extremes PointValueExtremes();
-    Extremes SeriesExtremes(TSeries series);
+    Extremes PointValueExtremes() const;
+    Extremes SeriesExtremes(TSeries series) const;
     long double MinWithDrawnLines(long double minValue) const;
     long double MaxWithDrawnLines(long double maxValue) const;
     template <typename Better>
@@ -244,15 +246,15 @@ private:
     TSpectrumSettings m_settings;
     // Counts the changes of m_settings; m_values hold the values of m_valuesGeneration.
     std::uint64_t m_generation = 0;
-    std::uint64_t m_valuesGeneration = NoGeneration;
-    PackedArray m_values;
+    mutable std::uint64_t m_valuesGeneration = NoGeneration;
+    mutable PackedArray m_values;
     // While the values are not current, the fits leave their samples in m_values, so that the
     // values computed next normalise those ratios instead of computing them again.
-    std::vector<RatioSpan> m_ratioSpans;
+    mutable std::vector<RatioSpan> m_ratioSpans;
     TSpectrumSettings m_ratioSettings;
     EdgeResult m_edge;
     bool m_edgeFitted = false;
     // The values' derivative, of the values of m_derivativeGeneration.
-    PackedArray m_derivative;
-    std::uint64_t m_derivativeGeneration = NoGeneration;
+    mutable PackedArray m_derivative;
+    mutable std::uint64_t m_derivativeGeneration = NoGeneration;
 };
