@@ -18,6 +18,7 @@
 #include "UiFonts.h"
 #include "frmPlot.h"
 #include "frmSource.h"
+#include "model/ListAlignment.h"
 #include "model/MergedSpectrum.h"
 #include "model/MissingDataWarning.h"
 #include "model/PointPicking.h"
@@ -842,10 +843,7 @@ void TMainForm::AusrichtenMenuClick()
     if (!reference)
         throw EOndulisError("Zum Ausrichten die Referenz in der Liste wählen");
     SetOptions(*reference);
-    const std::vector<TXasObject *> spectra = PlottedSpectra();
-    const std::vector<long double> shifts = SpectrumAlignment::Shifts(spectra, *reference);
-    for (size_t k = 0; k < spectra.size(); ++k)
-        spectra[k]->Set(&TSpectrumSettings::Shift, shifts[k]);
+    ListAlignment::AlignSelected(*XasList, ObjectComboBox->currentIndex());
     ShowAndPlot(ObjectComboBox->currentIndex());
 }
 
