@@ -692,7 +692,8 @@ void TXasObject::FitEdge()
             values[i] = m_values[i];
         }
     });
-    TakeEdge(EdgeNormalisation::Normalise(EdgePoints::From(energies, values), EdgeParametersSet()));
+    TakeEdge(EdgeNormalisation::Normalise(EdgePoints::From(std::move(energies), std::move(values)),
+                                          EdgeParametersSet()));
 }
 
 void TXasObject::TakeEdge(const EdgeResult &edge)
