@@ -31,10 +31,9 @@ namespace EdgeNormalisation {
 
 namespace {
 
-std::span<const long double> Part(const std::vector<long double> &v, std::size_t first,
-                                  std::size_t last)
+std::span<const long double> Part(const EdgePoints::Numbers &v, std::size_t first, std::size_t last)
 {
-    return std::span<const long double>(v).subspan(first, last - first);
+    return std::span<const long double>(v.data() + first, last - first);
 }
 
 // A distance that is rounded to a default range: in double precision as the peers compute
@@ -62,7 +61,7 @@ void ChoosePreEdgeRange(const EdgePoints &points, const EdgeParameters &given, s
     const auto &e = points.energies;
     long double pre1 =
         given.PreEdge1 ? *given.PreEdge1 : RoundTo(Difference(e[1], r.E0), ie0 <= 20 ? 2 : 5);
-    pre1 = std::max(pre1, e.front() - r.E0);
+    pre1 = std::max(pre1, e[0] - r.E0);
     long double pre2 = given.PreEdge2 ? *given.PreEdge2 : pre1 / 2;
     if (pre1 > pre2)
         std::swap(pre1, pre2);
@@ -89,9 +88,10 @@ void FitPreEdge(const EdgePoints &points, EdgeResult &r)
 
 void ChooseNormRange(const EdgePoints &points, const EdgeParameters &given, EdgeResult &r)
 {
-    const long double toEnd = points.energies.back() - r.E0;
-    long double norm2 =
-        given.NormEdge2 ? *given.NormEdge2 : RoundTo(Difference(points.energies.back(), r.E0), 5);
+    const long double toEnd = points.energies[points.Count() - 1] - r.E0;
+    long double norm2 = given.NormEdge2
+                            ? *given.NormEdge2
+                            : RoundTo(Difference(points.energies[points.Count() - 1], r.E0), 5);
     if (norm2 < 0)
         norm2 = toEnd;
     norm2 = std::min(norm2, toEnd);

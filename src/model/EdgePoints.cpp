@@ -9,13 +9,15 @@
 EdgePoints EdgePoints::From(std::span<const long double> energies,
                             std::span<const long double> values)
 {
-    return From(std::vector<long double>(energies.begin(), energies.end()),
-                std::vector<long double>(values.begin(), values.end()));
+    Numbers e(energies.size()), v(values.size());
+    std::copy(energies.begin(), energies.end(), e.begin());
+    std::copy(values.begin(), values.end(), v.begin());
+    return From(std::move(e), std::move(v));
 }
 
 // A measured scan is finite and ascending: then its points are taken as they are, and raised
 // only where two energies are within RepeatStep (one pass finds both).
-EdgePoints EdgePoints::From(std::vector<long double> &&energies, std::vector<long double> &&values)
+EdgePoints EdgePoints::From(Numbers &&energies, Numbers &&values)
 {
     bool inOrder = true, repeats = false;
     for (std::size_t i = 0; i < energies.size() && inOrder; ++i) {
@@ -41,11 +43,11 @@ EdgePoints EdgePoints::From(std::vector<long double> &&energies, std::vector<lon
             kept.push_back(i);
     std::stable_sort(kept.begin(), kept.end(),
                      [&](std::size_t a, std::size_t b) { return energies[a] < energies[b]; });
-    points.energies.reserve(kept.size());
-    points.values.reserve(kept.size());
-    for (std::size_t i : kept) {
-        points.energies.push_back(energies[i]);
-        points.values.push_back(values[i]);
+    points.energies = Numbers(kept.size());
+    points.values = Numbers(kept.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        points.energies[k] = energies[kept[k]];
+        points.values[k] = values[kept[k]];
     }
     RaiseRepeats(points.energies);
     return points;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/LargeArray.h"
+
 #include <cstddef>
 #include <span>
-#include <vector>
 
 // A spectrum's points as the edge rules take them: the finite ones, in ascending energy, an
 // energy within RepeatStep of its predecessor raised by RepeatStep (once more for each further
@@ -11,12 +12,15 @@ struct EdgePoints
 {
     static constexpr long double RepeatStep = 0.0005L; // eV
 
-    std::vector<long double> energies;
-    std::vector<long double> values;
+    // In fresh memory, not cleared (LargeArray): a long scan's copies cost their pages once.
+    using Numbers = LargeArray<long double>;
+    Numbers energies;
+    Numbers values;
 
     static EdgePoints From(std::span<const long double> energies,
                            std::span<const long double> values);
-    static EdgePoints From(std::vector<long double> &&energies, std::vector<long double> &&values);
+    // Takes arrays of equal size, every element written.
+    static EdgePoints From(Numbers &&energies, Numbers &&values);
     // Raises the repeats of an ascending run in place, as the edge search does on its windows.
     static void RaiseRepeats(std::span<long double> energies);
     static bool HasRepeats(std::span<const long double> energies);

@@ -682,7 +682,7 @@ void TXasObject::FitEdge()
 {
     const size_t count = HasPoints() ? PointCount() : 0;
     FitSamples({0, count, nullptr});
-    std::vector<long double> energies(count), values(count);
+    EdgePoints::Numbers energies(count), values(count);
     const TValueTable &table = Data().Values;
     const long double shift = m_settings.Shift;
     ParallelTasks::ForEachStretch(count, [&](size_t first, size_t last) {

@@ -316,9 +316,10 @@ void TestEdges::preparedPointsDropSortAndRaise()
 {
     const long double nan = std::nanl("");
     const EdgePoints p = Points({3, 1, nan, 2, 2, 2, 5}, {30, 10, 1, 20, 21, 22, nan});
-    QCOMPARE(p.values, (Values{10, 20, 21, 22, 30}));
+    QCOMPARE(Values(p.values.begin(), p.values.end()), (Values{10, 20, 21, 22, 30}));
     const long double step = EdgePoints::RepeatStep;
-    QCOMPARE(p.energies, (Values{1, 2, 2 + step, 2 + (step + step), 3}));
+    QCOMPARE(Values(p.energies.begin(), p.energies.end()),
+             (Values{1, 2, 2 + step, 2 + (step + step), 3}));
     QCOMPARE(p.IndexOf(0.5), size_t(0));
     QCOMPARE(p.IndexOf(2.0), size_t(1));
     QCOMPARE(p.Nearest(2.5), size_t(3));                      // 2.001 is nearer than 3
