@@ -1,5 +1,6 @@
 #include "EdgeEnergy.h"
 
+#include "platform/LargeArray.h"
 #include "platform/ParallelTasks.h"
 
 #include <algorithm>
@@ -31,9 +32,9 @@ void RaiseRepeats(std::vector<double> &energies)
 // in parallel stretches for a long run; a repeated energy gives an infinity or NaN, which the
 // search turns into −1.
 template <typename Energy, typename Value>
-std::vector<double> DerivativeOf(std::size_t n, Energy e, Value v)
+LargeArray<double> DerivativeOf(std::size_t n, Energy e, Value v)
 {
-    std::vector<double> d(n);
+    LargeArray<double> d(n);
     const auto finiteOr = [](double slope) { return std::isfinite(slope) ? slope : -1.0; };
     d[0] = finiteOr((v(1) - v(0)) / (e(1) - e(0)));
     d[n - 1] = finiteOr((v(n - 1) - v(n - 2)) / (e(n - 1) - e(n - 2)));
@@ -55,7 +56,7 @@ std::vector<double> DerivativeOf(std::size_t n, Energy e, Value v)
 
 // The derivative scaled to 0 … 1 by the minimum and the range of its interior, which keeps a
 // glitch at either end from setting the scale.
-void ScaleToInterior(std::vector<double> &d, std::size_t margin)
+void ScaleToInterior(std::span<double> d, std::size_t margin)
 {
     auto first = d.begin(), last = d.end();
     if (d.size() > 2 * margin) {
@@ -79,7 +80,7 @@ template <typename Body> void OnStretches(std::size_t count, Body body)
         parts, [&](std::size_t k) { body(k, count * k / parts, count * (k + 1) / parts); }, count);
 }
 
-std::size_t CountAbove(const std::vector<double> &d, double threshold)
+std::size_t CountAbove(std::span<const double> d, double threshold)
 {
     std::vector<std::size_t> counts(ParallelTasks::StretchCount(d.size()));
     OnStretches(d.size(), [&](std::size_t k, std::size_t first, std::size_t last) {
@@ -97,7 +98,7 @@ std::size_t CountAbove(const std::vector<double> &d, double threshold)
 // The points are those above a threshold that starts at 0.6 (0.3 for short runs) and is halved
 // at most twice while fewer than three, or exactly three, points pass; every point (a threshold
 // of −∞) when still too few.
-double CandidateThreshold(const std::vector<double> &d)
+double CandidateThreshold(std::span<const double> d)
 {
     double threshold = d.size() > 20 ? 0.6 : 0.3;
     std::size_t count = CountAbove(d, threshold);
@@ -113,7 +114,7 @@ double CandidateThreshold(const std::vector<double> &d)
 // lowest such index on a tie, 0 when there is none (the scan starts from a best of 0 and takes
 // only a strictly greater one). Each stretch finds its own, and the stretches' are taken in
 // order by the same rule.
-std::size_t Winner(const std::vector<double> &d, double threshold, std::size_t margin)
+std::size_t Winner(std::span<const double> d, double threshold, std::size_t margin)
 {
     const std::size_t n = d.size();
     const std::size_t first = std::max<std::size_t>(margin, 1);
@@ -378,19 +379,24 @@ Pass SteepestPoint(std::span<const long double> energies, std::span<const long d
         return raised.empty() ? static_cast<double>(energies[i]) : raised[i];
     };
     const auto value = [&](std::size_t i) { return static_cast<double>(values[i]); };
-    std::vector<double> d = n >= 2 ? DerivativeOf(n, energy, value) : std::vector<double>(n, 0.0);
+    LargeArray<double> d(n);
+    if (n >= 2)
+        d = DerivativeOf(n, energy, value);
+    else
+        std::fill(d.begin(), d.end(), 0.0);
     if (smoothingStep > 0) {
         std::vector<double> x(n);
         for (std::size_t i = 0; i < n; ++i)
             x[i] = energy(i);
-        d = Smoothed(x, d, static_cast<double>(smoothingStep));
-        for (double &v : d)
-            if (!std::isfinite(v))
-                v = -1.0;
+        const std::vector<double> smoothed =
+            Smoothed(x, std::span<const double>(d.data(), n), static_cast<double>(smoothingStep));
+        for (std::size_t i = 0; i < n; ++i)
+            d[i] = std::isfinite(smoothed[i]) ? smoothed[i] : -1.0;
     }
     const std::size_t margin = std::max<std::size_t>(3, n / 50);
-    ScaleToInterior(d, margin);
-    pass.index = Winner(d, CandidateThreshold(d), margin);
+    const std::span<double> slopes(d.data(), n);
+    ScaleToInterior(slopes, margin);
+    pass.index = Winner(slopes, CandidateThreshold(slopes), margin);
     pass.energy = energies[pass.index];
     if (smoothingStep <= 0)
         pass.step = TypicalStepOf(n, energy);

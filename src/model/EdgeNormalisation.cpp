@@ -126,7 +126,7 @@ void FitPostEdge(const EdgePoints &points, EdgeResult &r)
         r.NormOrder = std::min(1, r.NormOrder);
     }
     const std::size_t last = std::max(p2, p1 + 1);
-    std::vector<long double> lessLine(last - p1);
+    EdgePoints::Numbers lessLine(last - p1);
     for (std::size_t i = p1; i < last; ++i)
         lessLine[i - p1] = Finite(points.values[i] - r.PreEdge(points.energies[i]));
     r.PostEdge = ScaledPolynomial::Fit(Part(points.energies, p1, last), lessLine, r.NormOrder);
