@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FileErrors.h"
+#include "platform/FolderPath.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -43,7 +44,7 @@ void AddRunningProgramFolder()
     if (length <= 0)
         return;
     const std::string program(path, static_cast<std::size_t>(length));
-    AddFolder(program.substr(0, program.rfind('/')));
+    AddFolder(FolderPath::Of(program));
 }
 
 std::string ReaderPath()

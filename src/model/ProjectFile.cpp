@@ -6,6 +6,7 @@
 #include "TXasObject.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatMath.h"
+#include "platform/FolderPath.h"
 #include "platform/IntegerText.h"
 #include "platform/NumberText.h"
 #include "platform/ParallelTasks.h"
@@ -109,8 +110,8 @@ bool FileExists(const std::string &fileName)
 
 std::string FolderOf(const std::string &fileName)
 {
-    const auto slash = fileName.find_last_of('/');
-    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+    const std::string folder = FolderPath::Of(fileName);
+    return folder.empty() || folder == "/" ? folder : folder + "/";
 }
 
 // The measurement file name of a section as the project holds it.

@@ -1,6 +1,7 @@
 #include "FileErrors.h"
 
 #include "Exceptions.h"
+#include "FolderPath.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,10 +14,9 @@ namespace {
 
 bool ParentFolderExists(const std::string &path)
 {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
+    const std::string parent = FolderPath::Of(path);
+    if (parent.empty())
         return true;
-    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
     struct stat st
     {
     };

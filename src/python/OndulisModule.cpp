@@ -1,6 +1,7 @@
 #include "ModuleParts.h"
 
 #include "model/Hdf5ReaderLookup.h"
+#include "platform/FolderPath.h"
 #include "platform/ProgramVersion.h"
 
 #include <dlfcn.h>
@@ -16,10 +17,9 @@ void SeekHdf5ReaderBesideModule()
     if (::dladdr(reinterpret_cast<void *>(&SeekHdf5ReaderBesideModule), &module) == 0 ||
         !module.dli_fname)
         return;
-    const std::string path = module.dli_fname;
-    const auto slash = path.rfind('/');
-    if (slash != std::string::npos)
-        Hdf5ReaderLookup::AddFolder(path.substr(0, slash));
+    const std::string folder = FolderPath::Of(module.dli_fname);
+    if (!folder.empty())
+        Hdf5ReaderLookup::AddFolder(folder);
 }
 
 } // namespace
