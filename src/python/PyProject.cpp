@@ -330,6 +330,15 @@ void BindProject(py::module_ &module)
              "Writes one file per drawn spectrum into folder, as ondulis-cli export -o: format "
              "\"nor\" (<file>.nor.txt) or \"xdi\" (<file>.nor.xdi); derivative=True writes "
              "the derivatives, as export --derivative.")
+        .def(
+            "add",
+            [](const SpectraHolderPointer &holder, const py::object &path,
+               const std::optional<std::string> &scan, const py::kwargs &settings) {
+                return TPySpectrum::ReadInto(holder, path, scan, settings);
+            },
+            py::arg("path"), py::arg("scan") = py::none(),
+            "Reads a spectrum as Spectrum(path, scan, **settings) does and appends it to the "
+            "project, as the desktop's \"Laden...\"; returns it.")
         .def("merge", &Merge, py::arg("spectra") = py::none(),
              "Appends the mean of the spectra (by default the selected ones), as the desktop's "
              "\"Mitteln\", and returns it; it follows its members' settings and is saved with "

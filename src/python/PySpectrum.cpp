@@ -27,20 +27,7 @@ namespace {
 TPySpectrum Read(const py::object &path, const std::optional<std::string> &scan,
                  const py::kwargs &settings)
 {
-    const std::string fileName = PyText::Path(path);
-    auto holder = std::make_shared<TSpectraHolder>();
-    std::string leftOut;
-    holder->Run([&] {
-        TScan read = ReadChosenScan(fileName, scan);
-        leftOut = read.Warning;
-        holder->List.Append(std::make_unique<TXasObject>(fileName, std::move(read)));
-    });
-    // What a damaged HDF5 file lost is said, as for a table.
-    if (!leftOut.empty())
-        py::module_::import("warnings").attr("warn")(PyText::Str(leftOut));
-    const TPySpectrum spectrum{holder, &holder->List.Xas(0)};
-    TPySettings{spectrum}.Update(settings);
-    return spectrum;
+    return TPySpectrum::ReadInto(std::make_shared<TSpectraHolder>(), path, scan, settings);
 }
 
 std::string NameOf(const TXasObject &xas)
@@ -152,6 +139,32 @@ py::list ColumnNames(const TPySpectrum &s)
 }
 
 } // namespace
+
+TPySpectrum TPySpectrum::ReadInto(const SpectraHolderPointer &holder, const py::object &path,
+                                  const std::optional<std::string> &scan, const py::dict &settings)
+{
+    const std::string fileName = PyText::Path(path);
+    std::string leftOut;
+    TXasObject *xas = holder->Run([&] {
+        TScan read = ReadChosenScan(fileName, scan);
+        leftOut = read.Warning;
+        holder->List.Append(std::make_unique<TXasObject>(fileName, std::move(read)));
+        return &holder->List.Xas(holder->List.Count() - 1);
+    });
+    // What a damaged HDF5 file lost is said, as for a table.
+    if (!leftOut.empty())
+        py::module_::import("warnings").attr("warn")(PyText::Str(leftOut));
+    const TPySpectrum spectrum{holder, xas};
+    try {
+        TPySettings{spectrum}.Update(settings);
+    } catch (...) {
+        // A setting the spectrum cannot take leaves the list as it was.
+        std::lock_guard lock(holder->Busy);
+        holder->List.RemoveAt(holder->List.Count() - 1);
+        throw;
+    }
+    return spectrum;
+}
 
 void BindSpectrum(py::module_ &module)
 {

@@ -105,3 +105,18 @@ def test_spectra_keep_their_project_alive(project):
     spectrum = ondulis.Project.load(project)[-1]
     assert spectrum.name == "fe_k_foil.txt"
     assert len(spectrum.values()) == spectrum.points == 532
+
+
+def test_a_project_built_in_python_saves_what_the_tool_reads(data_copy, tmp_path):
+    project = ondulis.Project()
+    project.add(data_copy / "fe_k_foil.txt", **{**FE_SETTINGS, "Selected": True})
+    project.add(data_copy / "twoc.dat", scan="2.2", Selected=True, ZSelected=2)
+    with pytest.raises(KeyError):
+        project.add(data_copy / "fe_k_foil.txt", lnn=True)
+    with pytest.raises(FileNotFoundError):
+        project.add(data_copy / "nope.txt")
+    assert [s.scan for s in project.spectra] == [None, "2.2"]
+    project.save(tmp_path / "built.xas")
+    cli_output("export", tmp_path / "built.xas", "-o", tmp_path / "cli")
+    project.export(tmp_path / "module")
+    same_folders(tmp_path / "cli", tmp_path / "module")
