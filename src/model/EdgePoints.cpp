@@ -1,6 +1,7 @@
 #include "EdgePoints.h"
 
 #include "platform/FloatMath.h"
+#include "platform/ParallelTasks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,24 +17,20 @@ EdgePoints EdgePoints::From(std::span<const long double> energies,
 }
 
 // A measured scan is finite and ascending: then its points are taken as they are, and raised
-// only where two energies are within RepeatStep (one pass finds both).
+// only where two energies are within RepeatStep. A long scan is checked in parallel stretches.
 EdgePoints EdgePoints::From(Numbers &&energies, Numbers &&values)
 {
-    bool inOrder = true, repeats = false;
-    for (std::size_t i = 0; i < energies.size() && inOrder; ++i) {
-        inOrder = FloatMath::IsFinite(energies[i]) && FloatMath::IsFinite(values[i]);
-        if (i > 0 && inOrder) {
-            const long double step = energies[i] - energies[i - 1];
-            inOrder = !(step < 0);
-            repeats = repeats || step < RepeatStep;
-        }
-    }
+    const std::size_t n = energies.size();
+    const bool inOrder =
+        ParallelTasks::FindFirst(0, n, [&](std::size_t i) {
+            return !(FloatMath::IsFinite(energies[i]) && FloatMath::IsFinite(values[i]) &&
+                     (i == 0 || !(energies[i] < energies[i - 1])));
+        }).Index >= n;
     EdgePoints points;
     if (inOrder) {
         points.energies = std::move(energies);
         points.values = std::move(values);
-        if (repeats)
-            RaiseRepeats(points.energies);
+        RaiseRepeats(points.energies);
         return points;
     }
     std::vector<std::size_t> kept;
@@ -55,10 +52,10 @@ EdgePoints EdgePoints::From(Numbers &&energies, Numbers &&values)
 
 bool EdgePoints::HasRepeats(std::span<const long double> energies)
 {
-    for (std::size_t i = 1; i < energies.size(); ++i)
-        if (std::fabs(energies[i] - energies[i - 1]) < RepeatStep)
-            return true;
-    return false;
+    const std::size_t n = energies.size();
+    return n > 1 && ParallelTasks::FindFirst(1, n, [&](std::size_t i) {
+                        return std::fabs(energies[i] - energies[i - 1]) < RepeatStep;
+                    }).Index < n;
 }
 
 void EdgePoints::RaiseRepeats(std::span<long double> energies)
