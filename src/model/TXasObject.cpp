@@ -696,13 +696,16 @@ void TXasObject::FitEdge()
                                           EdgeParametersSet()));
 }
 
+// Only the edge-step modes compute their values from the result; in the design's mode it is
+// drawn (E0 in the derivative) but changes no value.
 void TXasObject::TakeEdge(const EdgeResult &edge)
 {
     m_edgeFitted = true;
     if (m_edge == edge)
         return;
     m_edge = edge;
-    ++m_generation;
+    if (m_settings.NormMode != 0)
+        ++m_generation;
 }
 
 // Lines first, so that the spectrum's own curve lies over them.

@@ -2,6 +2,7 @@
 
 #include "TGroupBox.h"
 #include "model/TXasObject.h"
+#include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 
 #include <QComboBox>
@@ -61,6 +62,21 @@ QList<QWidget *> TEdgeControls::InTabOrder() const
 {
     return {NormModeComboBox, E0Edit,        PreEdge1Edit, PreEdge2Edit,
             NormEdge1Edit,    NormEdge2Edit, NormOrderEdit};
+}
+
+void TEdgeControls::ShowPlotted(TXasObject *xas)
+{
+    // In the design's mode the plot does not find E0; the box finds it for the spectrum shown. A
+    // spectrum the edge rules cannot take (fewer than three points) shows nothing.
+    if (xas && xas->Selected() && xas->Settings().NormMode == 0) {
+        try {
+            xas->FitEdge();
+        } catch (const EMathError &) {
+            ShowUsed(nullptr);
+            return;
+        }
+    }
+    ShowUsed(xas);
 }
 
 void TEdgeControls::ShowUsed(const TXasObject *xas)

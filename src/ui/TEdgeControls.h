@@ -20,6 +20,8 @@ public:
     QList<QWidget *> InTabOrder() const;
     // The values the spectrum's last edge fit used, with its edge step; nothing for none.
     void ShowUsed(const TXasObject *xas);
+    // After a plot: ShowUsed, the edge fitted first for a plotted spectrum of the design's mode.
+    void ShowPlotted(TXasObject *xas);
 
     QGroupBox *EdgeGroupBox;
     QComboBox *NormModeComboBox;

@@ -778,7 +778,7 @@ void TMainForm::PlottMenuClick()
     // A merge follows its members' settings as they are now, as the project reopens it.
     MergedSpectrum::RecomputeAll(XasList->Spectra());
     PlotSession->Plot();
-    m_edgeControls->ShowUsed(SelectedXas());
+    m_edgeControls->ShowPlotted(SelectedXas());
 }
 
 std::vector<TXasObject *> TMainForm::PlottedSpectra() const

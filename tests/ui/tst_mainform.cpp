@@ -454,6 +454,9 @@ void TestMainForm::edgeBoxShowsWhatTheFitUsed()
     form->Columns->Denominator(1)->setChecked(true);
     CheckBox("LnChkBox")->setChecked(true);
     CheckBox("PlotChkBox")->setChecked(true);
+    // The design's mode finds E0 for the spectrum shown too.
+    Run(Command("PlotMenu"));
+    QCOMPARE(Edit("E0Edit")->placeholderText(), u"7110.8"_s);
     Find<QComboBox>("NormModeComboBox")->setCurrentIndex(2);
     Run(Command("PlotMenu"));
     QVERIFY(dialogs->messageBoxes.isEmpty());
