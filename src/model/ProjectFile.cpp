@@ -356,11 +356,12 @@ bool HasMerges(const TIniFile &ini)
 }
 
 // A merge names its members by their sections, which are their places in the list saved.
-void WriteSections(const Spectra &spectra, TIniFile &ini)
+void WriteSections(const Spectra &spectra, TIniFile &ini, const Spectra &listed)
 {
+    const Spectra &places = listed.empty() ? spectra : listed;
     std::unordered_map<const TXasObject *, size_t> index;
-    for (size_t i = 0; i < spectra.size(); ++i)
-        index.emplace(spectra[i], i);
+    for (size_t i = 0; i < places.size(); ++i)
+        index.emplace(places[i], i);
     for (size_t i = 0; i < spectra.size(); ++i) {
         std::vector<size_t> members;
         for (const TXasObject *member : spectra[i]->MergeMembers) {

@@ -52,8 +52,9 @@ using Spectra = std::vector<const TXasObject *>;
 // Takes each spectrum read from a project, in the project's order.
 using AppendSpectrum = std::function<void(std::unique_ptr<TXasObject> xas)>;
 
-// Writes sections "0", "1", … for the spectra.
-void WriteSections(const Spectra &spectra, TIniFile &ini);
+// Writes sections "0", "1", … for the spectra. A merge's members are found by their places in
+// `listed`, the spectra themselves unless given: a list in which spectra stand in for others.
+void WriteSections(const Spectra &spectra, TIniFile &ini, const Spectra &listed = {});
 
 // Replaces the file with all the spectra in one step; no spectra delete the file.
 void Save(const Spectra &spectra, const std::string &fileName);

@@ -3,6 +3,7 @@
 #include <string>
 
 class TXasObjList;
+class TXasObject;
 
 // The text a project file of a list would hold. Two snapshots differ exactly when saving the
 // lists would write different projects: fitted coefficients, which a render changes, and digits
@@ -12,6 +13,8 @@ class TProjectSnapshot
 public:
     TProjectSnapshot() = default;
     explicit TProjectSnapshot(const TXasObjList &list);
+    // The snapshot of the list with `edited` in place of its spectrum at index.
+    TProjectSnapshot(const TXasObjList &list, int index, const TXasObject &edited);
 
     bool operator==(const TProjectSnapshot &) const = default;
 

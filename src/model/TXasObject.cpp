@@ -131,7 +131,20 @@ TXasObject::TXasObject(const std::string &fileName, TScan scan)
     TakeData(std::move(scan.Data));
 }
 
-void TXasObject::TakeData(std::unique_ptr<TXasData> data)
+TXasObject::TXasObject(const TXasObject &other)
+    : MergeMembers(other.MergeMembers), m_fileName(other.m_fileName), m_scanKey(other.m_scanKey),
+      m_selected(other.m_selected), m_source(other.m_source), m_removedRows(other.m_removedRows),
+      m_settings(other.m_settings), m_edge(other.m_edge), m_edgeFitted(other.m_edgeFitted)
+{
+    TakeData(other.m_data);
+}
+
+std::unique_ptr<TXasObject> TXasObject::Copy() const
+{
+    return std::unique_ptr<TXasObject>(new TXasObject(*this));
+}
+
+void TXasObject::TakeData(std::shared_ptr<const TXasData> data)
 {
     // The values are stored beside the table; both together must fit the machine.
     PhysicalMemory::RequireRoomFor(data->Values.RowCount(),
@@ -169,7 +182,7 @@ void TXasObject::SetRemovedRows(std::vector<size_t> rows)
     rows = TableRows::Normalised(std::move(rows), source.Values.RowCount());
     if (rows == m_removedRows)
         return;
-    std::unique_ptr<TXasData> whole = m_source ? std::move(m_source) : std::move(m_data);
+    std::shared_ptr<const TXasData> whole = m_source ? std::move(m_source) : std::move(m_data);
     m_removedRows = std::move(rows);
     if (m_removedRows.empty()) {
         TakeData(std::move(whole));

@@ -44,6 +44,11 @@ public:
     // A spectrum of a scan already read from the file.
     TXasObject(const std::string &fileName, TScan scan);
 
+    // A spectrum like this one, sharing its data: the same names, selection, settings, edge,
+    // removed rows and merge members; its values are computed afresh when read. A change tried
+    // on the copy leaves this spectrum as it is.
+    std::unique_ptr<TXasObject> Copy() const;
+
     const std::string &FileName() const { return m_fileName; }
     void SetFileName(std::string fileName) { m_fileName = std::move(fileName); }
     // The scan of a multi-scan text or HDF5 file; empty for a file of one table.
@@ -181,6 +186,8 @@ public:
 private:
     static constexpr std::uint64_t NoGeneration = ~std::uint64_t{0};
 
+    TXasObject(const TXasObject &other);
+
     // Points first … last − 1 of a fit range, with the error that computing the energy of the
     // point after them raised, if any.
     struct FitRange
@@ -234,14 +241,15 @@ private:
     void TakeEdge(const EdgeResult &edge);
     static bool InRatioSpan(const std::vector<RatioSpan> &spans, size_t i);
 
-    void TakeData(std::unique_ptr<TXasData> data);
+    void TakeData(std::shared_ptr<const TXasData> data);
 
     std::string m_fileName;
     std::string m_scanKey;
-    std::unique_ptr<TXasData> m_data;
+    // Shared with the copies, which never change it.
+    std::shared_ptr<const TXasData> m_data;
     bool m_selected = false;
     // The source's whole table while rows are removed from Data; empty otherwise.
-    std::unique_ptr<TXasData> m_source;
+    std::shared_ptr<const TXasData> m_source;
     std::vector<size_t> m_removedRows;
     TSpectrumSettings m_settings;
     // Counts the changes of m_settings; m_values hold the values of m_valuesGeneration.

@@ -506,7 +506,7 @@ void TMainForm::ResetOptions()
     m_edgeControls->ShowUsed(nullptr);
 }
 
-void TMainForm::SetOptions(TXasObject &xas)
+void TMainForm::SetOptions(TXasObject &xas) const
 {
     Columns->Store(xas);
     xas.SetSelected(PlotChkBox->isChecked());
@@ -554,12 +554,17 @@ void TMainForm::RefreshPlotWindow()
 
 // The controls go into the spectrum they show first. Controls or settings that cannot be stored
 // or written hold a change as well: saving them would meet the error.
-bool TMainForm::ProjectModified()
+bool TMainForm::ProjectModified() const
 {
     try {
-        if (TXasObject *xas = SelectedXas())
-            SetOptions(*xas);
-        return TProjectSnapshot(*XasList) != m_savedProject;
+        const TXasObject *shown = SelectedXas();
+        if (!shown)
+            return TProjectSnapshot(*XasList) != m_savedProject;
+        // The controls go into a copy: asking changes nothing.
+        const std::unique_ptr<TXasObject> edited = shown->Copy();
+        SetOptions(*edited);
+        return TProjectSnapshot(*XasList, ObjectComboBox->currentIndex(), *edited) !=
+               m_savedProject;
     } catch (const EOndulisError &) {
         return true;
     }

@@ -47,13 +47,13 @@ public:
     void GetOptions(const TXasObject *xas);
     // Stores the controls into the spectrum; raises the conversion error at the first field
     // that holds no number, after storing everything before it.
-    void SetOptions(TXasObject &xas);
+    void SetOptions(TXasObject &xas) const;
     // Replaces the list by the project in the file and shows its first spectrum; a project that
     // cannot be read whole changes nothing.
     void LoadProject(const std::string &fileName);
     // Whether the list or the settings in the controls differ from the project last loaded or
-    // saved (an empty one after "Neu").
-    bool ProjectModified();
+    // saved (an empty one after "Neu"); the shown spectrum keeps its settings.
+    bool ProjectModified() const;
     // Appends the spectrum of the measurement file (one per chosen scan of a file of several)
     // and shows the last, after the controls have gone into the spectrum they showed.
     void LoadMeasurement(const std::string &fileName);

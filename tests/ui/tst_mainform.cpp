@@ -186,6 +186,8 @@ private slots:
     void unsavedChangesAreAskedFor_data();
     void unsavedChangesAreAskedFor();
     void unchangedProjectIsNotAskedFor();
+    void askingForChangesChangesNothing_data();
+    void askingForChangesChangesNothing();
     void saveIntoAnotherFolderKeepsMeasurementsReachable_data();
     void saveIntoAnotherFolderKeepsMeasurementsReachable();
     void tableBeyondMemoryChangesNothing_data();
@@ -1153,6 +1155,26 @@ void TestMainForm::unchangedProjectIsNotAskedFor()
     Run(Command("NeuMenu"));
     QVERIFY(dialogs->questions.isEmpty());
     QCOMPARE(form->XasList->Count(), 0);
+}
+
+void TestMainForm::askingForChangesChangesNothing_data()
+{
+    QTest::addColumn<QString>("shift");
+    QTest::newRow("all numbers") << u"0"_s;
+    QTest::newRow("a later field no number") << u"x"_s;
+}
+
+// The question is put while the spectrum may still be shown with settings the user then drops.
+void TestMainForm::askingForChangesChangesNothing()
+{
+    QFETCH(QString, shift);
+    Load(threeColumns);
+    const TSpectrumSettings shown = form->XasList->Xas(0).Settings();
+    Edit("PreAEdit")->setText(u"7005"_s);
+    CheckBox("LnChkBox")->setChecked(!CheckBox("LnChkBox")->isChecked());
+    Edit("ShiftEdit")->setText(shift);
+    QVERIFY(form->ProjectModified());
+    QVERIFY(form->XasList->Xas(0).Settings() == shown);
 }
 
 void TestMainForm::saveIntoAnotherFolderKeepsMeasurementsReachable_data()
