@@ -126,6 +126,15 @@ std::vector<std::string> PartsOf(const std::string &key, const std::vector<std::
     return parts;
 }
 
+// A host that waits for every child, or ignores SIGCHLD, takes the reader's status from us; the
+// reply still tells whether the reader finished, as only a finished reader ends it with End.
+bool WholeReplyWithoutStatus(const ChildProcess::TResult &result)
+{
+    const std::string_view reply = result.Output();
+    return result.Ending == ChildProcess::TEnding::StatusLost && !reply.empty() &&
+           reply.back() == Hdf5Stream::End;
+}
+
 Hdf5Stream::TReply RunReader(const std::vector<std::string> &arguments, const std::string &fileName)
 {
     return Hdf5Reader::Run(Hdf5ReaderLookup::ReaderPath(), arguments, fileName);
@@ -181,7 +190,7 @@ Hdf5Stream::TReply Run(const std::string &reader, const std::vector<std::string>
     options.insert(options.end(), arguments.begin(), arguments.end());
     const ChildProcess::TBounds bounds = BoundsFor(limits);
     const ChildProcess::TResult result = ChildProcess::Run(reader, options, bounds);
-    if (!result.ExitedCleanly())
+    if (!result.ExitedCleanly() && !WholeReplyWithoutStatus(result))
         RaiseFailure(result, reader, fileName, bounds);
     return Hdf5Stream::Decode(result.Output(), fileName);
 }

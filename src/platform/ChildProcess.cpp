@@ -262,7 +262,8 @@ TResult Run(const std::string &program, const std::vector<std::string> &argument
             result.Ending = reaped;
     }
     result.ErrorOutput = errors.Start(kErrorOutputBytes);
-    if (result.Ending != TEnding::Ended)
+    // A lost status still leaves the output of a child that has ended: its reader may judge it.
+    if (result.Ending != TEnding::Ended && result.Ending != TEnding::StatusLost)
         return result;
     if (!output.Seal())
         result.Ending = TEnding::OutputUnsafe;

@@ -29,7 +29,7 @@ enum class TEnding {
     TimedOut,       // ran past the wall time and was killed
     OutputTooLarge, // wrote more than the output bound and was killed
     StatusLost,     // another part of the process waited for the child (ECHILD): how it ended is
-                    // unknown
+                    // unknown, its output is kept
     OutputUnsafe,   // the output could not be sealed (another process maps it writable)
 };
 

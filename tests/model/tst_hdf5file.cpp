@@ -245,6 +245,25 @@ private slots:
         QCOMPARE(leftOut, std::string());
     }
 
+    // A host that reaps its children itself (SIGCHLD ignored) takes the reader's status: a whole
+    // reply is still read, a reply cut short says that the status was lost.
+    void readerWithoutItsStatus()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("scans.h5").toStdString();
+        WriteBothLayouts(path);
+        const std::string cutShort = StandInReader(dir, "printf 'L\\0\\0'");
+        const auto previous = std::signal(SIGCHLD, SIG_IGN);
+        const QString listed = ScanList(ScanFiles::ListScans(path));
+        const QString lost = TestSupport::RaisedMessage([&] {
+            Hdf5Reader::Run(cutShort, {"list", path}, path);
+        });
+        std::signal(SIGCHLD, previous);
+        QCOMPARE(listed, QString("/1.1/measurement|ascan energy 8979 8982|3|3\n"
+                                 "/entry/data|Cu foil|4|3"));
+        QVERIFY2(lost.contains("ging verloren"), qPrintable(lost));
+    }
+
     // Every stored number exactly, whatever its type; units become the descriptions.
     void readsStoredNumbersExactly()
     {
