@@ -59,15 +59,22 @@ void RecordCurve(const TXasObject &xas, TColor color, const TPlotTransform &tran
 
 } // namespace
 
-TPlotRenderer::TPlotRenderer(const TXasObjList &spectra, TPlotState &state,
+std::vector<TPlotRenderer::Drawn> TPlotRenderer::DrawnOf(const TXasObjList &spectra)
+{
+    std::vector<Drawn> drawn;
+    for (const int i : spectra.PlottableIndices())
+        drawn.push_back({i, &spectra.Xas(i)});
+    return drawn;
+}
+
+TPlotRenderer::TPlotRenderer(std::vector<Drawn> drawn, TPlotState &state,
                              std::function<IPlotView &()> view)
-    : m_spectra(spectra), m_state(state), m_view(std::move(view))
+    : m_drawn(std::move(drawn)), m_state(state), m_view(std::move(view))
 {
 }
 
 void TPlotRenderer::Render()
 {
-    m_drawn = m_spectra.PlottableIndices();
     IPlotView &view = m_view();
     view.ClearLegend();
     // A window shows what was drawn so far also when the render stops with an error.
@@ -83,7 +90,6 @@ void TPlotRenderer::Render()
 
 void TPlotRenderer::RenderInto(ICanvas &canvas)
 {
-    m_drawn = m_spectra.PlottableIndices();
     Measure(canvas);
     PaintBackground(canvas);
     DrawAxes(canvas);
@@ -151,8 +157,8 @@ int TPlotRenderer::LeftWidening(ICanvas &canvas) const
 void TPlotRenderer::CollectRanges()
 {
     std::vector<const TXasObject *> spectra;
-    for (const int i : m_drawn)
-        spectra.push_back(&m_spectra.Xas(i));
+    for (const Drawn &drawn : m_drawn)
+        spectra.push_back(drawn.Xas);
     std::vector<SpectrumRanges> ranges(spectra.size());
     const ParallelTasks::Outcome outcome = ParallelTasks::RunToFirstError(
         spectra.size(), [&](size_t k) { CollectRangesOf(*spectra[k], m_state.Series, ranges[k]); },
@@ -226,13 +232,13 @@ void TPlotRenderer::DrawCurves(ICanvas &canvas, IPlotView *legend)
     for (size_t first = 0; first < m_drawn.size(); first += atOnce) {
         std::vector<const TXasObject *> spectra;
         for (size_t k = first; k < std::min(first + atOnce, m_drawn.size()); ++k)
-            spectra.push_back(&m_spectra.Xas(m_drawn[k]));
+            spectra.push_back(m_drawn[k].Xas);
         const ParallelTasks::Outcome outcome = ParallelTasks::RunToFirstError(
             spectra.size(),
             [&](size_t k) {
                 recordings[k].Restart();
-                RecordCurve(*spectra[k], CurveColor(m_drawn[first + k]), transform, m_state.Series,
-                            recordings[k]);
+                RecordCurve(*spectra[k], CurveColor(m_drawn[first + k].ListIndex), transform,
+                            m_state.Series, recordings[k]);
             },
             SpectrumTasks::Points(spectra));
         for (size_t k = 0; k < spectra.size(); ++k) {
@@ -240,8 +246,8 @@ void TPlotRenderer::DrawCurves(ICanvas &canvas, IPlotView *legend)
             if (k == outcome.FailedTask)
                 outcome.Raise();
             if (legend)
-                legend->AddLegendEntry(CurveColor(m_drawn[first + k]), spectra[k]->DisplayName(),
-                                       spectra[k]->FileName());
+                legend->AddLegendEntry(CurveColor(m_drawn[first + k].ListIndex),
+                                       spectra[k]->DisplayName(), spectra[k]->FileName());
         }
     }
 }

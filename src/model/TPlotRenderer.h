@@ -10,6 +10,7 @@
 
 class ICanvas;
 class IPlotView;
+class TXasObject;
 class TXasObjList;
 
 // Turns the selected spectra of a list into the plot picture of a plot view: ranges and
@@ -25,17 +26,25 @@ public:
     static constexpr TColor CurveColors[CurveColorCount] = {
         clMaroon, clGreen, clOlive, clPurple, clTeal, clRed, clLime, clBlue, clFuchsia, clGray};
 
-    // spectra: the list whose selected spectra are drawn; view gives the plot view, made at its
-    // first use.
-    TPlotRenderer(const TXasObjList &spectra, TPlotState &state, std::function<IPlotView &()> view);
+    // A spectrum to draw, in the colour of its list index.
+    struct Drawn
+    {
+        int ListIndex = 0;
+        const TXasObject *Xas = nullptr;
+    };
+    // The selected spectra of the list that have points, in list order: the ones a render
+    // draws. Raises the errors of TXasObjList::PlottableIndices.
+    static std::vector<Drawn> DrawnOf(const TXasObjList &spectra);
+
+    // drawn: the spectra to draw, in drawing order; view gives the plot view, made at its first
+    // use.
+    TPlotRenderer(std::vector<Drawn> drawn, TPlotState &state, std::function<IPlotView &()> view);
     // The fits a render of the series draws: a spectrum whose stored values belong to its present
     // settings and coefficients (a zoom after a render, with nothing changed since) keeps them,
     // every other selected one with points is fitted afresh. Raises the selection's errors as
     // Render does, then those of the fits.
     static void FitSpectra(TXasObjList &spectra, TSeries series);
-    // Raises "Es ist kein Eintrag zum Plotten ausgewählt." when no spectrum is selected, "Keiner
-    // der ausgewählten Einträge enthält Messwerte." when none of them has points, and the
-    // floating-point errors of the values and a span of a single energy or value.
+    // Raises the floating-point errors of the values and a span of a single energy or value.
     void Render();
     // Paints what Render would paint into a canvas of the state's picture size, raising as
     // Render does, without the view: no legend, no read-out, no range marker.
@@ -55,11 +64,9 @@ private:
     void DrawCurves(ICanvas &canvas, IPlotView *legend);
     void DrawOutline(ICanvas &canvas);
 
-    const TXasObjList &m_spectra;
+    std::vector<Drawn> m_drawn;
     TPlotState &m_state;
     std::function<IPlotView &()> m_view;
-    // List indices of the selected spectra that have points: the ones drawn, in list order.
-    std::vector<int> m_drawn;
     // Pixels added to the margin left of the value axis for labels that would not fit.
     int m_leftWidening = 0;
 };

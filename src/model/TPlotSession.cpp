@@ -31,19 +31,35 @@ void TPlotSession::Plot()
 void TPlotSession::Render()
 {
     TPlotRenderer::FitSpectra(m_spectra, m_plotState.Series);
-    TPlotRenderer(m_spectra, m_plotState, [this]() -> IPlotView & { return PlotView(); }).Render();
+    std::vector<TPlotRenderer::Drawn> drawn = TPlotRenderer::DrawnOf(m_spectra);
+    KeepShownPicture(drawn);
+    TPlotRenderer(std::move(drawn), m_plotState, [this]() -> IPlotView & {
+        return PlotView();
+    }).Render();
+}
+
+void TPlotSession::KeepShownPicture(const std::vector<TPlotRenderer::Drawn> &drawn)
+{
+    TShownPicture shown{{}, m_plotState};
+    for (const TPlotRenderer::Drawn &spectrum : drawn)
+        shown.spectra.emplace_back(spectrum.ListIndex, spectrum.Xas->Copy());
+    m_shown = std::move(shown);
 }
 
 // The command that changed the list succeeded; a plot that now fails is only hidden, and
 // "Plotten" tells why.
 void TPlotSession::RefreshShownPlot()
 {
-    if (!m_plotForm || !m_plotForm->IsShown())
+    // A picture no one sees keeps no copies of spectra gone from the list.
+    if (!m_plotForm || !m_plotForm->IsShown()) {
+        m_shown.reset();
         return;
+    }
     try {
         Plot();
     } catch (const EOndulisError &) {
         m_plotForm->Hide();
+        m_shown.reset();
     }
 }
 
@@ -57,11 +73,23 @@ void TPlotSession::Zoom(int percent)
     Render();
 }
 
+// Copies of the shown copies are drawn, so that the values they compute go with them.
 void TPlotSession::PaintPlot(ICanvas &canvas)
 {
-    TPlotState state = m_plotState;
-    TPlotRenderer::FitSpectra(m_spectra, state.Series);
-    TPlotRenderer(m_spectra, state, {}).RenderInto(canvas);
+    if (!m_shown) {
+        TPlotState state = m_plotState;
+        TPlotRenderer::FitSpectra(m_spectra, state.Series);
+        TPlotRenderer(TPlotRenderer::DrawnOf(m_spectra), state, {}).RenderInto(canvas);
+        return;
+    }
+    std::vector<std::unique_ptr<TXasObject>> copies;
+    std::vector<TPlotRenderer::Drawn> drawn;
+    for (const auto &[listIndex, xas] : m_shown->spectra) {
+        copies.push_back(xas->Copy());
+        drawn.push_back({listIndex, copies.back().get()});
+    }
+    TPlotState state = m_shown->state;
+    TPlotRenderer(std::move(drawn), state, {}).RenderInto(canvas);
 }
 
 void TPlotSession::ShowMarker(long double energy)

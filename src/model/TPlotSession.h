@@ -3,7 +3,13 @@
 #include "IPlotView.h"
 #include "TPlotState.h"
 
+#include "TPlotRenderer.h"
+#include "TXasObject.h"
+
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class ICanvas;
 class TXasObjList;
@@ -31,9 +37,10 @@ public:
     // belong to its present settings and coefficients (ValuesCurrent) draws them without
     // fitting or computing; the others are fitted and computed afresh.
     void Zoom(int percent);
-    // Paints the plot at the present picture size into a canvas of that size as a zoom would
-    // render it now (from the stored values where they are current), without the range marker.
-    // The plot view and the plot state stay as they are.
+    // Paints the picture the plot view shows into a canvas of its size, without the range
+    // marker: the spectra as the last render drew them, whatever changed since. Before any
+    // render, the plot at the present picture size as a zoom would render it now. The plot view,
+    // the plot state and the spectra stay as they are.
     void PaintPlot(ICanvas &canvas);
 
     // The range marker: a vertical navy line at an energy, mixed into the picture so that drawing
@@ -55,8 +62,18 @@ private:
     // Draws the selected spectra, fitting and computing those whose values are not current.
     void Render();
 
+    // Copies of the spectra the last render drew, as they were then (sharing their data), with
+    // their list indices, and the state it drew them with.
+    struct TShownPicture
+    {
+        std::vector<std::pair<int, std::unique_ptr<TXasObject>>> spectra;
+        TPlotState state;
+    };
+    void KeepShownPicture(const std::vector<TPlotRenderer::Drawn> &drawn);
+
     TXasObjList &m_spectra;
     TPlotState m_plotState;
+    std::optional<TShownPicture> m_shown;
     PlotViewFactory m_plotViewFactory;
     std::unique_ptr<IPlotView> m_plotForm;
 };

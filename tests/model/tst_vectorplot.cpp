@@ -2,6 +2,7 @@
 
 #include "platform/LabelTypeface.h"
 #include "platform/NumberText.h"
+#include "platform/SvgFormat.h"
 #include "platform/TVectorCanvas.h"
 
 #include <QTest>
@@ -168,7 +169,50 @@ private slots:
         QCOMPARE(plot->PlotState().Transform().PlotMinValue, transform.PlotMinValue);
     }
 
+    // A vector copy saved after the raster one shows the same picture, whatever changed in the
+    // list since the render; the next "Plotten" shows the change.
+    void vectorCopyShowsTheRenderedSpectra_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("settings") << 0;
+        QTest::newRow("deselected") << 1;
+        QTest::newRow("rows removed") << 2;
+        QTest::newRow("series") << 3;
+        QTest::newRow("removed from the list") << 4;
+    }
+
+    void vectorCopyShowsTheRenderedSpectra()
+    {
+        QFETCH(int, change);
+        plot->Plot();
+        const std::string shown = SvgOf(*plot);
+        TXasObject &edge = list->Xas(0);
+        if (change == 0) {
+            edge.Set(&TSpectrumSettings::Shift, 20);
+            edge.Set(&TSpectrumSettings::NormPreRangeB, 7060);
+        } else if (change == 1) {
+            list->Xas(1).SetSelected(false);
+        } else if (change == 2) {
+            edge.SetRemovedRows({0, 1, 2, 600, 1200});
+        } else if (change == 3) {
+            plot->SetSeries(TSeries::Derivative);
+        } else {
+            list->RemoveAt(1);
+        }
+        QCOMPARE(SvgOf(*plot), shown);
+        plot->Plot();
+        QVERIFY(SvgOf(*plot) != shown);
+    }
+
 private:
+    static std::string SvgOf(TPlotSession &plot)
+    {
+        const QImage raster = PlotFixture::Picture(plot);
+        TVectorCanvas canvas(raster.width(), raster.height());
+        plot.PaintPlot(canvas);
+        return SvgFormat::Encode(canvas.Picture());
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<TXasObjList> list;
     std::unique_ptr<TPlotSession> plot; // plots list
