@@ -50,9 +50,7 @@ std::uint16_t ReadColumnSet(const TIniFile &ini, const std::string &section, con
 long double ReadReal(const TIniFile &ini, const std::string &section, const char *key)
 {
     long double value = 0.0L;
-    if (!NumberText::TryStrToFloatEitherSeparator(ini.ReadString(section, key, ""), value))
-        return 0.0L;
-    return FloatMath::Finite(static_cast<double>(value));
+    return ProjectFile::TryReadReal(ini.ReadString(section, key, ""), value) ? value : 0.0L;
 }
 
 // A parameter the user set; missing, empty or unreadable text leaves it to the rules.
@@ -286,6 +284,14 @@ size_t ColumnsToConvert(const TIniFile &ini, const std::string &section,
 } // namespace
 
 namespace ProjectFile {
+
+bool TryReadReal(std::string_view text, long double &value)
+{
+    if (!NumberText::TryStrToFloatEitherSeparator(text, value))
+        return false;
+    value = FloatMath::Finite(static_cast<double>(value));
+    return true;
+}
 
 std::string MeasurementPath(const std::string &name, const std::string &projectFileName)
 {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TIniFile;
@@ -24,6 +25,10 @@ void WriteSection(const TXasObject &xas, TIniFile &ini, const std::string &secti
 // Writes "Selected" and the settings' keys into the section.
 void WriteSettings(bool selected, const TSpectrumSettings &settings, TIniFile &ini,
                    const std::string &section);
+// The value a real setting holds when a project gives it as the text: read under either decimal
+// separator and rounded to double precision. False for text that does not read (a section then
+// holds 0); a value beyond double precision overflows.
+bool TryReadReal(std::string_view text, long double &value);
 // The settings a section sets, read without its measurement file; its fit flags as the rules
 // make them (FitFlagRules::Consistent), as the main window shows them.
 TSpectrumSettings ReadSectionSettings(const TIniFile &ini, const std::string &section);

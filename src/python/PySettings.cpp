@@ -1,10 +1,13 @@
 #include "PySettings.h"
 
 #include "ModuleParts.h"
+#include "PyArrays.h"
 
+#include "model/ProjectFile.h"
 #include "model/SpectrumSettingsTable.h"
 #include "model/TXasObject.h"
 
+#include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
 #include <algorithm>
@@ -51,12 +54,30 @@ std::uint16_t ColumnSetOf(const std::string &key, const py::handle &value)
     return static_cast<std::uint16_t>(set);
 }
 
+// What the user typed: a str is read as a project's text, a Python number through its shortest
+// text (repr), so 0.1 holds what a project's "Shift=0.1" holds; a longdouble is taken exactly.
 long double RealOf(const std::string &key, const py::handle &value)
 {
-    if (py::isinstance<py::bool_>(value) || !PyNumber_Check(value.ptr()))
+    if (py::isinstance<py::bool_>(value) ||
+        (!py::isinstance<py::str>(value) && !PyNumber_Check(value.ptr())))
         throw py::type_error(key + " erwartet eine Zahl");
-    return static_cast<long double>(
-        py::cast<double>(py::float_(py::reinterpret_borrow<py::object>(value))));
+    const py::object longDouble = py::module_::import("numpy").attr("longdouble");
+    if (py::isinstance(value, longDouble))
+        return py::array_t<long double>::ensure(value).at();
+    std::string text;
+    if (py::isinstance<py::str>(value)) {
+        text = value.cast<std::string>();
+    } else {
+        const double number =
+            py::cast<double>(py::float_(py::reinterpret_borrow<py::object>(value)));
+        char *shortest = PyOS_double_to_string(number, 'r', 0, 0, nullptr);
+        text = shortest;
+        PyMem_Free(shortest);
+    }
+    long double real = 0.0L;
+    if (!ProjectFile::TryReadReal(text, real))
+        throw py::value_error(key + ": '" + text + "' ist kein gültiger Gleitkommawert");
+    return real;
 }
 
 std::uint8_t ModeOf(const std::string &key, const py::handle &value)
@@ -147,11 +168,11 @@ py::object TPySettings::Get(const std::string &key) const
             const auto value = xas.Settings().*member;
             using Value = std::remove_cv_t<decltype(value)>;
             if constexpr (std::is_same_v<Value, long double>)
-                return py::float_(static_cast<double>(value));
+                return PyArrays::LongDouble(value);
             else if constexpr (std::is_same_v<Value, bool>)
                 return py::bool_(value);
             else if constexpr (std::is_same_v<Value, std::optional<long double>>)
-                return value ? py::object(py::float_(static_cast<double>(*value))) : py::none();
+                return value ? PyArrays::LongDouble(*value) : py::none();
             else if constexpr (std::is_same_v<Value, std::optional<int>>)
                 return value ? py::object(py::int_(*value)) : py::none();
             else
@@ -185,7 +206,11 @@ void BindSettings(py::module_ &module)
 {
     py::class_<TPySettings>(module, "Settings",
                             "A spectrum's settings under the project file's keys, as a dict that "
-                            "writes through to the spectrum: settings[\"ln\"] = True.")
+                            "writes through to the spectrum: settings[\"ln\"] = True. A real "
+                            "is taken as a project reads its text: a float through its "
+                            "shortest text (0.1 as \"Shift=0.1\"), a str under either decimal "
+                            "separator, a numpy.longdouble exactly; reals read back as "
+                            "numpy.longdouble.")
         .def("__getitem__", &TPySettings::Get)
         .def("__setitem__", &TPySettings::Set)
         .def("__contains__",

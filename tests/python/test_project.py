@@ -90,7 +90,10 @@ def test_settings_write_through_to_the_values(data_copy):
     ("ln", "yes", TypeError),
     ("ZSelected", 70000, ValueError),
     ("ZSelected", 1.5, TypeError),
-    ("Shift", "1", TypeError),
+    ("Shift", [1], TypeError),
+    ("Shift", "1 eV", ValueError),
+    ("Shift", float("inf"), ValueError),
+    ("E0", "", ValueError),
 ])
 def test_settings_refuse_what_the_project_cannot_hold(data_copy, key, value, error):
     spectrum = ondulis.Spectrum(data_copy / "fe_k_foil.txt")

@@ -116,6 +116,39 @@ def test_spectra_equal_the_tools_export(data_copy):
             np.testing.assert_array_equal(s.values(), values.astype(np.float64))
 
 
+@pytest.mark.parametrize("shift,pre_a", [
+    (0.1, 7112.3),                        # a Python float: its shortest text, as typed
+    ("0.1", "7112.3"),                    # project text, either separator
+    ("0,1", "7112,3"),
+    (np.float32(0.25), 7112),
+])
+def test_real_settings_hold_what_a_project_of_that_text_holds(data_copy, shift, pre_a):
+    from conftest import FE_SETTINGS, write_project
+    keys = {**FE_SETTINGS, "NormPreRangeB": 7190, "Shift": str(shift).replace(",", "."),
+            "NormPreRangeA": str(pre_a).replace(",", ".")}
+    project = write_project(data_copy / "exact.xas", [dict(FileName="fe_k_foil.txt", **keys)])
+    energies, values = cli_export_csv(project)[0]
+    from_project = ondulis.Project.load(project)[0]
+    alone = ondulis.Spectrum(data_copy / "fe_k_foil.txt",
+                             **{**FE_SETTINGS, "NormPreRangeB": 7190, "NormPreRangeA": pre_a})
+    alone.settings["Shift"] = shift
+    for key in ("Shift", "NormPreRangeA"):
+        assert isinstance(alone.settings[key], np.longdouble)
+        assert exact_bits(alone.settings[key]).tobytes() == \
+            exact_bits(from_project.settings[key]).tobytes()
+    np.testing.assert_array_equal(exact_bits(alone.energies(exact=True)), exact_bits(energies))
+    np.testing.assert_array_equal(exact_bits(alone.values(exact=True)), exact_bits(values))
+
+
+def test_a_longdouble_setting_is_taken_exactly(data_copy):
+    spectrum = ondulis.Spectrum(data_copy / "fe_k_foil.txt", ZSelected=4, NSelected=2)
+    exact = np.longdouble(1) / np.longdouble(10)
+    spectrum.settings.update(Shift=exact, E0=-exact)
+    assert exact_bits(spectrum.settings["Shift"]).tobytes() == exact_bits(exact).tobytes()
+    assert exact_bits(spectrum.settings["E0"]).tobytes() == exact_bits(-exact).tobytes()
+    assert spectrum.settings["Shift"] != 0.1    # the float 0.1 is another 80-bit number
+
+
 def test_fits_equal_the_tools(data_copy):
     from conftest import FE_SETTINGS, CU_SETTINGS, write_project
     project = write_project(data_copy / "fits.xas", [
