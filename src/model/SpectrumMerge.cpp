@@ -45,6 +45,10 @@ public:
         const std::vector<long double> &values = m_member.Values;
         while (m_k + 1 < energies.size() && energies[m_k + 1] <= e)
             ++m_k;
+        // A hundred members are walked side by side, each a point a time: fetching a member's
+        // next lines ahead keeps its walk from waiting on memory.
+        __builtin_prefetch(energies.data() + m_k + PointsAhead);
+        __builtin_prefetch(values.data() + m_k + PointsAhead);
         if (energies[m_k] == e)
             return values[m_k];
         const long double ek = energies[m_k];
@@ -54,6 +58,8 @@ public:
     }
 
 private:
+    static constexpr size_t PointsAhead = 8;
+
     const SpectrumMerge::Member &m_member;
     size_t m_k;
 };
