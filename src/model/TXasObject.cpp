@@ -149,10 +149,11 @@ void TXasObject::TakeData(std::shared_ptr<const TXasData> data)
     // The values are stored beside the table; both together must fit the machine.
     PhysicalMemory::RequireRoomFor(data->Values.RowCount(),
                                    data->Values.RowBytes() + PackedLongDouble::Bytes);
-    // Every value is written before it is read: computed, or a fit's sample.
+    // Every value and every sample is written before it is read. The samples' store takes
+    // memory only where the fits write.
     m_values = PackedArray(data->Values.RowCount());
+    m_samples = PackedArray(data->Values.RowCount());
     m_data = std::move(data);
-    m_ratioSpans.clear();
     DiscardValues();
     ++m_generation;
 }
@@ -277,14 +278,11 @@ void TXasObject::ComputeValues() const
     if (ValuesCurrent())
         return;
     m_valuesGeneration = NoGeneration;
-    // The spans are used up here even when computing fails part way: the values written over
-    // their ratios would otherwise pass for ratios later.
-    std::vector<RatioSpan> spans;
-    if (SameRatios(m_ratioSettings, m_settings))
-        spans.swap(m_ratioSpans);
-    m_ratioSpans.clear();
+    static const std::vector<RatioSpan> none;
+    const std::vector<RatioSpan> &spans =
+        SameRatios(m_ratioSettings, m_settings) ? m_ratioSpans : none;
     ComputeInParts(0, PointCount(), m_values, [this, &spans](size_t i) {
-        const long double ratio = InRatioSpan(spans, i) ? m_values[i] : Ratio(i);
+        const long double ratio = InRatioSpan(spans, i) ? m_samples[i] : Ratio(i);
         return NormalisedRatio(m_settings, m_edge, ratio, [this, i] { return Energy(i); });
     });
     m_valuesGeneration = m_generation;
@@ -523,12 +521,10 @@ TXasObject::FitRange TXasObject::ScanFitRange(long double a, long double b, size
 }
 
 // The un-normalised values of the fit range's points, which the fits take whatever the
-// spectrum's corrections; raises as taking the points one after the other would.
-// They are computed into the stored values' place (which stop being current), where the values
-// computed next find them.
+// spectrum's corrections; raises as taking the points one after the other would. They stay in
+// the samples' store while the ratio settings and the data do, for the next fits and values.
 void TXasObject::FitSamples(const FitRange &range)
 {
-    m_valuesGeneration = NoGeneration;
     if (!SameRatios(m_ratioSettings, m_settings)) {
         m_ratioSpans.clear();
         m_ratioSettings = m_settings;
@@ -537,7 +533,10 @@ void TXasObject::FitSamples(const FitRange &range)
         return span.first <= range.first && range.last <= span.last;
     };
     if (std::none_of(m_ratioSpans.begin(), m_ratioSpans.end(), held)) {
-        ComputeInParts(range.first, range.last, m_values, [this](size_t i) { return Ratio(i); });
+        ComputeInParts(range.first, range.last, m_samples, [this](size_t i) { return Ratio(i); });
+        // The last fits' spans are kept, so that the values look through a few at most.
+        if (m_ratioSpans.size() == KeptRatioSpans)
+            m_ratioSpans.erase(m_ratioSpans.begin());
         m_ratioSpans.push_back({range.first, range.last});
     }
     if (range.energyError)
@@ -569,14 +568,14 @@ LeastSquares::Line TXasObject::LineThrough(const FitRange &range) const
 {
     return LeastSquares::FitLine(
         range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
-        [&](size_t j) { return m_values[range.first + j]; });
+        [&](size_t j) { return m_samples[range.first + j]; });
 }
 
 LeastSquares::Parabola TXasObject::ParabolaThrough(const FitRange &range) const
 {
     return LeastSquares::FitParabola(
         range.last - range.first, [&](size_t j) { return Energy(range.first + j); },
-        [&](size_t j) { return m_values[range.first + j]; });
+        [&](size_t j) { return m_samples[range.first + j]; });
 }
 
 void TXasObject::TakeLine(const LeastSquares::Line &line)
@@ -664,7 +663,7 @@ void TXasObject::FitBothSideBySide()
                 powers = LeastSquares::SumPowers(m, x);
             else
                 moments = LeastSquares::SumMoments(
-                    m, x, [&](size_t j) { return m_values[curveRange.first + j]; });
+                    m, x, [&](size_t j) { return m_samples[curveRange.first + j]; });
         },
         PointCount());
     TakeParabola(LeastSquares::ParabolaFromSums(m, powers, moments));
@@ -702,7 +701,7 @@ void TXasObject::FitEdge()
         // A point whose energy is not finite is left out by the edge rules.
         for (size_t i = first; i < last; ++i) {
             energies[i] = table[i][0] + shift;
-            values[i] = m_values[i];
+            values[i] = m_samples[i];
         }
     });
     TakeEdge(EdgeNormalisation::Normalise(EdgePoints::From(std::move(energies), std::move(values)),

@@ -119,8 +119,13 @@ public:
     }
     // Whether the stored values belong to the present settings and coefficients.
     bool ValuesCurrent() const { return m_valuesGeneration == m_generation; }
-    // The next reading of the values computes them afresh, as a full render wants.
-    void DiscardValues() { m_valuesGeneration = NoGeneration; }
+    // The next reading of the values and the next fits' samples compute them afresh, as a full
+    // render wants.
+    void DiscardValues()
+    {
+        m_valuesGeneration = NoGeneration;
+        m_ratioSpans.clear();
+    }
 
     // The drawn pre-edge line and post-edge curve: the design's, or in an edge-step mode the
     // pre-edge line and the post-edge curve of that normalisation, both in the un-normalised value.
@@ -203,7 +208,7 @@ private:
         long double max = 0.0L;
     };
 
-    // Points first … last − 1 whose ratio m_values holds, left there by a fit.
+    // Points first … last − 1 whose ratio m_samples holds, left there by a fit.
     struct RatioSpan
     {
         size_t first = 0;
@@ -256,9 +261,11 @@ private:
     std::uint64_t m_generation = 0;
     mutable std::uint64_t m_valuesGeneration = NoGeneration;
     mutable PackedArray m_values;
-    // While the values are not current, the fits leave their samples in m_values, so that the
-    // values computed next normalise those ratios instead of computing them again.
-    mutable std::vector<RatioSpan> m_ratioSpans;
+    // The fits' samples, the ratios of the points of m_ratioSpans under the ratio settings of
+    // m_ratioSettings: the values computed next normalise those instead of computing them again.
+    static constexpr size_t KeptRatioSpans = 2; // the line's and the curve's
+    PackedArray m_samples;
+    std::vector<RatioSpan> m_ratioSpans;
     TSpectrumSettings m_ratioSettings;
     EdgeResult m_edge;
     bool m_edgeFitted = false;

@@ -613,6 +613,23 @@ void TestXasObject::valuesAfterFits_data()
         xas.Set(&TSpectrumSettings::Ln, true);
         xas.UpdateFits();
     }) << 7200.0L;
+    QTest::newRow("values read between fits of other ranges")
+        << SpectrumChange([](TXasObject &xas) {
+               for (const long double b : {7090.0L, 7080.0L, 7100.0L}) {
+                   xas.Values();
+                   xas.Set(&TSpectrumSettings::NormPreRangeB, b);
+                   xas.UpdateFits();
+               }
+           })
+        << 7200.0L;
+    QTest::newRow("edge fitted between") << SpectrumChange([](TXasObject &xas) {
+        xas.Values();
+        xas.FitEdge();
+        xas.Set(&TSpectrumSettings::Negate, false);
+        xas.UpdateFits();
+        xas.Set(&TSpectrumSettings::Negate, true);
+        xas.UpdateFits();
+    }) << 7200.0L;
 }
 
 void TestXasObject::valuesAfterFits()
