@@ -26,13 +26,11 @@ EdgePoints EdgePoints::From(Numbers &&energies, Numbers &&values)
             return !(FloatMath::IsFinite(energies[i]) && FloatMath::IsFinite(values[i]) &&
                      (i == 0 || !(energies[i] < energies[i - 1])));
         }).Index >= n;
-    EdgePoints points;
     if (inOrder) {
-        points.energies = std::move(energies);
-        points.values = std::move(values);
-        RaiseRepeats(points.energies);
-        return points;
+        const bool repeats = HasRepeats(energies);
+        return FromAscending(std::move(energies), std::move(values), repeats);
     }
+    EdgePoints points;
     std::vector<std::size_t> kept;
     kept.reserve(energies.size());
     for (std::size_t i = 0; i < energies.size(); ++i)
@@ -50,25 +48,39 @@ EdgePoints EdgePoints::From(Numbers &&energies, Numbers &&values)
     return points;
 }
 
+EdgePoints EdgePoints::FromAscending(Numbers &&energies, Numbers &&values, bool repeats)
+{
+    EdgePoints points;
+    points.energies = std::move(energies);
+    points.values = std::move(values);
+    if (repeats)
+        RaiseEach(points.energies);
+    return points;
+}
+
 bool EdgePoints::HasRepeats(std::span<const long double> energies)
 {
     const std::size_t n = energies.size();
     return n > 1 && ParallelTasks::FindFirst(1, n, [&](std::size_t i) {
-                        return std::fabs(energies[i] - energies[i - 1]) < RepeatStep;
+                        return Repeats(energies[i - 1], energies[i]);
                     }).Index < n;
 }
 
 void EdgePoints::RaiseRepeats(std::span<long double> energies)
 {
-    if (!HasRepeats(energies))
-        return;
+    if (HasRepeats(energies))
+        RaiseEach(energies);
+}
+
+void EdgePoints::RaiseEach(std::span<long double> energies)
+{
     // Each energy is compared with its predecessor as measured, and a raise adds to the one
     // before, so three equal energies become E, E + step, E + 2 step.
     long double previous = 0.0L, previousRaise = 0.0L;
     for (std::size_t i = 0; i < energies.size(); ++i) {
         const long double measured = energies[i];
         long double raise = 0.0L;
-        if (i > 0 && std::fabs(measured - previous) < RepeatStep)
+        if (i > 0 && Repeats(previous, measured))
             raise = previousRaise + RepeatStep;
         energies[i] = measured + raise;
         previous = measured;

@@ -2,6 +2,7 @@
 
 #include "platform/LargeArray.h"
 
+#include <cmath>
 #include <cstddef>
 #include <span>
 
@@ -21,9 +22,20 @@ struct EdgePoints
                            std::span<const long double> values);
     // Takes arrays of equal size, every element written.
     static EdgePoints From(Numbers &&energies, Numbers &&values);
+    // Points a caller's copy found finite and ascending as it wrote them, taken as they are;
+    // `repeats` tells whether two neighbours are within RepeatStep.
+    static EdgePoints FromAscending(Numbers &&energies, Numbers &&values, bool repeats);
+    // Whether energy e after `previous` (both finite) is within RepeatStep of it.
+    static bool Repeats(long double previous, long double e)
+    {
+        return std::fabs(e - previous) < RepeatStep;
+    }
     // Raises the repeats of an ascending run in place, as the edge search does on its windows.
     static void RaiseRepeats(std::span<long double> energies);
     static bool HasRepeats(std::span<const long double> energies);
+
+    // Raises every repeat of an ascending run.
+    static void RaiseEach(std::span<long double> energies);
 
     std::size_t Count() const { return energies.size(); }
     // The windows are chosen in double precision, in which the peers read and compare energies,

@@ -11,6 +11,7 @@
 #include "platform/PhysicalMemory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <functional>
@@ -697,15 +698,30 @@ void TXasObject::FitEdge()
     EdgePoints::Numbers energies(count), values(count);
     const TValueTable &table = Data().Values;
     const long double shift = m_settings.Shift;
+    // Each stretch checks its points as it copies them (a measured scan is finite and ascending),
+    // against the energy before it as computed again; the rare other scan is checked once more.
+    std::atomic<bool> disordered{false}, repeats{false};
     ParallelTasks::ForEachStretch(count, [&](size_t first, size_t last) {
-        // A point whose energy is not finite is left out by the edge rules.
+        bool ordered = true, repeated = false;
+        long double previous = first > 0 ? table[first - 1][0] + shift : 0.0L;
         for (size_t i = first; i < last; ++i) {
-            energies[i] = table[i][0] + shift;
-            values[i] = m_samples[i];
+            const long double e = table[i][0] + shift, v = m_samples[i];
+            energies[i] = e;
+            values[i] = v;
+            ordered = ordered && FloatMath::IsFinite(e) && FloatMath::IsFinite(v) &&
+                      (i == 0 || !(e < previous));
+            repeated = repeated || (i > 0 && EdgePoints::Repeats(previous, e));
+            previous = e;
         }
+        if (!ordered)
+            disordered.store(true, std::memory_order_relaxed);
+        if (repeated)
+            repeats.store(true, std::memory_order_relaxed);
     });
-    TakeEdge(EdgeNormalisation::Normalise(EdgePoints::From(std::move(energies), std::move(values)),
-                                          EdgeParametersSet()));
+    EdgePoints points =
+        disordered ? EdgePoints::From(std::move(energies), std::move(values))
+                   : EdgePoints::FromAscending(std::move(energies), std::move(values), repeats);
+    TakeEdge(EdgeNormalisation::Normalise(points, EdgeParametersSet()));
 }
 
 // Only the edge-step modes compute their values from the result; in the design's mode it is

@@ -54,6 +54,8 @@ private slots:
     void spectrumWithoutPoints_data();
     void spectrumWithoutPoints();
     void longSpectrumInParts();
+    void edgeOfALongSpectrumTakesItsPointsAsPrepared_data();
+    void edgeOfALongSpectrumTakesItsPointsAsPrepared();
     void valuesAfterFits_data();
     void valuesAfterFits();
 
@@ -654,6 +656,36 @@ void TestXasObject::valuesAfterFits()
     given->SetSettings(fitted->Settings());
     for (size_t i = 0; i < given->PointCount(); ++i)
         QVERIFY2(TestSupport::SameBits(values[i], given->Value(i)), qPrintable(QString::number(i)));
+}
+
+// The edge fit of a scan long enough to be copied in parallel stretches sees the points that
+// EdgePoints::From prepares, also with a repeat or a fall where a stretch begins (40,000 points
+// make eight stretches: 10,000 starts the third).
+void TestXasObject::edgeOfALongSpectrumTakesItsPointsAsPrepared_data()
+{
+    QTest::addColumn<QByteArray>("row10000");
+    QTest::newRow("ascending") << QByteArray("7100.00 1.2 2.5");
+    QTest::newRow("repeat") << QByteArray("7099.99 1.2 2.5");
+    QTest::newRow("fall") << QByteArray("7099.98 1.2 2.5");
+}
+
+void TestXasObject::edgeOfALongSpectrumTakesItsPointsAsPrepared()
+{
+    QFETCH(QByteArray, row10000);
+    QList<QByteArray> rows = LongRows(40000);
+    rows[10000] = row10000;
+    auto xas = Spectrum(3, rows);
+    SetColumns(*xas, {1}, {2});
+    xas->Set(&TSpectrumSettings::NormMode, std::uint8_t{1});
+    xas->FitEdge();
+    std::vector<long double> energies, values;
+    for (size_t i = 0; i < xas->PointCount(); ++i) {
+        energies.push_back(xas->Energy(i));
+        values.push_back(xas->UnnormalisedValue(i));
+    }
+    const EdgeResult expected =
+        EdgeNormalisation::Normalise(EdgePoints::From(energies, values), xas->EdgeParametersSet());
+    QVERIFY(xas->Edge() == expected);
 }
 
 QTEST_GUILESS_MAIN(TestXasObject)
