@@ -10,33 +10,68 @@
 
 namespace MergedSpectrum {
 
+namespace {
+
+// The spectrum's name in an error, as TXasObjList::SpectrumName names it (the list includes the
+// project file, which includes this).
+std::string NameOf(const TXasObject &xas)
+{
+    return "Spektrum " + xas.DisplayName();
+}
+
+// Its count points into energies and values.
+void WritePoints(const TXasObject &xas, MergedSpectrum::Energies energies, size_t count,
+                 long double *energy, long double *value)
+{
+    NamingWhere<EMathError>(NameOf(xas), [&] {
+        for (size_t i = 0; i < count; ++i) {
+            energy[i] = energies == MergedSpectrum::Energies::Shifted ? xas.Energy(i)
+                                                                      : xas.Data().Values[i][0];
+            value[i] = xas.UnnormalisedValue(i);
+        }
+    });
+}
+
+size_t CountOf(const TXasObject &xas)
+{
+    return xas.HasPoints() ? xas.PointCount() : 0;
+}
+
+} // namespace
+
 TSpectrumPoints PointsOf(const TXasObject &xas, Energies energies)
 {
     TSpectrumPoints points;
-    // As TXasObjList::SpectrumName names a spectrum in an error (the list includes the project
-    // file, which includes this).
-    points.Name = "Spektrum " + xas.DisplayName();
-    const size_t count = xas.HasPoints() ? xas.PointCount() : 0;
+    points.Name = NameOf(xas);
+    const size_t count = CountOf(xas);
     points.Energies.resize(count);
     points.Values.resize(count);
-    NamingWhere<EMathError>(points.Name, [&] {
-        for (size_t i = 0; i < count; ++i) {
-            points.Energies[i] =
-                energies == Energies::Shifted ? xas.Energy(i) : xas.Data().Values[i][0];
-            points.Values[i] = xas.UnnormalisedValue(i);
-        }
-    });
+    WritePoints(xas, energies, count, points.Energies.data(), points.Values.data());
     return points;
 }
 
 std::unique_ptr<TXasData> Table(const std::vector<TXasObject *> &members)
 {
-    std::vector<SpectrumMerge::Member> inputs(members.size());
-    size_t points = 0;
-    for (const TXasObject *xas : members)
-        points += xas->PointCount();
+    // All the members' points in one block, written once without clearing it first.
+    std::vector<std::string> names(members.size());
+    std::vector<size_t> starts(members.size() + 1, 0);
+    for (size_t m = 0; m < members.size(); ++m)
+        starts[m + 1] = starts[m] + CountOf(*members[m]);
+    const size_t points = starts.back();
+    const std::unique_ptr<long double[]> block(new long double[2 * points]);
+    std::vector<SpectrumMerge::MemberView> inputs(members.size());
+    for (size_t m = 0; m < members.size(); ++m) {
+        names[m] = NameOf(*members[m]);
+        inputs[m] = {&names[m], block.get() + starts[m], block.get() + points + starts[m],
+                     starts[m + 1] - starts[m]};
+    }
     ParallelTasks::Run(
-        members.size(), [&](size_t m) { inputs[m] = PointsOf(*members[m]); }, points);
+        members.size(),
+        [&](size_t m) {
+            WritePoints(*members[m], Energies::Shifted, inputs[m].Count, block.get() + starts[m],
+                        block.get() + points + starts[m]);
+        },
+        points);
     const SpectrumMerge::Result merged = SpectrumMerge::Merge(inputs);
     auto data = std::make_unique<TXasData>();
     data->Columns = {TColumn{"energy", "Energie"}.Entry(), TColumn{"mittel", "Mittelwert"}.Entry(),

@@ -12,18 +12,43 @@ using FloatMath::Finite;
 
 namespace {
 
-std::vector<const SpectrumMerge::Member *> All(const std::vector<SpectrumMerge::Member> &members)
+using SpectrumMerge::MemberView;
+
+std::string Names(const std::vector<MemberView> &members)
 {
-    std::vector<const SpectrumMerge::Member *> all;
-    for (const SpectrumMerge::Member &member : members)
-        all.push_back(&member);
-    return all;
+    std::string names;
+    for (const MemberView &member : members)
+        names += (names.empty() ? "" : ", ") + *member.Name;
+    return names;
 }
 
-[[noreturn]] void RaiseNoOverlap(const std::vector<SpectrumMerge::Member> &members)
+[[noreturn]] void RaiseNoOverlap(const std::vector<MemberView> &members)
 {
-    throw EOndulisError("Kein gemeinsamer Energiebereich von " +
-                        TSpectrumPoints::Names(All(members)));
+    throw EOndulisError("Kein gemeinsamer Energiebereich von " + Names(members));
+}
+
+// The members are checked at once; the names stay in the members' order.
+void RequireAscending(const std::vector<MemberView> &members)
+{
+    std::vector<char> ascending(members.size());
+    size_t points = 0;
+    for (const MemberView &member : members)
+        points += member.Count;
+    ParallelTasks::Run(
+        members.size(),
+        [&](size_t m) {
+            const long double *end = members[m].Energies + members[m].Count;
+            ascending[m] =
+                std::adjacent_find(members[m].Energies, end,
+                                   [](long double a, long double b) { return !(a < b); }) == end;
+        },
+        points);
+    std::vector<MemberView> falling;
+    for (size_t m = 0; m < members.size(); ++m)
+        if (!ascending[m])
+            falling.push_back(members[m]);
+    if (!falling.empty())
+        TSpectrumPoints::RaiseNotAscending(Names(falling));
 }
 
 // Walks a member's points along ascending energies that lie within its first and last.
@@ -32,23 +57,24 @@ class MemberCursor
 public:
     // At the last point at or below e, where a walk from the first point along ascending
     // energies up to e stands.
-    MemberCursor(const SpectrumMerge::Member &member, long double e)
-        : m_member(member), m_k(static_cast<size_t>(std::upper_bound(member.Energies.begin(),
-                                                                     member.Energies.end(), e) -
-                                                    member.Energies.begin() - 1))
+    MemberCursor(const MemberView &member, long double e)
+        : m_member(member),
+          m_k(static_cast<size_t>(
+              std::upper_bound(member.Energies, member.Energies + member.Count, e) -
+              member.Energies - 1))
     {
     }
 
     long double ValueAt(long double e)
     {
-        const std::vector<long double> &energies = m_member.Energies;
-        const std::vector<long double> &values = m_member.Values;
-        while (m_k + 1 < energies.size() && energies[m_k + 1] <= e)
+        const long double *energies = m_member.Energies;
+        const long double *values = m_member.Values;
+        while (m_k + 1 < m_member.Count && energies[m_k + 1] <= e)
             ++m_k;
         // A hundred members are walked side by side, each a point a time: fetching a member's
         // next lines ahead keeps its walk from waiting on memory.
-        __builtin_prefetch(energies.data() + m_k + PointsAhead);
-        __builtin_prefetch(values.data() + m_k + PointsAhead);
+        __builtin_prefetch(energies + m_k + PointsAhead);
+        __builtin_prefetch(values + m_k + PointsAhead);
         if (energies[m_k] == e)
             return values[m_k];
         const long double ek = energies[m_k];
@@ -60,13 +86,13 @@ public:
 private:
     static constexpr size_t PointsAhead = 8;
 
-    const SpectrumMerge::Member &m_member;
+    const MemberView &m_member;
     size_t m_k;
 };
 
 // The mean and the spread at the grid's points first … last − 1.
-void MergeStretch(const std::vector<SpectrumMerge::Member> &members, size_t offset, size_t first,
-                  size_t last, SpectrumMerge::Result &result)
+void MergeStretch(const std::vector<MemberView> &members, size_t offset, size_t first, size_t last,
+                  SpectrumMerge::Result &result)
 {
     std::vector<MemberCursor> cursors;
     for (size_t m = 1; m < members.size(); ++m)
@@ -98,25 +124,36 @@ namespace SpectrumMerge {
 
 Result Merge(const std::vector<Member> &members)
 {
-    TSpectrumPoints::RequireAscending(All(members));
+    std::vector<MemberView> views;
+    for (const Member &member : members)
+        views.push_back(
+            {&member.Name, member.Energies.data(), member.Values.data(), member.Energies.size()});
+    return Merge(views);
+}
+
+Result Merge(const std::vector<MemberView> &members)
+{
+    RequireAscending(members);
     long double low = 0.0L;
     long double high = 0.0L;
     for (size_t m = 0; m < members.size(); ++m) {
-        const std::vector<long double> &energies = members[m].Energies;
-        if (energies.empty())
+        const MemberView &member = members[m];
+        if (member.Count == 0)
             RaiseNoOverlap(members);
-        low = m == 0 ? energies.front() : std::max(low, energies.front());
-        high = m == 0 ? energies.back() : std::min(high, energies.back());
+        const long double front = member.Energies[0];
+        const long double back = member.Energies[member.Count - 1];
+        low = m == 0 ? front : std::max(low, front);
+        high = m == 0 ? back : std::min(high, back);
     }
     if (members.empty() || high < low)
         RaiseNoOverlap(members);
 
-    const Member &first = members.front();
-    const auto begin = std::lower_bound(first.Energies.begin(), first.Energies.end(), low);
-    const auto end = std::upper_bound(begin, first.Energies.end(), high);
+    const MemberView &first = members.front();
+    const long double *begin = std::lower_bound(first.Energies, first.Energies + first.Count, low);
+    const long double *end = std::upper_bound(begin, first.Energies + first.Count, high);
     if (begin == end)
         RaiseNoOverlap(members);
-    const size_t offset = static_cast<size_t>(begin - first.Energies.begin());
+    const size_t offset = static_cast<size_t>(begin - first.Energies);
     const size_t points = static_cast<size_t>(end - begin);
 
     Result result;

@@ -2,6 +2,7 @@
 
 #include "TSpectrumPoints.h"
 
+#include <string>
 #include <vector>
 
 // The mean of several spectra on the first one's energies: the rule of "Mitteln". A free function
@@ -10,6 +11,16 @@ namespace SpectrumMerge {
 
 // One spectrum to merge: its energies (shift added) and its values before any normalisation.
 using Member = TSpectrumPoints;
+
+// A member's points where its caller keeps them: Count energies and as many values, and its name
+// for the messages.
+struct MemberView
+{
+    const std::string *Name;
+    const long double *Energies;
+    const long double *Values;
+    size_t Count;
+};
 
 struct Result
 {
@@ -25,5 +36,7 @@ struct Result
 // naming the members whose energies do not strictly ascend, or all of them when they share no
 // energy; floating-point faults as FloatMath.
 Result Merge(const std::vector<Member> &members);
+// The same over points kept elsewhere, such as all members' in one block.
+Result Merge(const std::vector<MemberView> &members);
 
 } // namespace SpectrumMerge

@@ -14,6 +14,8 @@ struct TSpectrumPoints
     // Raises "Die Energien steigen nicht an in <names>" naming each of the spectra whose
     // energies do not strictly ascend.
     static void RequireAscending(const std::vector<const TSpectrumPoints *> &spectra);
+    // Raises that message for the names given.
+    [[noreturn]] static void RaiseNotAscending(const std::string &names);
     // "a, b, c".
     static std::string Names(const std::vector<const TSpectrumPoints *> &spectra);
 };
